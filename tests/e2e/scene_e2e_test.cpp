@@ -1,0 +1,203 @@
+// Scene files between vorante-cli and the simulator: export, import, the refusals, and a
+// decoder that shares nothing with the program but the file key.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/scenes/scene_file.h"
+#include "tests/e2e/process.h"
+#include "tests/e2e/sim_process.h"
+
+namespace vorante {
+namespace {
+
+using namespace std::chrono_literals;
+using test::run_process;
+using test::sim_process;
+
+constexpr const char* python = "/usr/bin/python3";
+
+std::vector<std::string> cli(const sim_process& sim, std::vector<std::string> rest) {
+  std::vector<std::string> args = {VORANTE_CLI_PATH, "--console", sim.console(), "--timeout", "3"};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return args;
+}
+
+std::string temp_path(const std::string& name) { return ::testing::TempDir() + "vorante-scene-" + name; }
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// XOR with the key, Python's own JSON parser, its own CRC: one line describing the file.
+constexpr const char* decoder = R"(
+import json, sys
+raw = open(sys.argv[1], 'rb').read()
+key = bytes.fromhex(sys.argv[2])
+text = bytes(b ^ key[i % 128] for i, b in enumerate(raw)).split(b'\0')[0].decode('utf-8')
+def crc(s):
+    c = 0xFFFF
+    for b in s.encode():
+        c ^= b
+        for _ in range(8):
+            c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
+    return c
+order = []
+def pairs(p):
+    order.append(','.join(k for k, _ in p))
+    return dict(p)
+doc = json.loads(text, object_pairs_hook=pairs)
+s = doc['scenes'][0]
+data = s['data']
+assert ' ' not in text and '\n' not in text, 'not compact'
+assert doc['magic'] == crc(doc['code'] + doc['type']), 'header magic'
+assert s['magic'] == crc(data), 'data magic'
+assert len(data) == 28144, 'data length'
+ids = [int(data[i:i + 4], 16) for i in range(0, len(data), 8)]
+assert ids == list(range(3518)), 'ids'
+values = [int(data[i + 4:i + 8], 16) for i in range(0, len(data), 8)]
+print(order[-1], order[0], doc['code'], doc['type'], s['num'], s['name'], len(s['text']), '|'.join(s['text'][:3]), values[600], values[3517])
+)";
+
+std::string key_hex() {
+  std::string s;
+  char b[3];
+  for (uint8_t k : scene_file_key) {
+    std::snprintf(b, sizeof b, "%02x", k);
+    s += b;
+  }
+  return s;
+}
+
+// The figure a client run prints: "exported scene 2 in 89 ms".
+long ms_of(const std::string& err) {
+  const auto at = err.rfind(" in ");
+  return at == std::string::npos ? -1 : std::stol(err.substr(at + 4));
+}
+
+TEST(scene_e2e, a_scene_goes_through_a_file_into_another_scene_unchanged) {
+  sim_process sim({"--random-values", "11"});
+  ASSERT_TRUE(sim.ready());
+
+  // A scene with a name and texts, written by the program and uploaded to scene 5.
+  transfer_image crafted;
+  for (std::size_t id = 0; id < crafted.values.size(); ++id) crafted.values[id] = static_cast<uint16_t>(id * 13 + 1);
+  store_name(crafted.name, std::string_view("Matinee"));
+  store_name(crafted.texts[0], std::string_view("Kick"));
+  store_name(crafted.texts[1], std::string_view("Snare"));
+  store_name(crafted.texts[59], std::string_view("FX4"));
+  const std::string crafted_path = temp_path("crafted.scn");
+  write_bytes(crafted_path, build_scene_file(crafted, 1));
+  auto r = run_process(cli(sim, {"scene-import", crafted_path, "5"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const long first_import_ms = ms_of(r.err);
+
+  // Out of scene 5 into a file, that file into scene 9, and scene 9 out again.
+  const std::string five = temp_path("five.scn"), nine = temp_path("nine.scn");
+  r = run_process(cli(sim, {"scene-export", "5", five}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const long export_ms = ms_of(r.err);
+  r = run_process(cli(sim, {"scene-import", five, "9"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const long import_ms = ms_of(r.err);
+  r = run_process(cli(sim, {"scene-export", "9", nine}));
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  transfer_image from_five, from_nine;
+  ASSERT_EQ(check_scene_text(scene_file_text(read_bytes(five)), from_five), scene_check::ok);
+  ASSERT_EQ(check_scene_text(scene_file_text(read_bytes(nine)), from_nine), scene_check::ok);
+  EXPECT_EQ(from_five.values, crafted.values);
+  EXPECT_EQ(from_five.texts, crafted.texts);
+  EXPECT_EQ(from_five.name, crafted.name);
+  EXPECT_EQ(from_nine.values, crafted.values);
+  EXPECT_EQ(from_nine.texts, crafted.texts);
+  EXPECT_EQ(from_nine.name, crafted.name);
+  // Calling scene 9 brings its values onto the console.
+  EXPECT_EQ(sim.command("call 9"), "ok");
+  EXPECT_EQ(sim.command("get 100"), "100 " + std::to_string(100 * 13 + 1));
+
+  std::printf("scene export %ld ms, import %ld ms (first import %ld ms)\n", export_ms, import_ms, first_import_ms);
+  EXPECT_LE(export_ms, 1000);
+  EXPECT_LE(import_ms, 1500);
+}
+
+TEST(scene_e2e, an_exported_file_reads_with_another_json_parser) {
+  if (::access(python, X_OK) != 0) GTEST_SKIP() << "no " << python;
+  sim_process sim({"--random-values", "3"});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_EQ(sim.command("call 2"), "ok");
+  const std::string value600 = sim.command("get 600");
+  const std::string path = temp_path("two.scn");
+  auto r = run_process(cli(sim, {"scene-export", "2", path}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_process({python, "-c", decoder, path, key_hex()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream words(r.out);
+  std::string scene_keys, file_keys, code, type, num, name, texts, first_texts, v600, v3517;
+  words >> scene_keys >> file_keys >> code >> type >> num >> name >> texts >> first_texts >> v600 >> v3517;
+  EXPECT_EQ(scene_keys, "code,type,magic,scenes") << r.out;
+  EXPECT_EQ(file_keys, "num,name,text,data,magic") << r.out;
+  EXPECT_EQ(code, "0xE001");
+  EXPECT_EQ(type, "0x3B");
+  EXPECT_EQ(num, "2");
+  EXPECT_EQ(name, "Scene2");
+  EXPECT_EQ(texts, "60");
+  EXPECT_EQ("600 " + v600, value600);
+  EXPECT_NE(v600, "0") << "a varied scene";
+}
+
+TEST(scene_e2e, a_refused_file_prints_its_toast_exits_five_and_sends_nothing) {
+  const std::string log = temp_path("refused.log");
+  std::remove(log.c_str());
+  sim_process sim({"--log", log});
+  ASSERT_TRUE(sim.ready());
+  const std::string plain = "{\"code\":\"0xE001\",\"type\":\"0x3B\",\"magic\":6885,\"scenes\":[]}";
+  const std::string other = "{\"code\":\"0xE002\",\"type\":\"0x3B\",\"magic\":1,\"scenes\":[]}";
+  const auto coded = [](const std::string& text) {
+    return scene_file_code(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+      {std::vector<uint8_t>(plain.begin(), plain.end()), "WRONG SCENE FILE!"},  // not coded with the key
+      {coded(plain), "IMPORT FAIL!"},
+      {coded(other), "WRONG DEVICE CODE!"},
+  };
+  const std::string path = temp_path("refused.scn");
+  for (const auto& [bytes, toast] : cases) {
+    write_bytes(path, bytes);
+    const auto r = run_process(cli(sim, {"scene-import", path, "3"}));
+    EXPECT_EQ(r.status, 5) << toast << ": " << r.err;
+    EXPECT_EQ(r.err, toast + "\n");
+  }
+  sim.stop();
+  std::ifstream in(log);
+  int received = 0;
+  for (std::string line; std::getline(in, line);) received += line.find(" R ") != std::string::npos;
+  EXPECT_EQ(received, 0);
+}
+
+TEST(scene_e2e, bad_operands_are_usage_errors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"scene-export", "0", "x.scn"},
+      {"scene-export", "17", "x.scn"},
+      {"scene-export", "2"},
+      {"scene-import", "/nonexistent/x.scn", "2"},
+      {"scene-import", "x.scn"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {VORANTE_CLI_PATH, "--console", "127.0.0.1:9"};
+    args.insert(args.end(), c.begin(), c.end());
+    EXPECT_EQ(run_process(args).status, 2) << c[0] << " " << c[1];
+  }
+}
+
+}  // namespace
+}  // namespace vorante
