@@ -1,0 +1,264 @@
+// The text list's scrolling rules and the disc's states.
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "host_window.h"
+#include "pointer.h"
+#include "ui/widgets/disc.h"
+#include "ui/widgets/text_list.h"
+
+namespace vorante {
+
+class media_widgets_test : public test::host_window_test {
+  Q_OBJECT
+
+ public:
+  media_widgets_test() : host_window_test({800, 600}) {}
+
+ private:
+  // 300 x 200 px with no padding: 199 px of content, rows of 20 px.
+  text_list* make_list(int rows) {
+    auto* list = new text_list(host_);
+    list->setGeometry(0, 0, 300, 200);
+    list->set_row_height(20);
+    for (int i = 0; i < rows; ++i) list->insert(-1, QString("row %1").arg(i));
+    list->show();
+    return list;
+  }
+  static void drag(text_list* list, int from_y, int to_y, int steps = 5) {
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(50, from_y));
+    for (int i = 1; i <= steps; ++i) test::move_to(list, QPoint(50, from_y + (to_y - from_y) * i / steps));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(50, to_y));
+  }
+
+ private slots:
+  void insert_cuts_text_and_keeps_the_selection_on_its_row() {
+    text_list* list = make_list(3);
+    list->insert(-1, QString(80, 'x'));
+    QCOMPARE(list->row_at(3)->text, QString(63, 'x'));
+    QString wide;
+    for (int i = 0; i < 70; ++i) wide += QString::fromUtf8("\xF0\x9F\x8E\xB5");  // beyond 16 bits
+    list->insert(-1, wide);
+    QCOMPARE(list->row_at(4)->text.size(), 126);
+    list->select(1);
+    QCOMPARE(list->insert(0, "first"), 0);
+    QCOMPARE(list->selected(), 2);
+    QCOMPARE(list->row_at(2)->text, QString("row 1"));
+    QVERIFY(list->row_at(5) && !list->row_at(6) && !list->row_at(-1));
+    list->set_suffix(0, "(123456789012)");
+    QCOMPARE(list->row_at(0)->suffix, QString("(1234567890"));
+    list->select(99);
+    QCOMPARE(list->selected(), 2);
+  }
+
+  void clicks_and_short_drags_select_the_row_under_the_pointer() {
+    text_list* list = make_list(5);
+    QSignalSpy clicked(list, &text_list::row_clicked);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 45));
+    QCOMPARE(list->selected(), 2);
+    // Shorter than the scroll threshold: still a click, on the row of the release.
+    drag(list, 25, 25 + text_list_scroll_limit - 1, 3);
+    QCOMPARE(list->selected(), 1);
+    QCOMPARE(list->offset(), 0);
+    QCOMPARE(clicked.count(), 2);
+    // Below the last row nothing is chosen.
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 150));
+    QCOMPARE(list->selected(), 1);
+    // Pulled down past the top: a tap above the first row chooses nothing either.
+    list->set_offset(40);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 30));
+    QCOMPARE(list->selected(), 1);
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 45));
+    QCOMPARE(list->selected(), 0);
+    QCOMPARE(clicked.count(), 3);
+  }
+
+  void a_drag_moves_by_the_distance_past_the_threshold() {
+    text_list* list = make_list(50);
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(50, 150));
+    test::move_to(list, QPoint(50, 145));
+    QCOMPARE(list->offset(), 0);
+    QVERIFY(!list->dragging());
+    test::move_to(list, QPoint(50, 100));
+    QVERIFY(list->dragging());
+    QCOMPARE(list->offset(), -(50 - text_list_scroll_limit));
+    test::move_to(list, QPoint(50, 100));  // no movement in the last period: no coasting
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(50, 100));
+    QVERIFY(!list->dragging());
+    QCOMPARE(list->selected(), -1);
+    QCOMPARE(list->offset(), -40);
+  }
+
+  void release_springs_back_into_range_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("start_offset");
+    QTest::addColumn<int>("drag_by");
+    QTest::addColumn<int>("end_offset");
+    // 5 rows fit in 199 px: any drag comes back to the top.
+    QTest::newRow("short list dragged up") << 5 << 0 << -60 << 0;
+    QTest::newRow("short list dragged down") << 5 << 0 << 60 << 0;
+    QTest::newRow("pulled past the top") << 50 << 0 << 80 << 0;
+    // 50 rows of 20 px: the end is at 199 - 1000 = -801.
+    QTest::newRow("pushed past the end") << 50 << -780 << -100 << -801;
+  }
+  void release_springs_back_into_range() {
+    QFETCH(int, rows);
+    QFETCH(int, start_offset);
+    QFETCH(int, drag_by);
+    QFETCH(int, end_offset);
+    text_list* list = make_list(rows);
+    list->set_offset(start_offset);
+    const int from = drag_by < 0 ? 190 : 10;
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(50, from));
+    test::move_to(list, QPoint(50, from + drag_by / 2));
+    test::move_to(list, QPoint(50, from + drag_by));
+    test::move_to(list, QPoint(50, from + drag_by));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(50, from + drag_by));
+    QVERIFY(list->animating());
+    QTRY_COMPARE_WITH_TIMEOUT(list->offset(), end_offset, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->animating(), 1000);
+    QCOMPARE(list->selected(), -1);
+  }
+
+  void a_flick_coasts_on_and_stops_inside_the_range() {
+    text_list* list = make_list(50);
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(50, 180));
+    test::move_to(list, QPoint(50, 150));
+    test::move_to(list, QPoint(50, 120));  // 30 px in the last period
+    const int released = list->offset();
+    QCOMPARE(released, -(60 - text_list_scroll_limit));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(50, 120));
+    QVERIFY(list->animating());
+    QTRY_VERIFY_WITH_TIMEOUT(!list->animating(), 2000);
+    QVERIFY(list->offset() < released - 30);
+    QVERIFY(list->offset() >= list->visible_height() - list->content_height());
+
+    // A flick towards the end stops at the end, not past it.
+    list->set_offset(-760);
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(50, 180));
+    test::move_to(list, QPoint(50, 150));
+    test::move_to(list, QPoint(50, 110));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(50, 110));
+    QTRY_VERIFY_WITH_TIMEOUT(!list->animating(), 2000);
+    QCOMPARE(list->offset(), list->visible_height() - list->content_height());
+  }
+
+  void show_row_and_paging_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("expected");
+    // 199 px of content, 20 px rows.
+    QTest::newRow("show a visible row") << 50 << 0 << "show 5" << 0;
+    QTest::newRow("show a row cut at the top") << 50 << -110 << "show 5" << -110;
+    QTest::newRow("show a row cut at the bottom") << 50 << 0 << "show 9" << 0;
+    QTest::newRow("show a row below") << 50 << 0 << "show 20" << -400;
+    QTest::newRow("show a row above") << 50 << -400 << "show 3" << -60;
+    QTest::newRow("show a row near the end") << 50 << 0 << "show 48" << -801;
+    QTest::newRow("show outside the list") << 50 << -100 << "show 50" << -100;
+    QTest::newRow("page down") << 50 << 0 << "down" << -199;
+    QTest::newRow("page down at the end") << 50 << -700 << "down" << -801;
+    QTest::newRow("page up") << 50 << -300 << "up" << -101;
+    QTest::newRow("page up at the top") << 50 << -100 << "up" << 0;
+    QTest::newRow("page down, short list") << 5 << 0 << "down" << 0;
+    QTest::newRow("page up, short list pulled") << 5 << 30 << "up" << 0;
+  }
+  void show_row_and_paging() {
+    QFETCH(int, rows);
+    QFETCH(int, start);
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+    text_list* list = make_list(rows);
+    list->set_offset(start);
+    if (action == "up")
+      list->page_up();
+    else if (action == "down")
+      list->page_down();
+    else
+      list->show_row(action.mid(5).toInt());
+    QCOMPARE(list->offset(), expected);
+  }
+
+  void only_the_rows_in_view_are_drawn_and_2000_rows_paint_fast() {
+    text_list* list = make_list(2000);
+    list->setContentsMargins(0, 10, 0, 10);
+    list->resize(300, 600);
+    list->select(25);
+    QImage frame(list->size(), QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer clock;
+    list->render(&frame);  // glyphs cached before the clock runs
+    qint64 total_ns = 0;
+    std::vector<qint64> times;
+    const int frames = 200;
+    for (int f = 0; f < frames; ++f) {
+      list->set_offset(-f * 173);
+      clock.start();
+      list->render(&frame);
+      const qint64 ns = clock.nsecsElapsed();
+      times.push_back(ns);
+      total_ns += ns;
+      QVERIFY(list->rows_drawn() <= 580 / 20 + 1);
+      QVERIFY(list->rows_drawn() >= 580 / 20);
+    }
+    std::sort(times.begin(), times.end());
+    qInfo("text list of 2000 rows scrolled over 200 frames: %.3f ms per frame on average, median %.3f ms, "
+          "slowest %.3f ms (offscreen, on a shared machine)",
+          total_ns / 1e6 / frames, times[frames / 2] / 1e6, times.back() / 1e6);
+    QVERIFY(total_ns / frames < 4'000'000);
+    QCOMPARE(list->first_visible_row(), (199 * 173) / 20);
+  }
+
+  void disc_lands_the_arm_before_it_spins_and_lifts_it_after() {
+    auto* d = new disc(host_);
+    const int loads = disc::picture_loads();
+    QCOMPARE(loads, 1);
+    d->show();
+    QCOMPARE(d->current_state(), disc::state::stopped);
+    QCOMPARE(d->arm_angle(), disc_arm_off);
+
+    d->play();
+    QCOMPARE(d->current_state(), disc::state::landing);
+    QTest::qWait(disc_arm_ms / 2);
+    QVERIFY(!d->spinning());
+    QVERIFY(d->arm_angle() > disc_arm_off && d->arm_angle() < disc_arm_on);
+    QCOMPARE(d->disc_angle(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::spinning, 1000);
+    QCOMPARE(d->arm_angle(), disc_arm_on);
+    QTRY_VERIFY_WITH_TIMEOUT(d->disc_angle() > 0, 500);
+
+    d->stop();
+    QCOMPARE(d->current_state(), disc::state::lifting);
+    const int stopped_at = d->disc_angle();
+    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::stopped, 1000);
+    QCOMPARE(d->arm_angle(), disc_arm_off);
+    QCOMPARE(d->disc_angle(), stopped_at);
+
+    // Stop while landing: the arm turns back from where it is and the record never turns.
+    d->play();
+    QTest::qWait(disc_arm_ms / 3);
+    d->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::stopped, 1000);
+    QTest::qWait(disc_arm_ms + 100);
+    QVERIFY(!d->spinning());
+    QCOMPARE(d->disc_angle(), stopped_at);
+
+    // A second disc shares the pictures.
+    new disc(host_);
+    QCOMPARE(disc::picture_loads(), loads);
+  }
+
+  void the_record_turns_two_degrees_a_tick_and_skips_zero() {
+    disc d;
+    for (int i = 0; i < 179; ++i) d.spin_tick();
+    QCOMPARE(d.disc_angle(), 3580);
+    d.spin_tick();
+    QCOMPARE(d.disc_angle(), 1);
+    d.spin_tick();
+    QCOMPARE(d.disc_angle(), 21);
+  }
+};
+
+}  // namespace vorante
+
+QTEST_MAIN(vorante::media_widgets_test)
+#include "media_widgets_test.moc"
