@@ -149,6 +149,7 @@ struct global_type {
 constexpr global_type global_types[] = {
     {2767, 2767, send_level}, {2769, 2769, on_off},        {2771, 2771, peq_frequency},
     {2772, 2772, fader_level}, {2773, 2778, send_level}, {2781, 2782, send_level},
+    {2815, 2846, percent},  // the recorder's record and playback levels
 };
 
 constexpr std::array<param_info, param_count> build_info_table() {

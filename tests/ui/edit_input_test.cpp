@@ -334,6 +334,22 @@ class edit_input_test : public test::host_window_test {
     QVERIFY(e->findChild<QWidget*>("playback_path")->isHidden());
   }
 
+  // The selected level's track is routed away from the channel: no cell on the page stands
+  // for that level any more, so the fader goes back to the channel.
+  void recorder_level_leaves_with_its_track() {
+    editor_rig rig(host_);
+    rig.store().set_local(2847 + 3, 0);  // by default track 4 plays into CH4
+    edit_input_page* e = rig.open(3);
+    auto* play_level = e->findChild<button*>("playback_level");
+    QTRY_VERIFY(play_level->label_text().startsWith("MIC/LINE"));
+    click(play_level);
+    QCOMPARE(e->selected(), 2831 + 3);
+    rig.arrives(2799 + 3, 9);  // now into CH9
+    QTRY_VERIFY(e->findChild<QWidget*>("playback_path")->isHidden());
+    QCOMPARE(e->selected(), -1);
+    QVERIFY(!play_level->isChecked());
+  }
+
   void names_and_colours_follow_the_console() {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(6);

@@ -46,6 +46,13 @@ TEST(param_info_test, records_follow_blocks_and_code_tables) {
       {3097, {0, 0, 0, value_type::effect_value}},
       {2767, {0, 0, 0, value_type::send_level}},
       {2772, {0, 0, 0, value_type::fader_level}},
+      // The recorder's record and playback levels are percentages; their neighbours, the
+      // playback destinations and switches, are not.
+      {2814, {0, 0, 0, value_type::plain}},
+      {2815, {0, 0, 0, value_type::percent}},
+      {2831, {0, 0, 0, value_type::percent}},
+      {2846, {0, 0, 0, value_type::percent}},
+      {2847, {0, 0, 0, value_type::plain}},
       {3192, {0, 0, 0, value_type::plain}},
       {58, {0, 0, 0, value_type::plain}},
   };

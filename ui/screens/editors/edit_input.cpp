@@ -288,6 +288,12 @@ void edit_input_page::push_universal() {
 }
 
 void edit_input_page::universal_moved(double value) {
+  // The console took the dragged cell away: the rest of the drag belongs to that cell, not
+  // to whatever the fader stands for now.
+  if (right_.universal->fader()->dragging() && selected_ != drag_cell_) {
+    push_universal();
+    return;
+  }
   param_store& store = env_.session.store;
   const unsigned id = selected_ < 0 ? input_id(code_input_fader) : static_cast<unsigned>(selected_);
   write_universal(store, id, universal_fader_raw(setup_, value, store.get(shown_id(id))), echo_);
@@ -433,6 +439,14 @@ void edit_input_page::refresh_recorder() {
   }
   rec_path_->setVisible(record_track_ >= 0);
   play_path_->setVisible(play_track_ >= 0);
+  const int record_level_id = record_track_ >= 0 ? edit_input_first_record_level + record_track_ : -1;
+  const int play_level_id = play_track_ >= 0 ? edit_input_first_playback_level + play_track_ : -1;
+  // A selected level whose track no longer runs through this channel has no cell here.
+  if (in_range(selected_, edit_input_first_record_level, edit_input_first_playback_level + recorder_tracks - 1) &&
+      selected_ != record_level_id && selected_ != play_level_id)
+    select_cell(-1);
+  const int was_playing = playing_track_;
+  playing_track_ = -1;
   if (record_track_ >= 0) {
     const int level = store.get(static_cast<unsigned>(edit_input_first_record_level + record_track_));
     rec_level_->set_text(QString::asprintf("INPUT\n%d%%", level));
@@ -448,12 +462,15 @@ void edit_input_page::refresh_recorder() {
     play_button_->setChecked(playing);
     play_level_->setAttribute(Qt::WA_TransparentForMouseEvents, playing);
     if (playing) {
+      playing_track_ = play_track_;
       play_button_->set_text(QString::asprintf("REC%d\nPLAY", play_track_ + 1));
       play_level_->set_text(tr_text("REC%d").replace("%d", QString::number(play_track_ + 1)));
     } else {
       play_button_->set_text("INPUT");
       play_level_->set_text(tr_text("MIC/LINE %s").replace("%s", qstring(channel_short_name(kind_input, index_))));
-      if (selected_ == edit_input_first_playback_level + play_track_) select_cell(-1);
+      // Only the switch going off takes the level from the fader: the redraws that the
+      // level's own writes and the other tracks' changes bring leave the selection alone.
+      if (was_playing == play_track_ && selected_ == play_level_id) select_cell(-1);
     }
   }
 }

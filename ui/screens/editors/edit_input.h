@@ -165,6 +165,11 @@ class edit_input_page : public page {
   // Recorder tracks of this channel (-1 none).
   int record_track_ = -1;
   int play_track_ = -1;
+  // The playback track that was playing at the last redraw of the paths (-1 none): the
+  // level cell is let go only when that switch goes off.
+  int playing_track_ = -1;
+  // The cell the universal fader's drag started on.
+  int drag_cell_ = -1;
 
   std::map<int, QAbstractButton*> cells_;  // by parameter ID
 

@@ -420,6 +420,7 @@ QWidget* edit_input_page::build_right_column() {
   connect_right_column(
       right_, this, env_, kind_input, [this] { return index_; }, [this] { select_cell(-1); },
       [this](double v) { universal_moved(v); });
+  connect(right_.universal->fader(), &fader::pressed, this, [this] { drag_cell_ = selected_; });
   connect_group_buttons(right_, this, [this](int kind, int n, bool on) {
     write_membership(env_.session.store, kind, n, logical_of(kind_input, index_), on);
     if (is_fixed_stereo_left(kind_input, index_))
