@@ -1,0 +1,275 @@
+// Smoke journeys through a real X server: `vorante` opens its own window on Xvfb, the
+// console simulator runs beside it on loopback, and xdotool moves the pointer and types as
+// a user would. Each journey waits for what it caused (the window mapped, frames in the
+// simulator's log, lines the program prints) with bounded time-outs, and keeps pictures of
+// the screen (PNG beside the test's temporary files) for a person to look at.
+//
+// Discovery asks port 8086 of the broadcast address of each adapter, so the simulator
+// listens on 8086 of a loopback /24 of its own (127.X.Y.1) and the program's adapter list
+// names that address: journeys running side by side never meet.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/params/ids.h"
+#include "app/protocol/frame.h"
+#include "app/protocol/messages.h"
+#include "tests/e2e/frame_log.h"
+#include "tests/e2e/process.h"
+#include "tests/e2e/sim_process.h"
+#include "tests/e2e/x_display.h"
+
+namespace vorante {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int screen_width = 1280;
+constexpr int screen_height = 800;
+constexpr auto window_limit = 30s;
+constexpr auto read_limit = 30s;
+constexpr auto change_limit = 10s;
+constexpr auto poll_period = 50ms;
+constexpr const char* window_name = "VORANTE9M";
+
+// Where the journeys press, in window coordinates of the 1280 x 800 window.
+struct point {
+  int x, y;
+};
+constexpr point dialog_first_entry{640, 186};  // the first console the connect dialog lists
+constexpr point dialog_list_empty{445, 300};   // a place in its list that no entry reaches
+constexpr point dialog_entry_edge{445, 196};   // inside the first entry, clear of any text
+constexpr point dialog_connect{581, 395};
+constexpr int strip_fader_x = 28;              // the first strip's fader, dragged upwards
+constexpr int strip_fader_y0 = 250;
+constexpr int strip_fader_y1 = 120;
+constexpr point bank_ch9_16{178, 27};          // "CH9-16" on the navigation bar
+constexpr point settings_scene_row{120, 210};  // "SCENE" in the settings menu
+constexpr point scene_row_3{670, 243};
+constexpr point scene_save{1006, 282};
+// The link symbol at the right end of the navigation bar: green while the console answers.
+constexpr point link_symbol_from{1228, 8};
+constexpr point link_symbol_to{1276, 48};
+
+unsigned fader_id(int input) { return param_id(kind_input, input, code_input_fader); }
+
+// Whether the link symbol is drawn green, as it is while the console answers (red otherwise).
+bool link_shown_up(const test::screen_picture& pic) {
+  for (int y = link_symbol_from.y; y < link_symbol_to.y; ++y)
+    for (int x = link_symbol_from.x; x < link_symbol_to.x; ++x) {
+      const uint32_t c = pic.at(x, y);
+      const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
+      if (g > 150 && g > 2 * r) return true;
+    }
+  return false;
+}
+
+// Runs `check` every poll period until it holds or `limit` passes.
+bool wait_until(const std::function<bool()>& check, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(poll_period);
+  }
+}
+
+// The program as a child process with its standard output on a pipe; ended by its PID.
+class program_run {
+ public:
+  explicit program_run(const std::vector<std::string>& args) {
+    child_ = test::spawn_child(args, {.in = false, .out = true, .err = false});
+    if (child_.out >= 0) ::fcntl(child_.out, F_SETFL, O_NONBLOCK);
+  }
+  ~program_run() {
+    if (child_.pid > 0) {
+      ::kill(child_.pid, SIGTERM);
+      int status = 0;
+      if (!wait_until([&] { return ::waitpid(child_.pid, &status, WNOHANG) == child_.pid; }, 5s)) {
+        ::kill(child_.pid, SIGKILL);
+        ::waitpid(child_.pid, &status, 0);
+      }
+    }
+    if (child_.out >= 0) ::close(child_.out);
+  }
+  bool started() const { return child_.pid > 0; }
+  // What it printed so far.
+  const std::string& output() {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(child_.out, buf, sizeof buf)) > 0;) out_.append(buf, static_cast<std::size_t>(n));
+    return out_;
+  }
+  // `text` printed after the first `from` bytes of output.
+  bool printed(const std::string& text, std::chrono::milliseconds limit, std::size_t from = 0) {
+    return wait_until([&] { return output().find(text, from) != std::string::npos; }, limit);
+  }
+
+ private:
+  test::child_process child_;
+  std::string out_;
+};
+
+class x_journey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<test::x_server>(screen_width, screen_height);
+    ASSERT_TRUE(x_->ready()) << "Xvfb did not start";
+    ::setenv("DISPLAY", x_->display().c_str(), 1);
+    // The program draws into the X server, not offscreen.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::path(::testing::TempDir()) / ("vorante-x-journey-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_ = (dir_ / "frames.log").string();
+    // The program keeps its files in the folder it runs in.
+    previous_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+
+    // A loopback /24 of this process's own; another try on the next one if 8086 is taken.
+    for (int attempt = 0; attempt < 8 && !(sim_ && sim_->ready()); ++attempt) {
+      const int n = (::getpid() + attempt * 7919) % 50000;
+      address_ = "127." + std::to_string(100 + n % 100) + "." + std::to_string(1 + n / 100 % 250) + ".1";
+      sim_ = std::make_unique<test::sim_process>(
+          std::vector<std::string>{"--bind", address_, "--port", "8086", "--name", "JOURNEY", "--log", log_});
+    }
+    ASSERT_TRUE(sim_->ready()) << "the simulator did not start";
+    ::setenv("VORANTE_ADAPTERS", address_.c_str(), 1);
+  }
+
+  void TearDown() override {
+    program_.reset();
+    if (sim_) sim_->stop();
+    if (x_) x_->stop();
+    ::setenv("VORANTE_ADAPTERS", "127.0.0.1", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!previous_cwd_.empty()) fs::current_path(previous_cwd_);
+  }
+
+  // Starts the program and waits for its window.
+  void start(std::vector<std::string> args) {
+    args.insert(args.begin(), VORANTE_PATH);
+    program_ = std::make_unique<program_run>(args);
+    ASSERT_TRUE(program_->started());
+    window_ = test::wait_for_window(window_name, window_limit);
+    ASSERT_FALSE(window_.empty()) << "no window named " << window_name << "\n" << program_->output();
+  }
+  void start_connected() {
+    start({"--connect", address_});
+    ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
+  }
+
+  // Frames the simulator received with message code `code` for which `match` holds.
+  bool received(message_code code, const std::function<bool(const test::logged_frame&)>& match = {}) {
+    for (const test::logged_frame& f : test::read_frame_log(log_))
+      if (f.received() && f.code == code_byte(code) && (!match || match(f))) return true;
+    return false;
+  }
+  // A parameter write of `id` has reached the simulator.
+  bool written(unsigned id) {
+    return received(message_code::write_params, [id](const test::logged_frame& f) {
+      for (const id_value p : pair_list(frame_payload(f.bytes)))
+        if (p.id == id) return true;
+      return false;
+    });
+  }
+  int sim_value(unsigned id) {
+    const std::string answer = sim_->command("get " + std::to_string(id));
+    return std::atoi(answer.substr(answer.find(' ') + 1).c_str());
+  }
+
+  // The screen now, kept as `name`.png in the journey's folder.
+  std::optional<test::screen_picture> shot(const std::string& name) {
+    const std::string xwd = (dir_ / (name + ".xwd")).string();
+    auto pic = test::grab_screen(xwd);
+    fs::remove(xwd);
+    if (!pic) return pic;
+    QImage image(pic->width, pic->height, QImage::Format_RGB32);
+    for (int y = 0; y < pic->height; ++y)
+      for (int x = 0; x < pic->width; ++x) image.setPixel(x, y, 0xFF000000u | pic->at(x, y));
+    image.save(QString::fromStdString((dir_ / (name + ".png")).string()), "PNG");
+    return pic;
+  }
+
+  std::unique_ptr<test::x_server> x_;
+  std::unique_ptr<test::sim_process> sim_;
+  std::unique_ptr<program_run> program_;
+  std::string window_;
+  std::string address_;
+  std::string log_;
+  fs::path dir_;
+  fs::path previous_cwd_;
+};
+
+TEST_F(x_journey, connects_through_the_dialog_and_moves_a_fader) {
+  start({});
+  // Discovery has asked the simulator, and the dialog lists it a moment later.
+  ASSERT_TRUE(wait_until([&] { return received(message_code::identify); }, change_limit));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const auto pic = shot("dialog");
+        return pic && pic->at(dialog_entry_edge.x, dialog_entry_edge.y) != pic->at(dialog_list_empty.x, dialog_list_empty.y);
+      },
+      change_limit))
+      << "the simulator's console is not listed";
+  ASSERT_FALSE(received(message_code::read_params)) << "asked the console before it was chosen";
+  const std::size_t before_connect = program_->output().size();
+  ASSERT_TRUE(test::click_at(window_, dialog_first_entry.x, dialog_first_entry.y));
+  ASSERT_TRUE(test::click_at(window_, dialog_connect.x, dialog_connect.y));
+  ASSERT_TRUE(program_->printed("read finished!", read_limit, before_connect)) << program_->output();
+  // The dialog is gone and the strips page shows the console answering.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const auto pic = shot("strips");
+        return pic && link_shown_up(*pic);
+      },
+      change_limit))
+      << "the link is not shown up";
+
+  const int before = sim_value(fader_id(0));
+  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written";
+  EXPECT_TRUE(wait_until([&] { return sim_value(fader_id(0)) > before; }, change_limit));
+  shot("fader_moved");
+}
+
+TEST_F(x_journey, switches_banks_and_moves_that_bank_s_fader) {
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  ASSERT_TRUE(test::click_at(window_, bank_ch9_16.x, bank_ch9_16.y));
+  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(8)); }, change_limit)) << "CH9's fader was not written";
+  EXPECT_FALSE(written(fader_id(0)));
+  shot("bank_ch9_16");
+
+  // Back to CH1-8 from the keyboard.
+  ASSERT_TRUE(test::press_keys(window_, "ctrl+1"));
+  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written";
+  shot("bank_ch1_8");
+}
+
+TEST_F(x_journey, saves_a_scene_from_the_scene_page) {
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  ASSERT_TRUE(test::press_keys(window_, "ctrl+comma"));
+  ASSERT_TRUE(test::click_at(window_, settings_scene_row.x, settings_scene_row.y));
+  ASSERT_TRUE(test::click_at(window_, scene_row_3.x, scene_row_3.y));
+  shot("scene_chosen");
+  ASSERT_TRUE(test::click_at(window_, scene_save.x, scene_save.y));
+  ASSERT_TRUE(wait_until([&] { return received(message_code::save_scene); }, change_limit)) << "no scene save";
+  ASSERT_TRUE(program_->printed("save scene success!", change_limit)) << program_->output();
+  EXPECT_EQ(sim_value(scene_change_marker_id), 3);
+  shot("scene_saved");
+}
+
+}  // namespace
+}  // namespace vorante
