@@ -120,14 +120,15 @@ inline bool click_at(const std::string& window, int x, int y) {
   return xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-// A press at (x, y0), the pointer carried to (x, y1) in `steps` moves, then let go.
-inline bool drag_at(const std::string& window, int x, int y0, int y1, int steps) {
+// A press at (x, y0), the pointer carried to (x, y1) in `steps` moves `pause` seconds
+// apart (as xdotool's sleep takes it), then let go.
+inline bool drag_at(const std::string& window, int x, int y0, int y1, int steps, const std::string& pause = "0.03") {
   std::vector<std::string> args = {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y0),
                                    "mousedown", "1"};
   for (int n = 1; n <= steps; ++n) {
     const int y = y0 + (y1 - y0) * n / steps;
     // The program sees each move as its own motion event.
-    for (const std::string a : {"sleep", "0.03", "mousemove", "--window", window.c_str()}) args.push_back(a);
+    for (const std::string a : {"sleep", pause.c_str(), "mousemove", "--window", window.c_str()}) args.push_back(a);
     args.push_back(std::to_string(x));
     args.push_back(std::to_string(y));
   }

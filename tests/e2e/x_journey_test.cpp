@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/params/ids.h"
 #include "app/protocol/frame.h"
@@ -56,11 +58,24 @@ constexpr point bank_ch9_16{178, 27};          // "CH9-16" on the navigation bar
 constexpr point settings_scene_row{120, 210};  // "SCENE" in the settings menu
 constexpr point scene_row_3{670, 243};
 constexpr point scene_save{1006, 282};
+// The input editor's OVERVIEW of CH1: the recorder's playback switch and level cell, and
+// the universal fader on the right.
+constexpr point playback_switch{464, 218};
+constexpr point playback_switch_face{400, 200};  // clear of its text
+constexpr point playback_level{646, 207};
+constexpr point playback_level_face{600, 200};
+constexpr int universal_x = 1090;
+constexpr int universal_y0 = 500;
+constexpr int universal_y1 = 420;
 // The link symbol at the right end of the navigation bar: green while the console answers.
 constexpr point link_symbol_from{1228, 8};
 constexpr point link_symbol_to{1276, 48};
 
 unsigned fader_id(int input) { return param_id(kind_input, input, code_input_fader); }
+
+// A checked button is blue, the selected cell orange.
+bool blue(uint32_t c) { return (c & 0xFF) > 200 && (c >> 16 & 0xFF) < 100; }
+bool orange(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c & 0xFF) < 60; }
 
 // Whether the link symbol is drawn green, as it is while the console answers (red otherwise).
 bool link_shown_up(const test::screen_picture& pic) {
@@ -175,13 +190,28 @@ class x_journey : public ::testing::Test {
       if (f.received() && f.code == code_byte(code) && (!match || match(f))) return true;
     return false;
   }
-  // A parameter write of `id` has reached the simulator.
-  bool written(unsigned id) {
-    return received(message_code::write_params, [id](const test::logged_frame& f) {
+  // A parameter write of `id` (with `value`, when given) has reached the simulator.
+  bool written(unsigned id, std::optional<uint16_t> value = {}) {
+    return !writes_of(id).empty() && (!value || writes_of(id).back() == *value);
+  }
+  // The values written to `id`, in order.
+  std::vector<uint16_t> writes_of(unsigned id) {
+    std::vector<uint16_t> values;
+    for (const test::logged_frame& f : test::read_frame_log(log_)) {
+      if (!f.received() || f.code != code_byte(message_code::write_params)) continue;
       for (const id_value p : pair_list(frame_payload(f.bytes)))
-        if (p.id == id) return true;
-      return false;
-    });
+        if (p.id == id) values.push_back(p.value);
+    }
+    return values;
+  }
+  // Waits for the screen to show `check` at `at`; the picture is kept as `name`.
+  bool screen_shows(const std::string& name, point at, bool (*check)(uint32_t)) {
+    return wait_until(
+        [&] {
+          const auto pic = shot(name);
+          return pic && check(pic->at(at.x, at.y));
+        },
+        change_limit);
   }
   int sim_value(unsigned id) {
     const std::string answer = sim_->command("get " + std::to_string(id));
@@ -269,6 +299,35 @@ TEST_F(x_journey, saves_a_scene_from_the_scene_page) {
   ASSERT_TRUE(program_->printed("save scene success!", change_limit)) << program_->output();
   EXPECT_EQ(sim_value(scene_change_marker_id), 3);
   shot("scene_saved");
+}
+
+// The recorder's playback level of CH1, chosen on the editor's OVERVIEW with playback off,
+// takes a whole drag of the universal fader: the channel fader is never written.
+TEST_F(x_journey, drags_the_playback_level_and_only_that) {
+  start({"--connect", address_, "--show", "edit_input:0:OVERVIEW"});
+  ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
+  ASSERT_TRUE(screen_shows("editor", playback_switch_face, blue)) << "track 1 does not play into CH1";
+  const unsigned switch_id = 2847, level_id = 2831;
+
+  // Playback off: the switch lets go and the level cell stands for the input.
+  ASSERT_TRUE(test::click_at(window_, playback_switch.x, playback_switch.y));
+  ASSERT_TRUE(wait_until([&] { return written(switch_id, 0); }, change_limit));
+  ASSERT_TRUE(screen_shows("playback_off", playback_switch_face, [](uint32_t c) { return !blue(c); }));
+  ASSERT_TRUE(test::click_at(window_, playback_level.x, playback_level.y));
+  ASSERT_TRUE(screen_shows("level_chosen", playback_level_face, orange)) << "the level cell is not selected";
+
+  // A hand's pace: the editor redraws the recorder paths between the moves.
+  ASSERT_TRUE(test::drag_at(window_, universal_x, universal_y0, universal_y1, 4, "0.12"));
+  ASSERT_TRUE(wait_until([&] { return written(level_id); }, change_limit)) << "the level was not written";
+  const auto after = shot("level_dragged");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(orange(after->at(playback_level_face.x, playback_level_face.y))) << "the drag let go of the level cell";
+
+  // Playback on again: once that write is in, anything the drag queued before it is too.
+  ASSERT_TRUE(test::click_at(window_, playback_switch.x, playback_switch.y));
+  ASSERT_TRUE(wait_until([&] { return written(switch_id, 1); }, change_limit));
+  EXPECT_TRUE(writes_of(fader_id(0)).empty()) << "the channel fader was written";
+  for (const uint16_t v : writes_of(level_id)) EXPECT_LE(v, 100) << "a level above 100%";
 }
 
 }  // namespace
