@@ -1,8 +1,9 @@
 // Smoke journeys through a real X server: `vorante` opens its own window on Xvfb, the
 // console simulator runs beside it on loopback, and xdotool moves the pointer and types as
 // a user would. Each journey waits for what it caused (the window mapped, frames in the
-// simulator's log, lines the program prints) with bounded time-outs, and keeps pictures of
-// the screen (PNG beside the test's temporary files) for a person to look at.
+// simulator's log, lines the program prints, what the screen shows) with bounded time-outs,
+// and keeps pictures of the screen (PNG beside the test's temporary files) for a person to
+// look at.
 //
 // Discovery asks port 8086 of the broadcast address of each adapter, so the simulator
 // listens on 8086 of a loopback /24 of its own (127.X.Y.1) and the program's adapter list
@@ -11,6 +12,7 @@
 
 #include <QImage>
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,8 @@ class program_run {
 class x_journey : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A simulator that could not bind ends at once; telling it to quit must not end us.
+    ::signal(SIGPIPE, SIG_IGN);
     x_ = std::make_unique<test::x_server>(screen_width, screen_height);
     ASSERT_TRUE(x_->ready()) << "Xvfb did not start";
     ::setenv("DISPLAY", x_->display().c_str(), 1);
