@@ -107,7 +107,12 @@ bool playlist_write(const playlist& list, const std::string& path) {
   log_print("saving play list...\n");
   // Written beside the old list and renamed over it: a full disk or a crash leaves the
   // old list whole, and a link at the name is replaced, not written through.
-  const file_write w = write_file_atomically(path, playlist_to_json(list));
+  const std::string text = playlist_to_json(list);
+  if (text.size() > playlist_max_file_bytes) {
+    log_print("save play list fail: %zu bytes, more than a play list file may hold\n", text.size());
+    return false;
+  }
+  const file_write w = write_file_atomically(path, text);
   if (!w.ok) {
     log_print("save play list fail: %s\n", w.reason.c_str());
     return false;

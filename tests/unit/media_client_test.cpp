@@ -775,7 +775,7 @@ TEST(media_playlist, a_link_planted_as_the_file_is_neither_read_nor_written_thro
   EXPECT_EQ(playlist_count(playlist_read(d.path())), 1u);
 }
 
-TEST(media_playlist, an_oversized_file_is_refused_unread) {
+TEST(media_playlist, a_list_too_large_to_read_back_is_neither_read_nor_written) {
   playlist_dir d;
   {
     std::ofstream out(d.path(), std::ios::binary);
@@ -787,10 +787,21 @@ TEST(media_playlist, an_oversized_file_is_refused_unread) {
   EXPECT_NE(log.find("play list file not read"), std::string::npos) << log;
   EXPECT_EQ(log.find("parsing play list file"), std::string::npos) << log;
 
-  // A list of the most songs the console counts, with long names, stays well inside.
-  const playlist big = list_of(static_cast<std::size_t>(scanner_max_songs), playlist_name_bytes);
+  // The most songs the console counts, each in a folder of its own, all names as long as
+  // the item records carry: written and read back.
+  playlist big;
+  for (int i = 0; i < scanner_max_songs; ++i)
+    big.push_back({std::string(item_max_name_bytes, 'f'), {{static_cast<uint32_t>(i), std::string(playlist_name_bytes, 's')}}});
   EXPECT_TRUE(playlist_write(big, d.path()));
-  EXPECT_EQ(playlist_count(playlist_read(d.path())), big[0].files.size());
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), big.size());
+
+  // Names of control characters, each written as six bytes: a text past the limit is not
+  // saved, since it could not be read back, and the list before it stays.
+  playlist escaped = list_of(static_cast<std::size_t>(scanner_max_songs));
+  for (playlist_file& f : escaped[0].files) f.name.assign(playlist_name_bytes, '\x01');
+  const std::string log2 = logged([&] { EXPECT_FALSE(playlist_write(escaped, d.path())); });
+  EXPECT_NE(log2.find("save play list fail"), std::string::npos) << log2;
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), big.size());
 }
 
 TEST(media_playlist, a_save_that_fails_keeps_the_old_list_and_says_so) {
