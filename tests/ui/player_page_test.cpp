@@ -47,9 +47,8 @@ struct player_rig : test::navigator_rig {
     media().step(now);
   }
   // The scanner's answer: one item record, handled at the next step.
-  void answer(uint16_t index, bool file, bool last, uint32_t id, const std::string& name) {
-    const uint8_t flags = static_cast<uint8_t>((file ? item_flag_is_file : 0) | (last ? item_flag_is_last : 0));
-    for (const auto& p : test::item_reports(test::ascii_record(1, index, flags, id, name))) report(p);
+  void answer(const std::vector<uint8_t>& record) {
+    for (const auto& p : test::item_reports(record)) report(p);
     advance(20);
   }
 };
@@ -158,9 +157,11 @@ class player_page_test : public QObject, test::host_window {
     rig_->disk_status(5);
     QVERIFY(rig_->media().scanning());
     rig_->advance(20);
-    for (int i = 0; i < found; ++i)
-      rig_->answer(static_cast<uint16_t>(i), true, end == "complete" && i + 1 == found, static_cast<uint32_t>(200 + i),
-                   "s" + std::to_string(i) + ".mp3");
+    for (int i = 0; i < found; ++i) {
+      const bool last = end == "complete" && i + 1 == found;
+      rig_->answer(test::ascii_record(1, static_cast<uint16_t>(i), item_flag_is_file | (last ? item_flag_is_last : 0),
+                                      static_cast<uint32_t>(200 + i), "song.mp3"));
+    }
     if (end == "device") rig_->report(test::status_payload(2, play_device_bluetooth, 1));
     if (end == "pulled") rig_->report(test::status_payload(0, 2, 1, 5));
     QVERIFY(!rig_->media().scanning());
@@ -174,9 +175,9 @@ class player_page_test : public QObject, test::host_window {
     QVERIFY(rig_->media().scanning());
     rig_->advance(20);
     // A song, then a folder in every folder, deeper than any disk goes.
-    rig_->answer(0, true, false, 900, "top.mp3");
+    rig_->answer(test::ascii_record(1, 0, item_flag_is_file, 900, "top.mp3"));
     for (int level = 0; level <= scanner_max_depth && rig_->media().scanning(); ++level)
-      rig_->answer(level == 0 ? 1 : 0, false, true, static_cast<uint32_t>(level + 1), "deeper");
+      rig_->answer(test::ascii_record(1, level == 0 ? 1 : 0, item_flag_is_last, static_cast<uint32_t>(level + 1), "deeper"));
     QVERIFY(!rig_->media().scanning());
     QVERIFY(rig_->player->scan_box()->isHidden());
     auto* bubble = host_->findChild<QLabel*>("toast_bubble");
