@@ -26,7 +26,7 @@ inline media_harness_result run_media_harness(const uint8_t* data, std::size_t s
   media_events e;
   e.scan_finished = [&](int count, int code) {
     ++result.scans_finished;
-    if (count < 0 || code < 0 || code > 3) result.consistent = false;
+    if (count < 0 || code < 0 || code > static_cast<int>(scan_finish::too_large)) result.consistent = false;
   };
   // Names may be empty; they are never longer than 63 UTF-16 units make.
   e.file_found = [&](const folder_node& folder, std::string_view name, uint32_t, uint16_t, bool) {

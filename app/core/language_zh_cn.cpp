@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 233> zh_cn_table{{
+constexpr std::array<translation_pair, 234> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -256,6 +256,7 @@ constexpr std::array<translation_pair, 233> zh_cn_table{{
     {"SCENE %d: %d DIFFERENCES", "场景%d：%d处差异"},
     {"Link", "连接"},
     {"running", "进行中"},
+    {"The disk is too large: only part of it is listed.", "U盘内容过多：只列出了其中一部分。"},
 }};
 
 }  // namespace

@@ -46,7 +46,36 @@ const char* play_device_name(int code) {
 
 media_client::media_client(send_fn send, const int& log_level) : send_(std::move(send)), log_level_(log_level) {}
 
-media_client::~media_client() { free_tree(root_); }
+media_client::~media_client() = default;
+
+std::size_t folder_node::free_owned() noexcept {
+  std::size_t freed = 0;
+  // Everything owned goes on one chain linked by next_sibling. A head with children
+  // hands its first child to the front of the chain; a head without children is freed,
+  // holding no links by then. Every node is moved once and freed once, at any depth.
+  std::unique_ptr<folder_node> chain = std::move(next_sibling);
+  const auto hoist_first_child = [&chain](folder_node& n) {
+    std::unique_ptr<folder_node> child = std::move(n.first_child);
+    n.first_child = std::move(child->next_sibling);
+    child->next_sibling = std::move(chain);
+    chain = std::move(child);
+  };
+  while (first_child) hoist_first_child(*this);
+  while (chain) {
+    if (chain->first_child) {
+      hoist_first_child(*chain);
+    } else {
+      chain = std::move(chain->next_sibling);
+      ++freed;
+    }
+  }
+  return freed;
+}
+
+std::size_t free_folders(std::unique_ptr<folder_node> node) noexcept {
+  if (!node) return 0;
+  return node->free_owned() + 1;
+}
 
 void media_client::log(int level, const char* format, ...) const {
   if (log_level_ < level) return;
@@ -255,8 +284,8 @@ void media_client::handle_record(const item_record& r) {
 
 // --- the walk ---------------------------------------------------------------------------
 
-folder_node* media_client::new_node(const item_record& r) {
-  auto* node = new (std::nothrow) folder_node;
+std::unique_ptr<folder_node> media_client::new_node(const item_record& r) {
+  std::unique_ptr<folder_node> node(new (std::nothrow) folder_node);
   if (!node) return nullptr;
   node->raw_id = r.raw_id;
   node->index = r.index;
@@ -265,18 +294,22 @@ folder_node* media_client::new_node(const item_record& r) {
   return node;
 }
 
-void media_client::free_node(folder_node* node) {
-  delete node;
-  nodes_ -= allocations_per_node;
+void media_client::release(std::unique_ptr<folder_node>& owner) {
+  nodes_ -= allocations_per_node * static_cast<int>(free_folders(std::move(owner)));
 }
 
-void media_client::free_tree(folder_node* node) {
-  while (node) {
-    folder_node* next = node->next_sibling;
-    free_tree(node->first_child);
-    free_node(node);
-    node = next;
-  }
+bool media_client::folder_over_limits(int depth) {
+  const char* limit = nullptr;
+  if (depth > scanner_max_depth)
+    limit = "too deep";
+  else if (nodes_ / allocations_per_node >= scanner_max_nodes)
+    limit = "too many folders waiting";
+  else if (folders_seen_ >= scanner_max_folders)
+    limit = "too many folders";
+  if (!limit) return false;
+  log(level_warning, "[WARNING] disk too large (%s), scan ends with %d songs", limit, songs_);
+  finish(scan_finish::too_large);
+  return true;
 }
 
 void media_client::scanner_step(const item_record* r) {
@@ -306,17 +339,21 @@ void media_client::scanner_step(const item_record* r) {
 }
 
 void media_client::folder_item(const item_record& r, bool first_of_folder) {
-  folder_node* node = new_node(r);
-  if (!node) {
+  if (folder_over_limits(current_->depth + 1)) return;
+  std::unique_ptr<folder_node> created = new_node(r);
+  if (!created) {
     log(level_error, "[ERROR] alloc node fail!");
     finish(scan_finish::out_of_memory);
     return;
   }
-  node->parent = current_;
+  ++folders_seen_;
+  created->parent = current_;
+  created->depth = static_cast<uint16_t>(current_->depth + 1);
+  folder_node* node = created.get();
   if (last_child_)
-    last_child_->next_sibling = node;
+    last_child_->next_sibling = std::move(created);
   else
-    current_->first_child = node;
+    current_->first_child = std::move(created);
   last_child_ = node;
   if (first_of_folder) {
     log(level_info, "[INFO] got first folder: %s", node->name.c_str());
@@ -332,10 +369,15 @@ void media_client::folder_item(const item_record& r, bool first_of_folder) {
   if (!r.is_last())
     query(r.index);
   else
-    enter(current_->first_child);
+    enter(current_->first_child.get());
 }
 
 void media_client::file_item(const item_record& r) {
+  if (songs_ >= scanner_max_songs) {
+    log(level_warning, "[WARNING] disk too large (too many songs), scan ends with %d songs", songs_);
+    finish(scan_finish::too_large);
+    return;
+  }
   log(level_info, state_ == step_state::entering ? "[INFO] got first file: %s" : "[INFO] got next file: %s", r.name.c_str());
   ++songs_;
   if (events_.file_found) events_.file_found(*current_, r.name, r.id(), r.index, first_file_);
@@ -346,12 +388,14 @@ void media_client::file_item(const item_record& r) {
     state_ = step_state::reading;
     query(r.index);
   } else if (current_->first_child) {
-    enter(current_->first_child);
+    enter(current_->first_child.get());
   } else {
     folder_done();
   }
 }
 
+// The folder being read is always the first child of its parent: its earlier siblings
+// are done and freed.
 void media_client::folder_done() {
   folder_node* node = current_;
   while (!node->next_sibling) {
@@ -361,19 +405,16 @@ void media_client::folder_done() {
       return;
     }
     log(level_info, "[INFO] exit folder: %s", node->name.c_str());
-    free_tree(node->first_child);
-    free_node(node);
-    parent->first_child = nullptr;
+    release(parent->first_child);
     node = parent;
   }
   log(level_info, "[INFO] exit folder: %s", node->name.c_str());
-  folder_node* sibling = node->next_sibling;
   folder_node* parent = node->parent;
-  free_tree(node->first_child);
-  free_node(node);
-  parent->first_child = sibling;
-  log(level_info, "[INFO] enter folder: %s", sibling->name.c_str());
-  enter(sibling);
+  std::unique_ptr<folder_node> sibling = std::move(node->next_sibling);
+  release(parent->first_child);
+  parent->first_child = std::move(sibling);
+  log(level_info, "[INFO] enter folder: %s", parent->first_child->name.c_str());
+  enter(parent->first_child.get());
 }
 
 void media_client::scan_start() {
@@ -392,17 +433,18 @@ void media_client::scan_start() {
   last_report_ = now_;
   first_file_ = true;
   songs_ = 0;
+  folders_seen_ = 0;
   retries_ = 0;
   wait_countdown_ = 0;
   hold_ = false;
   log(level_info, "[INFO] enter folder: %s", root_->name.c_str());
-  enter(root_);
+  enter(root_.get());
 }
 
 void media_client::finish(scan_finish code) {
   const bool was_running = scanning();
-  free_tree(root_);
-  root_ = current_ = last_child_ = nullptr;
+  current_ = last_child_ = nullptr;
+  release(root_);
   stream_.clear();
   log(level_info, "[INFO] finished!");
   log(level_info, "[INFO] memory leak count: %d", nodes_);

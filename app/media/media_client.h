@@ -4,8 +4,10 @@
 // time the step gives it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,7 +40,14 @@ constexpr uint8_t transport_recording_state = 5;
 constexpr uint8_t usb_port_udisk = 2;
 constexpr uint8_t usb_port_audio = 4;
 
-enum class scan_finish : int { complete = 0, stopped = 1, unanswered = 2, out_of_memory = 3 };
+// How far a walk may go. A disk past these is too large to list, whatever it answers: the
+// walk ends and keeps what it found. The console counts songs in 16 bits.
+constexpr int scanner_max_depth = 32;        // folder levels below ROOT
+constexpr int scanner_max_nodes = 50000;     // folders held at once: the path and its waiting siblings
+constexpr int scanner_max_folders = 200000;  // folders met in one walk
+constexpr int scanner_max_songs = 65535;
+
+enum class scan_finish : int { complete = 0, stopped = 1, unanswered = 2, out_of_memory = 3, too_large = 4 };
 
 // The name of a play device as the log prints it.
 const char* play_device_name(int code);
@@ -61,20 +70,33 @@ struct media_time_report {
 };
 
 // A folder of the walk. Only the path to the folder being read and the sibling folders
-// not yet visited along it exist at any time.
+// not yet visited along it exist at any time. A node owns its first child and its next
+// sibling; freeing one frees all it owns without recursion, so no disk's shape can use up
+// the stack.
 struct folder_node {
   folder_node* parent = nullptr;
-  folder_node* first_child = nullptr;
-  folder_node* next_sibling = nullptr;
+  std::unique_ptr<folder_node> first_child;
+  std::unique_ptr<folder_node> next_sibling;
   std::array<uint8_t, 4> raw_id{};
   uint16_t index = 0;
+  uint16_t depth = 0;  // ROOT is 0
   std::string name;
+
+  folder_node() = default;
+  folder_node(const folder_node&) = delete;
+  folder_node& operator=(const folder_node&) = delete;
+  ~folder_node() { free_owned(); }
 
   uint32_t id() const {
     return static_cast<uint32_t>(raw_id[0]) << 24 | static_cast<uint32_t>(raw_id[1]) << 16 |
            static_cast<uint32_t>(raw_id[2]) << 8 | raw_id[3];
   }
+  // Frees the children and the next siblings with all they own; returns how many nodes.
+  std::size_t free_owned() noexcept;
 };
+
+// Frees `node` and all it owns; returns how many nodes that was (0 for none).
+std::size_t free_folders(std::unique_ptr<folder_node> node) noexcept;
 
 // Registered once; any entry may be empty. Within one status report they fire in the
 // order udisk, usb audio, play device, bluetooth, transport, playback, status.
@@ -168,9 +190,11 @@ class media_client {
   void enter(folder_node* node);
   void query(uint16_t index);
   void finish(scan_finish code);
-  folder_node* new_node(const item_record& r);
-  void free_node(folder_node* node);
-  void free_tree(folder_node* node);
+  std::unique_ptr<folder_node> new_node(const item_record& r);
+  // Frees what `owner` holds: a folder, everything below it and its next siblings.
+  void release(std::unique_ptr<folder_node>& owner);
+  // Ends the walk as too large when one more folder, at `depth`, would pass a limit.
+  bool folder_over_limits(int depth);
   void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
   // One kind of device on the USB port: `present` follows whether the port reports `port`, and
   // a change is logged under `name` and told through `plugged` or `pulled`.
@@ -189,7 +213,7 @@ class media_client {
   uint32_t hold_start_ = 0;
 
   item_stream stream_;
-  folder_node* root_ = nullptr;
+  std::unique_ptr<folder_node> root_;
   folder_node* current_ = nullptr;
   folder_node* last_child_ = nullptr;
   step_state state_ = step_state::entering;
@@ -201,6 +225,7 @@ class media_client {
   uint32_t last_command_ = 0;
   item_record last_item_;
   int nodes_ = 0;
+  int folders_seen_ = 0;
 };
 
 }  // namespace vorante

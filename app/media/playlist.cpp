@@ -3,11 +3,11 @@
 #include <cjson/cJSON.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/core/log.h"
+#include "app/os/safe_file.h"
 
 namespace vorante {
 
@@ -85,17 +85,19 @@ playlist playlist_from_json(std::string_view text) {
 }
 
 playlist playlist_read(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return {};
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  if (text.empty()) return {};
+  // The working directory may be shared: a link, a pipe or another user's file planted
+  // under the name is left alone, and nothing larger than any list of ours is read.
+  const file_read f = read_regular_file(path, playlist_max_file_bytes);
+  if (f.status == file_status::missing) return {};
+  if (!f.ok()) {
+    log_print("play list file not read: %s\n", f.reason.c_str());
+    return {};
+  }
+  if (f.bytes.empty()) return {};
   const auto start = std::chrono::steady_clock::now();
-  log_print("play list file size: %d\n", static_cast<int>(text.size()));
+  log_print("play list file size: %d\n", static_cast<int>(f.bytes.size()));
   log_print("parsing play list file...\n");
-  playlist list = playlist_from_json(text);
+  playlist list = playlist_from_json(f.bytes);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   log_print("parse play list file finished!  elapsed time: %ums\n", static_cast<unsigned>(ms));
   return list;
@@ -103,11 +105,18 @@ playlist playlist_read(const std::string& path) {
 
 bool playlist_write(const playlist& list, const std::string& path) {
   log_print("saving play list...\n");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  // Written beside the old list and renamed over it: a full disk or a crash leaves the
+  // old list whole, and a link at the name is replaced, not written through.
   const std::string text = playlist_to_json(list);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  if (text.size() > playlist_max_file_bytes) {
+    log_print("save play list fail: %zu bytes, more than a play list file may hold\n", text.size());
+    return false;
+  }
+  const file_write w = write_file_atomically(path, text);
+  if (!w.ok) {
+    log_print("save play list fail: %s\n", w.reason.c_str());
+    return false;
+  }
   log_print("save play list finish!\n");
   return true;
 }

@@ -245,7 +245,7 @@ void sync_engine::handle_frame(std::span<const uint8_t> frame, uint32_t now) {
       messages_.on_control_outputs(payload);
       break;
     case message_code::media_report:
-      messages_.on_media_report(frame);
+      messages_.on_media_report(frame, now);
       break;
     default:
       if (is_scene_transfer(code)) transfer_.handle(code, payload);

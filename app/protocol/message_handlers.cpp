@@ -136,8 +136,8 @@ void message_handlers::on_config_result(std::span<const uint8_t> payload) {
   if (on_config_result_) on_config_result_(text_of(payload));
 }
 
-void message_handlers::on_media_report(std::span<const uint8_t> frame) {
-  if (on_media_report_) on_media_report_(frame);
+void message_handlers::on_media_report(std::span<const uint8_t> frame, uint32_t now) {
+  if (on_media_report_) on_media_report_(frame, now);
 }
 
 }  // namespace vorante

@@ -45,7 +45,8 @@ class message_handlers {
     on_config_report_ = std::move(report);
     on_config_result_ = std::move(result);
   }
-  void set_media_handlers(std::function<void(std::span<const uint8_t>)> report, std::function<void(uint32_t)> step) {
+  // `report` gets each media report with the time of the step that received it.
+  void set_media_handlers(std::function<void(std::span<const uint8_t>, uint32_t)> report, std::function<void(uint32_t)> step) {
     on_media_report_ = std::move(report);
     media_step_ = std::move(step);
   }
@@ -62,7 +63,7 @@ class message_handlers {
   void on_network_list(std::span<const uint8_t> payload);
   void on_config_report(std::span<const uint8_t> payload);
   void on_config_result(std::span<const uint8_t> payload);
-  void on_media_report(std::span<const uint8_t> frame);
+  void on_media_report(std::span<const uint8_t> frame, uint32_t now);
   void media_step(uint32_t now) {
     if (media_step_) media_step_(now);
   }
@@ -88,7 +89,7 @@ class message_handlers {
   write_verdicts& verdicts_;
   const uint32_t& step_time_;
   std::function<void(std::string_view)> on_config_report_, on_config_result_;
-  std::function<void(std::span<const uint8_t>)> on_media_report_;
+  std::function<void(std::span<const uint8_t>, uint32_t)> on_media_report_;
   std::function<void(uint32_t)> media_step_;
   std::function<void(uint16_t, uint16_t)> on_value_, on_ack_, on_push_;
 

@@ -15,8 +15,9 @@ link_session::link_session(runtime_options& opts, ui_port& port)
   store.load_defaults();
   engine.messages().set_config_handlers([this](std::string_view text) { config.on_report(text); },
                              [this](std::string_view text) { config.on_result(text); });
-  // Reports are handled within the step whose time the client last heard.
-  engine.messages().set_media_handlers([this](std::span<const uint8_t> frame) { media.media_report(frame, media.now()); },
+  // A report counts from the step that received it: the client's own clock is that of its
+  // last step, which has not run yet in the step a report arrives.
+  engine.messages().set_media_handlers([this](std::span<const uint8_t> frame, uint32_t now) { media.media_report(frame, now); },
                                        [this](uint32_t now) { media.step(now); });
 }
 

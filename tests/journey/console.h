@@ -55,6 +55,18 @@ class console_peer {
     return {writes_.begin() + static_cast<std::ptrdiff_t>(seen_), writes_.end()};
   }
 
+  // The payloads of every frame with this message code the console received so far.
+  std::vector<std::vector<uint8_t>> received(message_code code) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (int run = 1; run <= runs_; ++run)
+      for (const test::logged_frame& f : test::read_frame_log(log_path(run)))
+        if (f.received() && f.code == static_cast<int>(code)) {
+          const auto p = frame_payload(f.bytes);
+          out.emplace_back(p.begin(), p.end());
+        }
+    return out;
+  }
+
   // The console goes away (the program's link breaks) and comes back on the same port.
   void stop() { sim_.reset(); }
   void restart() {

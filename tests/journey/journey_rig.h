@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ class journey_test : public QObject {
 
   // The console, then the program aimed at it as "--connect" aims it; returns when the
   // program has read the whole console. A failed step fails the calling test function.
-  void start_program(std::vector<std::string> sim_options = {}, runtime_options options = {}) {
+  // `show` opens a page at start, as "--show" does.
+  void start_program(std::vector<std::string> sim_options = {}, runtime_options options = {},
+                     std::optional<show_request> show = {}) {
     QElapsedTimer clock;
     clock.start();
     // What main() does before it builds the program.
@@ -56,6 +59,7 @@ class journey_test : public QObject {
     prog_ = std::make_unique<program>();
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
+    requests.show = std::move(show);
     QVERIFY(!prog_->start(options, requests, true).has_value());
     QVERIFY(QTest::qWaitForWindowExposed(&prog_->window()));
     QTRY_VERIFY_WITH_TIMEOUT(prog_->session().engine.read_finished(), read_wait_ms);

@@ -18,13 +18,18 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <optional>
+
 #include "ui/widgets/face_button.h"
+#include "ui/widgets/tile.h"
 
 namespace vorante::journey {
 
-// The text a widget shows: the label of a painted button, a button's or a label's text.
+// The text a widget shows: the label of a painted button, the title of a tile (its value
+// is tile::value()), a button's or a label's text.
 inline QString shown_text(const QWidget* w) {
   if (auto* f = qobject_cast<const face_button*>(w)) return f->label_shown() ? f->label_text() : QString();
+  if (auto* t = qobject_cast<const tile*>(w)) return t->title();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
@@ -78,6 +83,16 @@ QStringList texts_within(QWidget* window, QWidget* within) {
   for (W* w : reachable_widgets<W>(window, within))
     if (const QString t = shown_text(w); !t.isEmpty()) out << t;
   return out;
+}
+
+// Where a row and a column of a grid meet: the point in `window` across from the
+// reachable label `row` and below the label `column` of the same grid (the cell a user
+// finds by its headings). Nothing when no grid has both.
+inline std::optional<QPoint> grid_point(QWidget* window, const QString& column, const QString& row) {
+  for (QWidget* c : widgets_showing(window, column))
+    for (QWidget* r : widgets_showing(window, row))
+      if (c->parentWidget() == r->parentWidget()) return QPoint(centre_in(window, c).x(), centre_in(window, r).y());
+  return std::nullopt;
 }
 
 class user {

@@ -105,5 +105,20 @@ TEST(sim_scanner_test, a_disk_of_2000_files_in_100_folders_is_walked_at_the_spee
               items, s.commands, s.steps, seconds * 1000.0, static_cast<double>(items) / seconds);
 }
 
+TEST(sim_scanner_test, a_module_that_walks_for_ever_leaves_the_scan_too_large_with_bounded_memory) {
+  for (const disk_walk walk : {disk_walk::deeper, disk_walk::wider}) {
+    scanner_on_module s(media_disk::demo());
+    s.media.set_walk(walk);
+    s.scan();
+    EXPECT_EQ(s.finished_code, static_cast<int>(scan_finish::too_large));
+    EXPECT_EQ(s.finished_count, 0);
+    EXPECT_EQ(s.client.node_count(), 0);
+    EXPECT_LE(s.max_nodes, 2 * (scanner_max_nodes + 1));
+    if (walk == disk_walk::deeper) {
+      EXPECT_LE(s.commands, static_cast<std::size_t>(scanner_max_depth) + 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorante::sim

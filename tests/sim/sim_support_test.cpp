@@ -31,7 +31,7 @@ TEST(sim_options_test, defaults_play_the_expected_console_on_loopback) {
 TEST(sim_options_test, every_option_is_read) {
   const parse_result r =
       parse({"--port", "0", "--bind=127.1.2.3", "--name", "Stage", "--tcp-port", "9087", "--local", "--serial",
-             "--random-values", "42", "--meters", "--activity", "2.5", "--disk", "/tmp/x", "--password", "pw",
+             "--random-values", "42", "--meters", "--activity", "2.5", "--disk", "/tmp/x", "--endless-disk", "wider", "--password", "pw",
              "--seed", "9", "--drop", "0.25", "--delay", "40", "--corrupt", "1", "--model", "0x3C", "--mute-after",
              "1.5", "--log", "/tmp/log"});
   ASSERT_EQ(r.status, parse_status::run) << r.message;
@@ -47,6 +47,7 @@ TEST(sim_options_test, every_option_is_read) {
   EXPECT_TRUE(o.console.meters);
   EXPECT_DOUBLE_EQ(o.console.activity_rate, 2.5);
   EXPECT_EQ(o.console.disk_dir, "/tmp/x");
+  EXPECT_EQ(o.console.walk, disk_walk::wider);
   EXPECT_EQ(o.console.password, "pw");
   EXPECT_EQ(o.console.seed, 9u);
   EXPECT_EQ(o.faults.seed, 9u);
@@ -77,6 +78,7 @@ TEST(sim_options_test, bad_values_and_other_hosts_are_refused) {
       {{"--activity", "5000"}, "invalid value"},
       {{"--password", "123456789"}, "invalid value"},
       {{"--mute-after", "-2"}, "invalid value"},
+      {{"--endless-disk", "sideways"}, "invalid value"},
       {{"--meters=1"}, "takes no value"},
       {{"--frobnicate"}, "unknown option"},
   };

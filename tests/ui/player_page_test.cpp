@@ -10,6 +10,7 @@
 
 #include "app/media/playlist.h"
 #include "app/protocol/session.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"
 #include "tests/unit/media_test_support.h"
@@ -19,6 +20,7 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
+#include "ui/widgets/toast.h"
 
 using namespace vorante;
 namespace fs = std::filesystem;
@@ -44,7 +46,15 @@ struct player_rig : test::navigator_rig {
     now += ms;
     media().step(now);
   }
+  // The scanner's answer: one item record, handled at the next step.
+  void answer(const std::vector<uint8_t>& record) {
+    for (const auto& p : test::item_reports(record)) report(p);
+    advance(20);
+  }
 };
+
+// Songs in playlist.json as the page would read it.
+std::size_t saved_songs() { return playlist_count(playlist_read()); }
 
 }  // namespace
 
@@ -127,6 +137,66 @@ class player_page_test : public QObject, test::host_window {
     QCOMPARE(playlist_count(playlist_read()), std::size_t{2});
   }
 
+  void a_scan_cut_short_never_shrinks_the_saved_list_data() {
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("saved_after");
+    // The saved list has 3 songs, the console reports 5: a scan starts.
+    QTest::newRow("the module falls silent before any answer") << 0 << "device" << 3;
+    QTest::newRow("the disk is pulled after one song") << 1 << "pulled" << 3;
+    QTest::newRow("stopped, but with more songs than saved") << 4 << "device" << 4;
+    QTest::newRow("a whole walk with fewer songs replaces it") << 2 << "complete" << 2;
+  }
+  void a_scan_cut_short_never_shrinks_the_saved_list() {
+    QFETCH(int, found);
+    QFETCH(QString, end);
+    QFETCH(int, saved_after);
+    write_playlist(3);
+    rig_->disk_status(0);
+    rig_->open();
+    rig_->disk_status(5);
+    QVERIFY(rig_->media().scanning());
+    rig_->advance(20);
+    for (int i = 0; i < found; ++i) {
+      const bool last = end == "complete" && i + 1 == found;
+      rig_->answer(test::ascii_record(1, static_cast<uint16_t>(i), item_flag_is_file | (last ? item_flag_is_last : 0),
+                                      static_cast<uint32_t>(200 + i), "song.mp3"));
+    }
+    if (end == "device") rig_->report(test::status_payload(2, play_device_bluetooth, 1));
+    if (end == "pulled") rig_->report(test::status_payload(0, 2, 1, 5));
+    QVERIFY(!rig_->media().scanning());
+    QCOMPARE(saved_songs(), std::size_t(saved_after));
+  }
+
+  void a_disk_too_large_says_so_keeps_what_was_found_and_is_not_walked_again() {
+    rig_->disk_status(0);
+    rig_->open();
+    rig_->disk_status(100);
+    QVERIFY(rig_->media().scanning());
+    rig_->advance(20);
+    // A song, then a folder in every folder, deeper than any disk goes.
+    rig_->answer(test::ascii_record(1, 0, item_flag_is_file, 900, "top.mp3"));
+    for (int level = 0; level <= scanner_max_depth && rig_->media().scanning(); ++level)
+      rig_->answer(test::ascii_record(1, level == 0 ? 1 : 0, item_flag_is_last, static_cast<uint32_t>(level + 1), "deeper"));
+    QVERIFY(!rig_->media().scanning());
+    QVERIFY(rig_->player->scan_box()->isHidden());
+    auto* bubble = host_->findChild<QLabel*>("toast_bubble");
+    QVERIFY(bubble);
+    QVERIFY(bubble->isVisible());
+    QCOMPARE(bubble->text(), QString("The disk is too large: only part of it is listed."));
+    QCOMPARE(rig_->player->playlist_size(), std::size_t{1});
+    QCOMPARE(saved_songs(), std::size_t{1});
+
+    // The counts still differ, but the same walk is not started over by every status.
+    rig_->disk_status(100);
+    QVERIFY(!rig_->media().scanning());
+    // The refresh button asks for it again.
+    rig_->player->button_by_name("refresh")->click();
+    rig_->disk_status(100);
+    QVERIFY(rig_->media().scanning());
+    hide_toast();
+  }
+
   void the_view_follows_the_console_except_just_after_the_user_chose_data() {
     QTest::addColumn<int>("device");
     QTest::addColumn<int>("transport");
@@ -180,6 +250,48 @@ class player_page_test : public QObject, test::host_window {
     rig_->player->on_param(media_claim_param, 1, true);
     QVERIFY(!rig_->player->usable());
     QVERIFY(rig_->player->in_use_panel()->isVisible());
+  }
+
+  // Opened at start (--show player), before the first step, on a clock far from 0: the
+  // first reports count from when they arrived, not from time 0.
+  void opened_at_start_the_first_reports_are_not_taken_for_silence_data() {
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("console");
+    QTest::newRow("the saved list matches: taken once") << 3 << 3;
+    QTest::newRow("the counts differ: the scan runs on") << 3 << 5;
+  }
+  void opened_at_start_the_first_reports_are_not_taken_for_silence() {
+    QFETCH(int, saved);
+    QFETCH(int, console);
+    write_playlist(static_cast<std::size_t>(saved));
+    test::memory_link link(rig_->session.engine);
+    rig_->session.engine.enable();
+    rig_->now = 5000000;
+    rig_->open();
+    QVERIFY(rig_->player);
+    const auto take_playlist_commands = [&] {
+      int n = 0;
+      for (const auto& f : link.sent_with(message_code::media_command))
+        n += frame_payload(f).size() == 3 && frame_payload(f)[0] == 5 && frame_payload(f)[2] == 0xD0;
+      return n;
+    };
+    // Two seconds of the console's reports, one every 500 ms, with steps between.
+    for (int i = 0; i < 4; ++i) {
+      link.deliver(make_frame(code_byte(message_code::media_report),
+                              test::status_payload(2, 2, 1, static_cast<uint16_t>(console), 1)));
+      for (int t = 0; t < 500; t += 20) rig_->session.engine.step(rig_->now += 20);
+    }
+    QVERIFY(rig_->media().udisk_present());
+    QCOMPARE(rig_->media().play_device(), int(play_device_udisk));
+    QCOMPARE(saved_songs(), std::size_t(saved));
+    if (saved == console) {
+      QVERIFY(!rig_->media().scanning());
+      QCOMPARE(take_playlist_commands(), 1);
+      QCOMPARE(rig_->player->folder_list()->count(), 1);
+    } else {
+      QVERIFY(rig_->media().scanning());
+      QCOMPARE(take_playlist_commands(), 0);
+    }
   }
 
   void the_playing_file_is_found_at_once_even_while_browsing() {

@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
-#include <unistd.h>
 
 #include "app/core/log.h"
 #include "app/media/media_client.h"
 #include "app/media/playlist.h"
+#include "app/protocol/messages.h"
+#include "app/protocol/session.h"
 #include "media_test_support.h"
 
 namespace vorante {
@@ -453,6 +466,167 @@ TEST(media_scanner, an_empty_sub_folder_waits_then_the_walk_goes_on_with_its_sib
   EXPECT_EQ(s.found, (std::vector<std::string>{"F/f.mp3*"}));
 }
 
+// --- hostile walks ------------------------------------------------------------------------
+
+// A disk made up as it is walked: `item(folder, index)` gives the index-th item of the
+// folder with that ID, for ever if it likes. Answers as crafted_disk does.
+struct generated_disk {
+  struct entry {
+    std::string name;
+    uint32_t id;
+    bool file;
+    bool last;
+    bool empty = false;  // the answer that the folder is empty
+  };
+  std::function<entry(uint32_t folder, std::size_t index)> item;
+  uint32_t entered = 0;
+
+  std::vector<uint8_t> answer(const std::vector<uint8_t>& cmd) {
+    std::size_t index = 0;
+    if (cmd.size() == 9 && cmd[8] == 0xD0 && cmd[6] == 2)
+      entered = static_cast<uint32_t>(cmd[0] | cmd[1] << 8) << 16 | static_cast<uint32_t>(cmd[3] | cmd[4] << 8);
+    else if (cmd.size() == 6 && cmd[5] == 0xD0 && cmd[3] == 8)
+      index = static_cast<std::size_t>(cmd[0] | cmd[1] << 8) + 1;
+    else
+      return {};
+    const entry e = item(entered, index);
+    if (e.empty) return ascii_record(item_kind_folder_empty, 0, 0, 0, "");
+    const uint8_t flags = static_cast<uint8_t>((e.file ? item_flag_is_file : 0) | (e.last ? item_flag_is_last : 0));
+    return ascii_record(1, static_cast<uint16_t>(index), flags, e.id, e.name);
+  }
+};
+
+TEST(media_scanner, a_walk_that_never_ends_stops_at_its_limits_keeping_the_songs_found) {
+  struct walk {
+    const char* name;
+    std::function<generated_disk::entry(uint32_t, std::size_t)> item;
+    int songs;  // found before the limit, and kept
+  };
+  const walk walks[] = {
+      // Every folder holds a song and one more folder: a directory cycle looks like this.
+      {"deeper for ever",
+       [](uint32_t folder, std::size_t i) {
+         return i == 0 ? generated_disk::entry{"song.mp3", 0x80000000u | folder, true, false}
+                       : generated_disk::entry{"again", folder + 1, false, true};
+       },
+       scanner_max_depth + 1},
+      // A song, then folders that never end: all of them wait as siblings of the path.
+      {"wider for ever",
+       [](uint32_t folder, std::size_t i) {
+         if (i == 0) return generated_disk::entry{"song.mp3", 0x80000000u | folder, true, false};
+         return generated_disk::entry{"wide", static_cast<uint32_t>(i), false, false};
+       },
+       1},
+      // A song, then sixteen folders in every folder six levels down: shallow and narrow,
+      // but it would take days.
+      {"folders of folders",
+       [](uint32_t folder, std::size_t i) {
+         const uint32_t depth = folder >> 24;
+         if (depth == 0 && i == 0) return generated_disk::entry{"song.mp3", 0x80000000u, true, false};
+         if (depth == 6) return generated_disk::entry{"", 0, false, false, true};
+         const uint32_t n = static_cast<uint32_t>(depth == 0 ? i - 1 : i);
+         return generated_disk::entry{"f", (depth + 1) << 24 | (folder & 0xFFFFF) << 4 | n, false, n == 15};
+       },
+       1},
+      {"songs for ever",
+       [](uint32_t, std::size_t i) {
+         return generated_disk::entry{"s.mp3", static_cast<uint32_t>(i + 1), true, false};
+       },
+       scanner_max_songs},
+  };
+  for (const walk& w : walks) {
+    SCOPED_TRACE(w.name);
+    scan_run s;
+    generated_disk disk{w.item};
+    std::size_t answered = 0;
+    s.bench.client.scan_start();
+    // Far more steps than the limits need; the walk itself would never end.
+    for (int i = 0; i < 1500000 && s.finished_code < 0; ++i) {
+      for (; answered < s.bench.sent.size(); ++answered) s.bench.items(disk.answer(s.bench.sent[answered].bytes));
+      s.bench.step(50);
+      s.max_nodes = std::max(s.max_nodes, s.bench.client.node_count());
+    }
+    ASSERT_EQ(s.finished_code, static_cast<int>(scan_finish::too_large));
+    EXPECT_EQ(s.finished_count, w.songs);
+    EXPECT_EQ(s.finished_count, static_cast<int>(s.found.size()));
+    EXPECT_FALSE(s.bench.client.scanning());
+    EXPECT_EQ(s.bench.client.node_count(), 0);
+    EXPECT_LE(s.max_nodes, 2 * (scanner_max_nodes + 1));
+  }
+}
+
+TEST(media_scanner, folder_trees_of_any_depth_or_width_are_freed_without_recursion) {
+  // A million levels: freed one by one, the stack would not hold the recursion.
+  constexpr int count = 1000000;
+  auto deep = std::make_unique<folder_node>();
+  folder_node* at = deep.get();
+  for (int i = 0; i < count; ++i) {
+    at->first_child = std::make_unique<folder_node>();
+    at->first_child->parent = at;
+    at = at->first_child.get();
+  }
+  EXPECT_EQ(free_folders(std::move(deep)), static_cast<std::size_t>(count) + 1);
+
+  // Siblings and children mixed: a comb of long sibling chains.
+  auto comb = std::make_unique<folder_node>();
+  at = comb.get();
+  for (int i = 0; i < count / 2; ++i) {
+    at->next_sibling = std::make_unique<folder_node>();
+    at->first_child = std::make_unique<folder_node>();
+    at = at->next_sibling.get();
+  }
+  EXPECT_EQ(free_folders(std::move(comb)), static_cast<std::size_t>(count) + 1);
+
+  // And when a tree simply goes out of scope.
+  auto plain = std::make_unique<folder_node>();
+  at = plain.get();
+  for (int i = 0; i < count; ++i) {
+    at->first_child = std::make_unique<folder_node>();
+    at = at->first_child.get();
+  }
+  plain.reset();
+}
+
+// --- reports on the link --------------------------------------------------------------------
+
+TEST(media_link, a_report_counts_from_the_time_it_arrived_even_before_the_first_step) {
+  // The program's clock is far from 0 when the first step runs: a report handled in that
+  // step is no older than the step.
+  runtime_options options;
+  link_session session(options);
+  session.engine.enable();
+  int scans_finished = 0;
+  std::vector<std::string> seen;
+  media_events e;
+  e.udisk_removed = [&] { seen.push_back("udisk-"); };
+  e.play_device_changed = [&](int d) { seen.push_back("device " + std::to_string(d)); };
+  e.playback = [&](const playback_status&) {
+    if (!session.media.scanning()) session.media.scan_start();
+  };
+  e.scan_finished = [&](int, int) { ++scans_finished; };
+  session.media.set_events(e);
+
+  uint32_t now = 5000000;
+  const auto report = [&](const std::vector<uint8_t>& p) { session.engine.feed(make_frame(113, p).view()); };
+  report(status_payload(2, 2, 1, 12));
+  session.engine.step(now);
+  EXPECT_EQ(seen, (std::vector<std::string>{"device 2"}));
+  EXPECT_EQ(session.media.play_device(), play_device_udisk);
+  EXPECT_TRUE(session.media.udisk_present());
+  EXPECT_TRUE(session.media.scanning());
+  EXPECT_EQ(scans_finished, 0);
+
+  // Reports keep it alive; once they stop, silence comes after 4 s as ever.
+  for (int i = 0; i < 10; ++i) {
+    now += 500;
+    report(status_payload(2, 2, 1, 12));
+    session.engine.step(now);
+  }
+  EXPECT_EQ(session.media.play_device(), play_device_udisk);
+  for (uint32_t t = 0; t < media_silence_ms + 100; t += 20) session.engine.step(now += 20);
+  EXPECT_EQ(seen, (std::vector<std::string>{"device 2", "device 0", "udisk-"}));
+}
+
 // --- the play-list file ----------------------------------------------------------------
 
 TEST(media_playlist, round_trip_keeps_order_ids_and_names) {
@@ -522,6 +696,142 @@ TEST(media_playlist, file_missing_empty_or_unwritable) {
   EXPECT_TRUE(playlist_write({{"A", {{1, "a"}}}}, (dir / "ok.json").string()));
   EXPECT_EQ(playlist_count(playlist_read((dir / "ok.json").string())), 1u);
   fs::remove_all(dir);
+}
+
+// The file lives in the working directory, which others may write to as well: a name
+// planted there is never followed or waited on, and a failed save keeps the old list.
+struct playlist_dir {
+  playlist_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorante-playlist-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir = pattern;
+  }
+  ~playlist_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string path() const { return (dir / playlist_file_name).string(); }
+  std::string text(const std::filesystem::path& p) const {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+  }
+  std::filesystem::path dir;
+};
+
+// The log lines of `fn`.
+std::string logged(const std::function<void()>& fn) {
+  std::FILE* f = std::tmpfile();
+  set_log_stream(f);
+  fn();
+  set_log_stream(stdout);
+  std::rewind(f);
+  std::string text;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+playlist list_of(std::size_t files, std::size_t name_bytes = 8) {
+  playlist list{{"ROOT", {}}};
+  for (std::size_t i = 0; i < files; ++i) list[0].files.push_back({static_cast<uint32_t>(i + 1), std::string(name_bytes, 'a')});
+  return list;
+}
+
+TEST(media_playlist, a_pipe_planted_as_the_file_is_not_waited_on) {
+  playlist_dir d;
+  ASSERT_EQ(mkfifo(d.path().c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return playlist_read(d.path()); });
+  const bool returned = read.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  if (!returned) {
+    // Let the stuck read go: a writer that closes at once gives it an end of file.
+    const int fd = ::open(d.path().c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  ASSERT_TRUE(returned) << "reading a pipe blocked";
+  EXPECT_TRUE(read.get().empty());
+
+  // The next save puts a file in its place.
+  EXPECT_TRUE(playlist_write(list_of(2), d.path()));
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), 2u);
+}
+
+TEST(media_playlist, a_link_planted_as_the_file_is_neither_read_nor_written_through) {
+  playlist_dir d;
+  const std::filesystem::path victim = d.dir / "victim.json";
+  const std::string precious = playlist_to_json(list_of(3));
+  std::ofstream(victim, std::ios::binary) << precious;
+  std::filesystem::create_symlink(victim, d.path());
+
+  std::string log = logged([&] { EXPECT_TRUE(playlist_read(d.path()).empty()); });
+  EXPECT_NE(log.find("play list file not read"), std::string::npos) << log;
+  EXPECT_TRUE(playlist_write(list_of(1), d.path()));
+  EXPECT_EQ(d.text(victim), precious);
+  EXPECT_FALSE(std::filesystem::is_symlink(d.path()));
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), 1u);
+}
+
+TEST(media_playlist, a_list_too_large_to_read_back_is_neither_read_nor_written) {
+  playlist_dir d;
+  {
+    std::ofstream out(d.path(), std::ios::binary);
+    const std::string head = playlist_to_json(list_of(1));
+    out << head.substr(0, head.size() - 2);  // still a list that parses, when padded
+    out << std::string(playlist_max_file_bytes, ' ') << "]}";
+  }
+  const std::string log = logged([&] { EXPECT_TRUE(playlist_read(d.path()).empty()); });
+  EXPECT_NE(log.find("play list file not read"), std::string::npos) << log;
+  EXPECT_EQ(log.find("parsing play list file"), std::string::npos) << log;
+
+  // The most songs the console counts, each in a folder of its own, all names as long as
+  // the item records carry: written and read back.
+  playlist big;
+  for (int i = 0; i < scanner_max_songs; ++i)
+    big.push_back({std::string(item_max_name_bytes, 'f'), {{static_cast<uint32_t>(i), std::string(playlist_name_bytes, 's')}}});
+  EXPECT_TRUE(playlist_write(big, d.path()));
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), big.size());
+
+  // Names of control characters, each written as six bytes: a text past the limit is not
+  // saved, since it could not be read back, and the list before it stays.
+  playlist escaped = list_of(static_cast<std::size_t>(scanner_max_songs));
+  for (playlist_file& f : escaped[0].files) f.name.assign(playlist_name_bytes, '\x01');
+  const std::string log2 = logged([&] { EXPECT_FALSE(playlist_write(escaped, d.path())); });
+  EXPECT_NE(log2.find("save play list fail"), std::string::npos) << log2;
+  EXPECT_EQ(playlist_count(playlist_read(d.path())), big.size());
+}
+
+TEST(media_playlist, a_save_that_fails_keeps_the_old_list_and_says_so) {
+  playlist_dir d;
+  const std::string old_text = playlist_to_json(list_of(10));
+  ASSERT_TRUE(playlist_write(list_of(10), d.path()));
+  const std::filesystem::path log_path = d.dir / "log.txt";
+
+  // A disk that fills up part-way: the child may write no more than 4096 bytes per file.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::FILE* log = std::fopen(log_path.c_str(), "w");
+    set_log_stream(log);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(2);
+    const bool ok = playlist_write(list_of(200, 40), d.path());
+    std::fflush(log);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 2) << "this machine cannot limit the file size";
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the failed save was reported as done";
+  EXPECT_TRUE(d.text(d.path()) == old_text) << "the old list was overwritten";
+  const std::string log = d.text(log_path);
+  EXPECT_EQ(log.find("save play list finish!"), std::string::npos) << log;
+  EXPECT_NE(log.find("save play list fail"), std::string::npos) << log;
+  EXPECT_EQ(d.entries(), (std::set<std::string>{playlist_file_name, "log.txt"}));
 }
 
 }  // namespace

@@ -267,12 +267,12 @@ const char* const expected_keys[] = {
     "1 change was not confirmed by the console", "%d changes were not confirmed by the console",
     "DIFF", "READING SCENE %d...", "READING SCENE %d... %d/%d", "READING SCENE %d FAILED",
     "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES", "Link",
-    "running",
+    "running", "The disk is too large: only part of it is listed.",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 233u);
+  ASSERT_EQ(phrases.size(), 234u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;

@@ -110,9 +110,13 @@ console_model::console_model(const console_settings& settings, uint32_t now)
   config_.password = settings.password;
   config_.network = default_network();
   pending_ids_.reserve(param_count);
+  media_.set_walk(settings.walk);
 }
 
-void console_model::replace_disk(media_disk disk, uint32_t now) { media_ = media_module(std::move(disk), now); }
+void console_model::replace_disk(media_disk disk, uint32_t now) {
+  media_ = media_module(std::move(disk), now);
+  media_.set_walk(settings_.walk);
+}
 
 std::string_view console_model::channel_name(int logical) const {
   if (logical < 0 || logical >= channel_names) return {};

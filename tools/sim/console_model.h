@@ -53,6 +53,7 @@ struct console_settings {
   bool meters = false;
   double activity_rate = 0;      // console-side changes per second
   std::string disk_dir;          // empty: the built-in demo disk
+  disk_walk walk = disk_walk::normal;
 };
 
 struct console_stats {

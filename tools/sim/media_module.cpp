@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/protocol/frame.h"
 
@@ -322,8 +323,30 @@ void media_module::now_playing(frame_list& out) {
   append_item_reports(item_record(item_kind_playing, index, item_flag_file, f.id, f.name), out);
 }
 
+std::optional<disk_walk> disk_walk_named(std::string_view name) {
+  if (name == "deeper") return disk_walk::deeper;
+  if (name == "wider") return disk_walk::wider;
+  return std::nullopt;
+}
+
+void media_module::endless_record(uint32_t folder, int index, frame_list& out) {
+  const uint16_t at = static_cast<uint16_t>(index + 1);
+  if (walk_ == disk_walk::deeper) {
+    // The only item of every folder is the next folder down.
+    append_item_reports(item_record(item_kind_entry, 0, item_flag_last, folder + 1, "deeper"), out);
+  } else {
+    // Folder after folder, none of them the last; the index wraps as a 16-bit one does.
+    append_item_reports(item_record(item_kind_entry, at, 0, 0x01000000u + at, "wider " + std::to_string(at)), out);
+  }
+}
+
 void media_module::enter_folder(uint32_t id, frame_list& out) {
   if (!disk_ready()) return;  // no disk: the scanner's retries run out
+  if (walk_ != disk_walk::normal) {
+    endless_folder_ = id;
+    endless_record(id, -1, out);
+    return;
+  }
   const int folder = disk_.find(id);
   if (folder < 0 || disk_.item(folder).file) return;
   folder_ = folder;
@@ -335,6 +358,10 @@ void media_module::enter_folder(uint32_t id, frame_list& out) {
 }
 
 void media_module::query_item(uint16_t index, frame_list& out) {
+  if (walk_ != disk_walk::normal) {
+    if (disk_ready()) endless_record(endless_folder_, index, out);
+    return;
+  }
   if (!disk_ready() || folder_ < 0) return;
   const std::size_t next = static_cast<std::size_t>(index) + 1;
   if (next >= disk_.item(folder_).children.size()) return;

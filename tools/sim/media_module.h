@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ constexpr uint8_t item_flag_file = 0x01;
 constexpr uint8_t item_flag_last = 0x40;
 constexpr uint8_t item_flag_utf16 = 0x80;
 
+// How the module answers the disk walk. A broken module, or a disk whose folders loop
+// back on themselves, never lets it end: every folder holds one more folder (deeper), or
+// the folders of the root never reach their last (wider). Neither holds any song.
+enum class disk_walk : uint8_t { normal, deeper, wider };
+
+// Parses "deeper" or "wider".
+std::optional<disk_walk> disk_walk_named(std::string_view name);
+
 // One item record: 0xAA, L BE16, kind, index BE16, flags, 0, ID BE32, name, checksum. ASCII
 // names travel as bytes; any other name as UTF-16 units low byte first with a zero unit
 // (characters beyond 16 bits and broken UTF-8 become "?").
@@ -88,6 +97,7 @@ class media_module {
 
   // The USB port: a u-disk, a USB audio device, or nothing.
   void set_usb(usb_port state);
+  void set_walk(disk_walk walk) { walk_ = walk; }
 
   uint8_t usb_port_state() const { return usb_; }
   uint8_t play_device() const { return device_; }
@@ -109,6 +119,8 @@ class media_module {
   void enter_folder(uint32_t id, frame_list& out);
   void query_item(uint16_t index, frame_list& out);
   void entry_record(int folder, std::size_t position, frame_list& out);
+  // The answer of an endless walk to entering a folder or asking for the item after `index`.
+  void endless_record(uint32_t folder, int index, frame_list& out);
   void now_playing(frame_list& out);
   void select(uint8_t device);
   void play_song(int song, frame_list& out);
@@ -132,6 +144,8 @@ class media_module {
   uint16_t reg_high_ = 0;
   uint16_t reg_low_ = 0;
   int folder_ = -1;  // the folder the scanner entered last
+  disk_walk walk_ = disk_walk::normal;
+  uint32_t endless_folder_ = 0;
   uint32_t last_tick_ = 0;
   uint32_t last_report_ = 0;
 };

@@ -43,6 +43,8 @@ std::string sim_usage() {
          "  --meters            animate the meters and the MAIN level\n"
          "  --activity RATE     console-side moves per second\n"
          "  --disk DIR          the u-disk is this directory tree (default: a demo disk)\n"
+         "  --endless-disk HOW  the media module answers the disk walk for ever: every folder\n"
+         "                      holds one more folder (deeper), or folders never end (wider)\n"
          "  --password PWD      lock password (default empty)\n"
          "  --seed N            seed of meters, activity and faults (default 1)\n"
          "  --drop P            lose frames with probability P, both ways\n"
@@ -102,7 +104,7 @@ parse_result parse_sim_args(std::span<const std::string_view> args) {
     } else if (opt == "--local" || opt == "--serial" || opt == "--meters") {
       return fail(name + " takes no value");
     } else if (opt == "--port" || opt == "--tcp-port" || opt == "--bind" || opt == "--name" || opt == "--random-values" ||
-               opt == "--activity" || opt == "--disk" || opt == "--password" || opt == "--seed" || opt == "--drop" ||
+               opt == "--activity" || opt == "--disk" || opt == "--endless-disk" || opt == "--password" || opt == "--seed" || opt == "--drop" ||
                opt == "--delay" || opt == "--corrupt" || opt == "--model" || opt == "--mute-after" || opt == "--log") {
       if (!take()) return fail(name + " needs a value");
       if (opt == "--port") {
@@ -128,6 +130,10 @@ parse_result parse_sim_args(std::span<const std::string_view> args) {
         if (!read_real(value, o.console.activity_rate, 0, max_activity_rate)) return bad();
       } else if (opt == "--disk") {
         o.console.disk_dir = std::string(value);
+      } else if (opt == "--endless-disk") {
+        const std::optional<disk_walk> walk = disk_walk_named(value);
+        if (!walk) return bad();
+        o.console.walk = *walk;
       } else if (opt == "--password") {
         if (value.size() > password_limit || value.find(' ') != std::string_view::npos) return bad();
         o.console.password = std::string(value);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <cmath>
+#include <utility>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,6 +122,7 @@ player_page::player_page(QWidget* parent, page_env& env)
   const playlist saved = playlist_read();
   fill_list_from(saved, spare_, spare_data_);
   playlist_count_ = playlist_count(saved);
+  saved_count_ = playlist_count_;
 }
 
 player_page::~player_page() = default;
@@ -315,6 +317,7 @@ QWidget* player_page::build_player_view() {
             clear_display();
             clear_list(spare_, spare_data_);
             playlist_count_ = 0;
+            if (std::exchange(disk_too_large_, false) && udisk_present_) rescan_blocked_ = false;
           }));
   connect(back_, &QAbstractButton::clicked, this, when_usable([this] {
             start_browsing();
@@ -493,6 +496,7 @@ void install_media_keys(navigator& nav) {
 void player_page::on_udisk_inserted() {
   log_print("==== usb disk plug in ====\n");
   rescan_blocked_ = false;
+  disk_too_large_ = false;
   udisk_present_ = true;
 }
 
@@ -650,7 +654,12 @@ void player_page::on_scan_finished(int count, int code) {
   playlist_count_ = static_cast<std::size_t>(std::max(0, count));
   scan_box_->hide();
   stop_refresh_spin();
-  save_playlist();
+  save_playlist(code);
+  if (code == static_cast<int>(scan_finish::too_large)) {
+    disk_too_large_ = true;
+    show_toast(tr_text(disk_too_large_text), theme::hint, media_too_large_toast_ms);
+    return;
+  }
   if (media_.udisk_present()) rescan_blocked_ = false;
 }
 
@@ -660,10 +669,18 @@ void player_page::stop_refresh_spin() {
   refresh_->set_angle(0);
 }
 
-void player_page::save_playlist() {
+void player_page::save_playlist(int code) {
   playlist list;
   for (const auto& f : folders_data_.folders) list.push_back(*f);
-  playlist_write(list);
+  const std::size_t found = playlist_count(list);
+  // A walk cut short (stopped, unanswered, a module gone quiet) has seen only part of the
+  // disk: it may add to the saved list but never shrink it.
+  if (code != static_cast<int>(scan_finish::complete) && found < saved_count_) {
+    log_print("play list kept: the scan ended early with %d songs, the saved list has %d\n", static_cast<int>(found),
+              static_cast<int>(saved_count_));
+    return;
+  }
+  if (playlist_write(list)) saved_count_ = found;
 }
 
 // --- lists --------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ constexpr int media_browse_hold_ms = 10000;
 constexpr int media_play_debounce_ms = 1000;
 constexpr int media_refresh_spin_ms = 80;
 constexpr double media_refresh_spin_step = 15.0;
+constexpr int media_too_large_toast_ms = 4000;
+constexpr const char* disk_too_large_text = "The disk is too large: only part of it is listed.";
 
 // Source types: the play device code in the low byte, the S/PDIF input in the high byte.
 constexpr int source_player = 2;
@@ -133,7 +135,7 @@ class player_page : public page {
   void file_clicked(int row);
   void start_rescan();
   void stop_refresh_spin();
-  void save_playlist();
+  void save_playlist(int code);
   void set_repeat_icon(bool one);
   void set_playing(bool playing);
   int selected_folder() const;
@@ -182,6 +184,7 @@ class player_page : public page {
 
   // Play list and playback.
   std::size_t playlist_count_ = 0;
+  std::size_t saved_count_ = 0;  // songs in playlist.json as last read or written
   int console_songs_ = -1;  // unknown until the first status
   int current_song_ = -1;
   uint32_t playing_id_ = 0;
@@ -200,6 +203,9 @@ class player_page : public page {
   bool usable_ = false;
   bool recording_ = false;
   bool rescan_blocked_ = false;
+  // The last walk ended at the scanner's limits: rescans wait for the disk to come again
+  // or for the refresh button, or every status would start the same long walk anew.
+  bool disk_too_large_ = false;
   bool udisk_present_ = false;
   uint32_t user_source_time_ = 0;
   bool user_source_changed_ = false;
