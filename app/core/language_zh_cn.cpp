@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 233> zh_cn_table{{
+constexpr std::array<translation_pair, 236> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -256,6 +256,9 @@ constexpr std::array<translation_pair, 233> zh_cn_table{{
     {"SCENE %d: %d DIFFERENCES", "场景%d：%d处差异"},
     {"Link", "连接"},
     {"running", "进行中"},
+    {"1 change made offline was not applied: %s", "1项离线更改未生效：%s"},
+    {"%d changes made offline were not applied: %s", "%d项离线更改未生效：%s"},
+    {"%s and %d more", "%s等，另有%d项"},
 }};
 
 }  // namespace
