@@ -195,7 +195,11 @@ void sync_engine::read_finished_actions() {
 void sync_engine::tell_unapplied_edits() {
   const std::vector<unapplied_edit> lost = offline_.settle(store_);
   if (lost.empty()) return;
-  for (const unapplied_edit& e : lost) stats_.add_unapplied(e);
+  for (const unapplied_edit& e : lost) {
+    stats_.add_unapplied(e);
+    // Told here by name; its vaguer "not confirmed" verdict would only cover this toast.
+    store_.unconfirmed().forget(e.id);
+  }
   log_print("offline edits not applied: %zu\n", lost.size());
   ui_.show_toast(unapplied_toast_text(lost), toast_red, offline_toast_ms);
 }

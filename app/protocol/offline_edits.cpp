@@ -12,7 +12,10 @@ namespace vorante {
 void offline_edits::written(uint16_t id, uint16_t value, bool link_alive, uint32_t now) {
   if (!is_valid_id(id)) return;
   slot& s = slots_[id];
-  if (!s.used || s.value != value) s.since = now;
+  if (!s.used || s.value != value) {
+    s.since = now;
+    s.overruled = false;
+  }
   if (!s.used) ++size_;
   s.used = true;
   s.value = value;
@@ -22,8 +25,12 @@ void offline_edits::written(uint16_t id, uint16_t value, bool link_alive, uint32
 }
 
 void offline_edits::answered(uint16_t id, uint16_t value) {
-  if (!is_valid_id(id) || !slots_[id].used || slots_[id].value != value) return;
-  drop(id);
+  if (!is_valid_id(id) || !slots_[id].used) return;
+  slot& s = slots_[id];
+  if (s.value == value)
+    drop(id);
+  else if (s.offline)
+    s.overruled = true;
 }
 
 void offline_edits::failed(uint16_t id) {
@@ -33,8 +40,12 @@ void offline_edits::failed(uint16_t id) {
 
 void offline_edits::link_lost() {
   if (size_ == 0) return;
+  // What the console said before it went away decides nothing.
   for (slot& s : slots_)
-    if (s.used) s.offline = true;
+    if (s.used) {
+      s.offline = true;
+      s.overruled = false;
+    }
 }
 
 std::vector<unapplied_edit> offline_edits::settle(const param_store& store) {
@@ -42,7 +53,8 @@ std::vector<unapplied_edit> offline_edits::settle(const param_store& store) {
   if (size_ == 0) return out;
   for (unsigned id = 0; id < param_count; ++id) {
     slot& s = slots_[id];
-    if (!s.used || !s.offline) continue;
+    if (!s.used || !s.offline || !s.overruled) continue;
+    // The store shows the console's value unless a newer write of ours is on its way.
     if (store.get(id) != s.value) out.push_back({static_cast<uint16_t>(id), s.value, store.get(id)});
     drop(static_cast<uint16_t>(id));
   }

@@ -2,7 +2,9 @@
 // link goes down, and every write made while it is down, is "made offline". The console
 // stays the truth: once it is read again, each such edit whose value it does not hold has
 // been replaced by the console's value, and the user is told which ones, instead of
-// watching a mute quietly come undone.
+// watching a mute quietly come undone. An edit is judged only on a value the console
+// reported after the edit: a read that ends early (the end marker of a read cut short by
+// the link loss arriving late) leaves the edits it did not reach for the next one.
 #pragma once
 
 #include <array>
@@ -32,8 +34,8 @@ class offline_edits {
     heard_ = true;
     last_heard_ = now;
   }
-  // The console holds `value` for `id` (it acknowledged the write or read it back): an
-  // edit with that value has landed.
+  // The console reported `value` for `id` (an acknowledgement, a read or a push): an edit
+  // with that value has landed; an offline edit with another value has been overruled.
   void answered(uint16_t id, uint16_t value);
   // The write of `id` was reported as not confirmed. When the console was heard after the
   // edit it refused the write on a working link: the user has been told, and it is no
@@ -42,8 +44,8 @@ class offline_edits {
   void failed(uint16_t id);
   // The link went down: whatever was not confirmed by then went down with it.
   void link_lost();
-  // The console has been read again: every offline edit whose value it does not hold, in
-  // ID order. The offline edits are done with either way.
+  // A read of the console finished: every offline edit it overruled, in ID order. Those
+  // are done with; an offline edit the console has not reported since stays.
   std::vector<unapplied_edit> settle(const param_store& store);
 
   // How many edits are followed, and how many of them count as made offline.
@@ -56,6 +58,7 @@ class offline_edits {
     bool offline = false;
     uint16_t value = 0;
     uint32_t since = 0;  // when this value was first sent
+    bool overruled = false;  // offline, and the console reported another value since
   };
   void drop(uint16_t id);
 

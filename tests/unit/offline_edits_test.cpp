@@ -137,6 +137,39 @@ TEST(offline_edits_test, edits_made_while_the_console_was_away_are_named_after_t
   EXPECT_EQ(r.ui.offline().size(), 1u);
 }
 
+// A full read cut short by the link loss goes on giving up its requests long after; when
+// the console is back, the end marker of that read may arrive before the values it never
+// got. Its "read finished" must not judge the edit on the store's own value.
+TEST(offline_edits_test, a_read_cut_short_does_not_judge_the_edits_it_did_not_reach) {
+  console_rig r;
+  r.connect();
+  r.store.full_resync();
+  r.run_ms(100);
+  r.lose_console();
+  ASSERT_TRUE(r.store.requests().contains(end_marker_id)) << "the read is still giving up";
+  r.store.linked_set(ch5_fader, 1100);
+  r.run_ms(1000);
+  r.console_returns();
+  const auto told = r.ui.offline();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "1 change made offline was not applied: CH5 fader");
+}
+
+// Named once is enough: the write's own "not confirmed" verdict, due a little later, would
+// only replace the toast that names it.
+TEST(offline_edits_test, a_named_edit_is_not_told_again_as_not_confirmed) {
+  console_rig r;
+  r.connect();
+  r.lose_console();
+  r.store.linked_set(ch5_fader, 1100);
+  r.run_ms(1000);  // its sends are over; its verdict is due 5.4 s after the edit
+  r.console_returns();
+  r.run_ms(3000);
+  ASSERT_FALSE(r.ui.toasts.empty());
+  EXPECT_EQ(r.ui.toasts.back().text, "1 change made offline was not applied: CH5 fader");
+  EXPECT_EQ(r.engine.stats().writes_given_up, 0u);
+}
+
 // The link is declared down only 5 s after the console was last heard: an edit made in
 // that time was never confirmed, and is just as lost.
 TEST(offline_edits_test, an_edit_unconfirmed_when_the_link_drops_counts_as_offline) {

@@ -65,7 +65,7 @@ constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "F
                                          "Not confirmed", "Offline edits"};
 // The edits made offline that the console did not take, newest first, in amber: the console
 // kept its own values, nothing failed on the wire.
-constexpr std::size_t unapplied_lines = 4;
+constexpr std::size_t unapplied_lines = 3;
 constexpr rgb565 unapplied_amber = 0xFD20;
 
 constexpr const char* searching_text = "Searching...";
