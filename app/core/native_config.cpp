@@ -1,5 +1,6 @@
 #include "app/core/native_config.h"
 
+#include <string>
 #include <vector>
 
 #include "app/core/log.h"
@@ -91,11 +92,19 @@ struct config_text {
   bool writable = true;
 };
 
+// The file is read for each key and again by the settings page: one line says it once.
+void log_once(const std::string& line) {
+  static std::string last;
+  if (line == last) return;
+  last = line;
+  log_print("%s\n", line.c_str());
+}
+
 config_text read_config(const std::string& path, const char* consequence) {
   file_read r = read_regular_file(path, native_config_max_bytes);
   if (r.ok()) return {std::move(r.bytes), true};
   if (r.status == file_status::missing) return {};
-  log_print("%s: %s, %s\n", path.c_str(), r.reason.c_str(), consequence);
+  log_once(path + ": " + r.reason + ", " + consequence);
   return {{}, false};
 }
 
@@ -170,7 +179,7 @@ bool native_config_set(std::string_view key, std::string_view value, const std::
   if (!file.writable) return false;
   const auto updated = profile_set(file.text, native_config_section, key, value);
   const file_write written = write_file_atomically(path, updated);
-  if (!written.ok) log_print("%s: %s, not written\n", path.c_str(), written.reason.c_str());
+  if (!written.ok) log_once(path + ": " + written.reason + ", not written");
   return written.ok;
 }
 
