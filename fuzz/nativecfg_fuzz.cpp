@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 234> zh_cn_table{{
+constexpr std::array<translation_pair, 237> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -257,6 +257,9 @@ constexpr std::array<translation_pair, 234> zh_cn_table{{
     {"Link", "连接"},
     {"running", "进行中"},
     {"The disk is too large: only part of it is listed.", "U盘内容过多：只列出了其中一部分。"},
+    {"1 change made offline was not applied: %s", "1项离线更改未生效：%s"},
+    {"%d changes made offline were not applied: %s", "%d项离线更改未生效：%s"},
+    {"%s and %d more", "%s等，另有%d项"},
 }};
 
 }  // namespace

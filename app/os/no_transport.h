@@ -12,7 +12,7 @@ class no_transport final : public transport {
   // The sent-frame dump still shows what the engine tried to send.
   no_transport(bool print_sent, clock_fn clock);
 
-  void send(const uint8_t* bytes, std::size_t n) override;
+  bool send(const uint8_t* bytes, std::size_t n) override;
   std::size_t poll(engine_ring&, uint32_t) override { return 0; }
 
  private:

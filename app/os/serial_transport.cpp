@@ -183,9 +183,10 @@ bool serial_transport::port_open() {
   return port_ != nullptr;
 }
 
-void serial_transport::send(const uint8_t* bytes, std::size_t n) {
-  if (port_open()) port_->write_all(bytes, n, write_timeout_ms);
+bool serial_transport::send(const uint8_t* bytes, std::size_t n) {
+  const bool sent = port_open() && port_->write_all(bytes, n, write_timeout_ms);
   if (settings_.print_sent) print_sent_dump(bytes, n, settings_.clock());
+  return sent;
 }
 
 std::size_t serial_transport::poll(engine_ring& ring, uint32_t now_ms) {

@@ -66,7 +66,7 @@ class serial_transport final : public transport {
   // False once the port has gone away; the link then stays down.
   bool port_open();
 
-  void send(const uint8_t* bytes, std::size_t n) override;
+  bool send(const uint8_t* bytes, std::size_t n) override;
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override;
 
  private:

@@ -42,10 +42,11 @@ void tcp_transport::connect(uint32_t now_ms) {
   enter(link_state::connecting, now_ms);
 }
 
-void tcp_transport::send(const uint8_t* bytes, std::size_t n) {
+bool tcp_transport::send(const uint8_t* bytes, std::size_t n) {
   // MSG_NOSIGNAL: a peer that went away must not kill the process with SIGPIPE.
-  if (socket_.valid()) ::send(socket_.get(), bytes, n, MSG_NOSIGNAL);
+  const bool sent = socket_.valid() && ::send(socket_.get(), bytes, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
   if (settings_.print_sent) print_sent_dump(bytes, n, settings_.clock());
+  return sent;
 }
 
 std::size_t tcp_transport::poll(engine_ring& ring, uint32_t now_ms) {

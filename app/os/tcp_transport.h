@@ -39,7 +39,7 @@ class tcp_transport final : public transport {
 
   // One send whenever a socket exists, whatever the state; a send before the connection
   // completes simply fails.
-  void send(const uint8_t* bytes, std::size_t n) override;
+  bool send(const uint8_t* bytes, std::size_t n) override;
   // Runs one step of the connection state machine; returns the bytes received.
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override;
 

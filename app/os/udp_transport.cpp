@@ -28,13 +28,16 @@ uint16_t udp_transport::local_port() const {
   return socket_.valid() ? local_port_of(socket_.get()) : 0;
 }
 
-void udp_transport::send(const uint8_t* bytes, std::size_t n) {
+bool udp_transport::send(const uint8_t* bytes, std::size_t n) {
   const uint32_t address = target_.address();
+  bool sent = false;
   if (socket_.valid() && address != 0) {
     const sockaddr_in to = make_sockaddr(address, target_.port());
-    ::sendto(socket_.get(), bytes, n, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    sent = ::sendto(socket_.get(), bytes, n, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+           static_cast<ssize_t>(n);
   }
   if (settings_.print_sent) print_sent_dump(bytes, n, settings_.clock());
+  return sent;
 }
 
 std::size_t udp_transport::poll(engine_ring& ring, uint32_t now_ms) {

@@ -69,7 +69,7 @@ class udp_transport final : public transport {
   int receive_fd() const { return settings_.receive_thread ? -1 : socket_.get(); }
   bool has_queued() const { return !settings_.receive_thread && queue_.count() > 0; }
 
-  void send(const uint8_t* bytes, std::size_t n) override;
+  bool send(const uint8_t* bytes, std::size_t n) override;
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override;
 
  private:

@@ -49,7 +49,7 @@ void write_overview_send(param_store& store, channel_ref source, send_target t, 
     case send_change::post: raw = static_cast<uint16_t>(shown & ~send_pre_bit); break;
     case send_change::pre: raw = static_cast<uint16_t>(shown | send_pre_bit); break;
     case send_change::level:
-      raw = static_cast<uint16_t>((to_raw(value_type::send_level, db) & level_mask) | (shown & level_flags));
+      raw = level_raw_keeping_flags(value_type::send_level, db, shown);
       break;
   }
   if (raw != store.get(id)) store.linked_set(id, raw);

@@ -57,9 +57,10 @@ uint16_t universal_fader_raw(const universal_fader_setup& setup, double fader_va
     physical = setup.type == value_type::gate_decay ? gate_setting_value(n)
                                                     : static_cast<double>(n) / value_type_row(setup.type).scale;
   }
-  uint16_t raw = to_raw(setup.type, physical);
-  if (setup.type == value_type::send_level) raw = static_cast<uint16_t>((raw & level_mask) | (shown_raw & level_flags));
-  return raw;
+  // Fader and send levels alike keep the console's flags in bits 14 and 15.
+  if (setup.type == value_type::fader_level || setup.type == value_type::send_level)
+    return level_raw_keeping_flags(setup.type, physical, shown_raw);
+  return to_raw(setup.type, physical);
 }
 
 unsigned shown_param_id(const param_store& store, int input, unsigned id) {
@@ -80,8 +81,7 @@ unsigned send_param_id(int input, int target_kind, int target_index) {
 
 void write_send_level(param_store& store, int input, unsigned send_id, double db) {
   const uint16_t shown = store.get(shown_param_id(store, input, send_id));
-  const uint16_t raw = static_cast<uint16_t>((to_raw(value_type::send_level, db) & level_mask) | (shown & level_flags));
-  store.linked_set(send_id, raw);
+  store.linked_set(send_id, level_raw_keeping_flags(value_type::send_level, db, shown));
 }
 
 void write_send_pre(param_store& store, int input, unsigned send_id, bool pre) {

@@ -35,8 +35,8 @@ universal_fader_setup universal_fader_of(value_type type);
 // Where the fader stands for a raw value: the physical value in table mode and for the
 // channel fader, the integer position in range mode (the decay setting by its index).
 double universal_fader_value(const universal_fader_setup& setup, uint16_t raw);
-// The raw value a fader movement writes. Sends keep the flag bits of `shown_raw`, the
-// value the strip shows now.
+// The raw value a fader movement writes. Channel faders and sends keep the flag bits of
+// `shown_raw`, the value the strip shows now.
 uint16_t universal_fader_raw(const universal_fader_setup& setup, double fader_value, uint16_t shown_raw);
 
 // ---------------------------------------------------------------------------------------

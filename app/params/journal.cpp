@@ -142,12 +142,11 @@ namespace {
 std::string channel_text(int kind, int index) { return label_channel_text({kind, index, {}}); }
 
 // "CH5 AUX3 send", as the scene diff names it; the console's own settings by their name alone.
-std::string param_text(uint16_t id) {
-  param_label l = label_of(id);
+std::string step_param_text(uint16_t id) {
+  const param_label l = label_of(id);
   // A solo writes both of its sides in one step: the toast names it once.
-  if (l.parameter == "solo L" || l.parameter == "solo R") l.parameter = "solo";
-  if (l.kind == kind_global) return l.parameter;
-  return channel_text(l.kind, l.index) + " " + l.parameter;
+  if (l.parameter == "solo L" || l.parameter == "solo R") return label_channel_text(l) + " solo";
+  return param_text(id);
 }
 
 }  // namespace
@@ -161,7 +160,7 @@ std::string journal_entry_label(const journal_entry& e) {
     }
     case journal_item::param: break;
   }
-  return param_text(e.key);
+  return step_param_text(e.key);
 }
 
 std::string journal_label(const journal_step& step) {

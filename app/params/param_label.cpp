@@ -242,4 +242,10 @@ std::string label_channel_text(const param_label& label, std::string_view user_n
   return channel_display_name(label.kind, label.index, user_name);
 }
 
+std::string param_text(unsigned id) {
+  const param_label l = label_of(id);
+  if (l.kind == kind_global) return l.parameter;
+  return label_channel_text(l) + " " + l.parameter;
+}
+
 }  // namespace vorante

@@ -33,6 +33,10 @@ param_address address_of(unsigned id);
 // "MUTE GROUP n", "PHANTOM GROUP n" and "SYSTEM" for the rest.
 std::string label_channel_text(const param_label& label, std::string_view user_name = {});
 
+// One parameter as the toasts and lists name it: "CH3 EQ 2 gain", "AUX1 mute"; the
+// console's own settings by their name alone.
+std::string param_text(unsigned id);
+
 // The channel "on" switches (0 = muted), named and shown as a mute.
 bool is_mute_code(int code);
 

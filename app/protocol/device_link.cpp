@@ -7,10 +7,10 @@ void device_link::open() {
   if (factory_) transport_ = factory_();
 }
 
-void device_link::send(const frame_bytes& frame) {
-  if (frame.empty() || !transport_) return;
-  transport_->send(frame.data(), frame.size());
+bool device_link::send(const frame_bytes& frame) {
+  if (frame.empty() || !transport_ || !transport_->send(frame.data(), frame.size())) return false;
   if (stats_) ++stats_->frames_sent;
+  return true;
 }
 
 void device_link::send_write_now(uint16_t id, uint16_t value) {

@@ -32,7 +32,8 @@ class device_link {
   std::size_t poll(engine_ring& ring, uint32_t now) { return transport_ ? transport_->poll(ring, now) : 0; }
 
   // Frames that could not be built (empty) and frames without a transport go nowhere.
-  void send(const frame_bytes& frame);
+  // True when the transport sent the frame; only then is it counted.
+  bool send(const frame_bytes& frame);
   // A write that bypasses the pending set: sent once, not retried.
   void send_write_now(uint16_t id, uint16_t value);
   void send_status_request() { send(make_status_request()); }

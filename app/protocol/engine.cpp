@@ -36,6 +36,7 @@ sync_engine::sync_engine(param_store& store, const runtime_options& options, ui_
       transfer_(device_) {
   device_.set_stats(&stats_);
   verdicts_.set_stats(&stats_, &given_up_notice_);
+  verdicts_.set_offline_edits(&offline_);
   names_.attach(store.journal());
 }
 
@@ -69,6 +70,10 @@ void sync_engine::step(uint32_t now) {
     if (stats_.full_read_running) stats_.full_read_started = now;
   }
   supervision_.step(now);
+  // Also when the connect dialog forgot the console between two steps.
+  const bool alive = supervision_.alive();
+  if (was_alive_ && !alive) offline_.link_lost();
+  was_alive_ = alive;
   if (!enabled_) return;
 
   drain(now);
@@ -126,6 +131,8 @@ void sync_engine::flush_reads() {
   std::array<uint16_t, max_list_entries> ids{};
   std::size_t n = 0;
   int counted = 0;
+  // Resends count once the frame carrying them has really gone out.
+  uint64_t resends = 0;
   // The lock state goes first so that a locked console is noticed within one frame.
   uint8_t& lock_state = set.state_ref(lock_state_id);
   if (retry::attempts_left(lock_state) != 0) {
@@ -133,11 +140,11 @@ void sync_engine::flush_reads() {
     switch (retry::tick(lock_state)) {
       case retry::tick_result::send_last:
         set.erase(lock_state_id);
-        ++stats_.read_resends;
+        ++resends;
         ids[n++] = lock_state_id;
         break;
       case retry::tick_result::send:
-        if (is_resend(lock_state, false)) ++stats_.read_resends;
+        if (is_resend(lock_state, false)) ++resends;
         ids[n++] = lock_state_id;
         break;
       default:
@@ -145,10 +152,10 @@ void sync_engine::flush_reads() {
     }
   }
   set.pass(static_cast<int>(max_list_entries), [&](unsigned id, bool last) {
-    if (is_resend(set.state(id), last)) ++stats_.read_resends;
+    if (is_resend(set.state(id), last)) ++resends;
     if (n < ids.size()) ids[n++] = static_cast<uint16_t>(id);
   }, counted, lock_state_id);
-  if (n > 0) device_.send(make_read_params({ids.data(), n}));
+  if (n > 0 && device_.send(make_read_params({ids.data(), n}))) stats_.read_resends += resends;
 }
 
 void sync_engine::flush_writes(uint32_t now) {
@@ -156,11 +163,13 @@ void sync_engine::flush_writes(uint32_t now) {
   if (!set.pending()) return;
   std::array<id_value, max_list_entries> pairs{};
   std::size_t n = 0;
+  uint64_t resends = 0;
   set.pass(static_cast<int>(max_list_entries), [&](unsigned id, bool last) {
     const id_value p{static_cast<uint16_t>(id), store_.get(id)};
     if (n < pairs.size()) pairs[n++] = p;
-    if (is_resend(set.state(id), last)) ++stats_.write_resends;
+    if (is_resend(set.state(id), last)) ++resends;
     if (last) verdicts_.given_up(p.id, p.value, now);
+    offline_.written(p.id, p.value, supervision_.alive(), now);
   });
   if (n == 0) return;
   if (options_.print_writes_by_name) {
@@ -169,7 +178,7 @@ void sync_engine::flush_writes(uint32_t now) {
       log_print("  %s(%u) --> hex: %04X    dec: %u\n", id_name(pairs[i].id), pairs[i].id, pairs[i].value,
                 pairs[i].value);
   }
-  device_.send(make_write_params({pairs.data(), n}));
+  if (device_.send(make_write_params({pairs.data(), n}))) stats_.write_resends += resends;
 }
 
 void sync_engine::read_finished_actions() {
@@ -180,6 +189,19 @@ void sync_engine::read_finished_actions() {
   device_.send_config_query("DEVNAME=");
   device_.send_config_query("CMD=SCENEKEYLOCK\nSCENEKEYLOCK=\n");
   names_.request_channel_names();
+  tell_unapplied_edits();
+}
+
+void sync_engine::tell_unapplied_edits() {
+  const std::vector<unapplied_edit> lost = offline_.settle(store_);
+  if (lost.empty()) return;
+  for (const unapplied_edit& e : lost) {
+    stats_.add_unapplied(e);
+    // Told here by name; its vaguer "not confirmed" verdict would only cover this toast.
+    store_.unconfirmed().forget(e.id);
+  }
+  log_print("offline edits not applied: %zu\n", lost.size());
+  ui_.show_toast(unapplied_toast_text(lost), toast_red, offline_toast_ms);
 }
 
 // --- receiving --------------------------------------------------------------------------
@@ -193,6 +215,7 @@ void sync_engine::handle_frame(std::span<const uint8_t> frame, uint32_t now) {
   switch (code) {
     case message_code::read_params:
       supervision_.heard(now);
+      offline_.heard(now);
       if (supervision_.heartbeat_waiting() && holds_status_word(payload))
         stats_.add_rtt(supervision_.heartbeat_answered(now));
       // A values reply may let the next step go at once, unless writes or a scene

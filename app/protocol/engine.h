@@ -17,6 +17,7 @@
 #include "app/protocol/link_supervisor.h"
 #include "app/protocol/message_handlers.h"
 #include "app/protocol/name_tables.h"
+#include "app/protocol/offline_edits.h"
 #include "app/protocol/rings.h"
 #include "app/protocol/scene_requests.h"
 #include "app/protocol/surface.h"
@@ -64,6 +65,8 @@ class sync_engine final : public store_events {
   name_tables& names() { return names_; }
   const name_tables& names() const { return names_; }
   write_verdicts& verdicts() { return verdicts_; }
+  // Edits the console has not confirmed, followed across a link loss until it is read again.
+  const offline_edits& offline() const { return offline_; }
   scene_requests& scenes() { return scenes_; }
   const scene_requests& scenes() const { return scenes_; }
   scene_transfer& transfer() { return transfer_; }
@@ -91,6 +94,7 @@ class sync_engine final : public store_events {
   void flush_reads();
   void flush_writes(uint32_t now);
   void read_finished_actions();
+  void tell_unapplied_edits();
   void wake();
 
   param_store& store_;
@@ -104,6 +108,7 @@ class sync_engine final : public store_events {
   given_up_notice given_up_notice_;
   device_link device_;
   write_verdicts verdicts_;
+  offline_edits offline_;
   control_surface surface_;
   link_supervisor supervision_;
   message_handlers messages_;
@@ -117,6 +122,7 @@ class sync_engine final : public store_events {
   uint32_t last_flush_ = 0;
   bool flushed_once_ = false;
   bool read_finished_ = false;
+  bool was_alive_ = false;
   bool prev_request_pending_ = false, prev_dirty_pending_ = false;
 };
 

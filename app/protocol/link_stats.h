@@ -28,6 +28,17 @@ struct given_up_write {
   uint32_t at = 0;  // engine milliseconds of the verdict
 };
 
+// The offline edits kept for the screen, newest last.
+constexpr std::size_t unapplied_history = 32;
+
+// An edit made while the link was down that the console did not take: when it was read
+// again it held another value.
+struct unapplied_edit {
+  uint16_t id = 0;
+  uint16_t written = 0;  // what the program wrote
+  uint16_t console = 0;  // what the console held when it was read again
+};
+
 struct link_stats {
   uint64_t frames_sent = 0;
   uint64_t frames_received = 0;
@@ -38,6 +49,9 @@ struct link_stats {
   uint64_t writes_confirmed_late = 0;
   uint64_t writes_given_up = 0;
   std::deque<given_up_write> given_up;  // newest last, at most given_up_history
+  // Edits made offline that the console's values replaced when it was read again.
+  uint64_t edits_unapplied = 0;
+  std::deque<unapplied_edit> unapplied;  // newest last, at most unapplied_history
 
   // Heartbeat round trips in milliseconds, oldest first.
   std::array<uint32_t, heartbeat_rtt_history> rtts{};
@@ -65,6 +79,11 @@ struct link_stats {
     ++writes_given_up;
     given_up.push_back({id, value, at});
     if (given_up.size() > given_up_history) given_up.pop_front();
+  }
+  void add_unapplied(const unapplied_edit& e) {
+    ++edits_unapplied;
+    unapplied.push_back(e);
+    if (unapplied.size() > unapplied_history) unapplied.pop_front();
   }
   void read_started(uint32_t now) {
     full_read_running = true;

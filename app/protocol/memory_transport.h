@@ -11,7 +11,12 @@ namespace vorante {
 
 class memory_transport : public transport {
  public:
-  void send(const uint8_t* bytes, std::size_t n) override { sent.emplace_back(bytes, bytes + n); }
+  // Keeps the frame; with `accepting` off it goes nowhere, as on a link with no console.
+  bool send(const uint8_t* bytes, std::size_t n) override {
+    if (!accepting) return false;
+    sent.emplace_back(bytes, bytes + n);
+    return true;
+  }
 
   std::size_t poll(engine_ring& ring, uint32_t) override {
     if (inbound.empty()) return 0;
@@ -25,6 +30,7 @@ class memory_transport : public transport {
   void deliver(const uint8_t* bytes, std::size_t n) { inbound.insert(inbound.end(), bytes, bytes + n); }
 
   std::vector<std::vector<uint8_t>> sent;
+  bool accepting = true;
   std::deque<uint8_t> inbound;
 };
 

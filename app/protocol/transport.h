@@ -15,8 +15,9 @@ constexpr std::size_t max_poll_bytes = 320;
 class transport {
  public:
   virtual ~transport() = default;
-  // Sends one frame.
-  virtual void send(const uint8_t* bytes, std::size_t n) = 0;
+  // Sends one frame. True only when the whole frame went out: a link without a console to
+  // send to, or a send the system refused, is no send, and nothing counts it as one.
+  virtual bool send(const uint8_t* bytes, std::size_t n) = 0;
   // Moves received bytes into the engine ring; returns how many were taken from the
   // transport (bytes that did not fit the ring are lost, the parser resynchronises).
   virtual std::size_t poll(engine_ring& ring, uint32_t now_ms) = 0;

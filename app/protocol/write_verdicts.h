@@ -10,6 +10,7 @@
 
 #include "app/params/store.h"
 #include "app/protocol/link_stats.h"
+#include "app/protocol/offline_edits.h"
 
 namespace vorante {
 
@@ -31,6 +32,8 @@ class write_verdicts {
     stats_ = stats;
     notice_ = notice;
   }
+  // The edits followed across a link loss hear of every answer and every failure.
+  void set_offline_edits(offline_edits* edits) { offline_ = edits; }
 
   // The last send of `id` went out at `now` with `value`.
   void given_up(uint16_t id, uint16_t value, uint32_t now) {
@@ -40,6 +43,7 @@ class write_verdicts {
   }
   // The console answered `id` with `value`, by an acknowledgement or a read.
   void answered(uint16_t id, uint16_t value) {
+    if (offline_) offline_->answered(id, value);
     if (store_.unconfirmed().confirm(id, value)) report(id, value, true);
   }
   void step(uint32_t now) {
@@ -57,6 +61,7 @@ class write_verdicts {
         stats_->add_given_up(id, value, last_now_);
     }
     if (notice_ && !confirmed) notice_->add(last_now_);
+    if (offline_ && !confirmed) offline_->failed(id);
     if (on_verdict_) on_verdict_(id, value, confirmed);
   }
 
@@ -65,6 +70,7 @@ class write_verdicts {
   verdict_fn on_verdict_;
   link_stats* stats_ = nullptr;
   given_up_notice* notice_ = nullptr;
+  offline_edits* offline_ = nullptr;
   uint32_t last_now_ = 0;
 };
 

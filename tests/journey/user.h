@@ -49,6 +49,20 @@ inline bool reachable(QWidget* window, const QWidget* w) {
   return hit != nullptr && (hit == w || w->isAncestorOf(hit));
 }
 
+// Whether `w` is on screen in `window`, whether or not it takes the pointer (a toast lets
+// clicks through to what is under it).
+inline bool on_screen(QWidget* window, const QWidget* w) {
+  if (w == nullptr || !w->isVisible() || w->window() != window) return false;
+  return QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(window->rect());
+}
+
+// Whether some widget on screen shows exactly `text` (reachable or not).
+inline bool text_on_screen(QWidget* window, const QString& text) {
+  for (const QWidget* w : window->findChildren<QWidget*>())
+    if (shown_text(w) == text && on_screen(window, w)) return true;
+  return false;
+}
+
 // Every widget of type W inside `within` that a user can reach, in the order of the
 // widget tree.
 template <class W = QWidget>

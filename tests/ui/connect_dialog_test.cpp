@@ -12,6 +12,7 @@
 
 #include "app/core/options.h"
 #include "app/core/translate.h"
+#include "app/os/transport_factory.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
 #include "tests/e2e/sim_process.h"
@@ -224,6 +225,36 @@ class connect_dialog_test : public test::host_window_test {
     // The second open only raised the one dialog there is.
     QCOMPARE(host_->findChildren<QWidget*>("connect_dialog").size(), 1);
     QCOMPARE(r.open_reports, (std::vector<bool>{true}));
+  }
+
+  // While no console is chosen nothing leaves the program, and the link section says so:
+  // the supervision's reads and a pending write are not counted as frames sent or resent.
+  void nothing_counts_as_sent_while_no_console_is_chosen() {
+    runtime_options options;
+    link_session session{options};
+    console_target console;
+    console.set_address(loopback);
+    console.set_port(silent_port());
+    link_endpoints endpoints;
+    endpoints.console = &console;
+    session.engine.set_transport_factory([&] { return make_transport(options, [] {}, endpoints); });
+    session.engine.open_link();
+    session.store.load_defaults();
+    session.engine.enable();
+    connect_links links{session.store, session.engine, console};
+    links.adapters = [] { return std::vector<adapter>{}; };
+    connect_dialog dialog(std::move(links));
+    dialog.open();
+    QCOMPARE(console.address(), 0u);
+    session.store.set_and_send(200, 5);
+    uint32_t now = 1000;
+    for (int i = 0; i < 500; ++i) session.engine.step(now += 20);  // 10 s of supervision and retries
+    QCOMPARE(session.engine.stats().frames_sent, uint64_t{0});
+    QTest::qWait(600);  // the section's refresh
+    const QString texts = dialog.link_texts();
+    QVERIFY2(texts.contains("Frames: 0 sent, 0 received"), qPrintable(texts));
+    QVERIFY2(texts.contains("Resends: 0 writes, 0 reads"), qPrintable(texts));
+    session.engine.close_link();
   }
 };
 

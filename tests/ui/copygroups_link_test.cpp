@@ -29,9 +29,9 @@ using test::sim_value;
 class counting_transport : public transport {
  public:
   counting_transport(std::unique_ptr<transport> inner, int& count) : inner_(std::move(inner)), count_(count) {}
-  void send(const uint8_t* bytes, std::size_t n) override {
+  bool send(const uint8_t* bytes, std::size_t n) override {
     ++count_;
-    inner_->send(bytes, n);
+    return inner_->send(bytes, n);
   }
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override { return inner_->poll(ring, now_ms); }
 

@@ -1,7 +1,9 @@
 // Link health against the console simulator on loopback: a write the console refuses ends
 // in one red toast, is listed in the connect dialog's link section with its channel,
-// parameter and value, and "Resync" reads the same console again.
+// parameter and value, and "Resync" reads the same console again; an edit made while the
+// console could not be reached is named once it has been read again.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstdio>
@@ -87,6 +89,60 @@ class link_health_test : public test::host_window_test {
     QVERIFY(rig.session.engine.stats().full_read_running);
     QTRY_VERIFY_WITH_TIMEOUT(rig.session.engine.read_finished(), 20000);
     QVERIFY(!rig.session.engine.stats().full_read_running);
+  }
+
+  // A mute made while the console cannot be reached looks done, but the console keeps its
+  // own value when it is read again: one toast names the edit, and the link section lists
+  // it with what was written and what the console kept.
+  void an_edit_made_offline_is_named_after_the_reread() {
+    test::sim_process sim({"--name", "Stage Left"});
+    QVERIFY(sim.ready());
+    test::linked_rig::setup how;
+    how.wire = test::wire_settings;
+    test::linked_rig rig(host_, sim.udp_port(), how);
+    QSignalSpy toasts(&rig.port, &qt_ui_port::toast);
+    rig.session.store.full_resync();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.session.engine.read_finished(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.session.engine.link_alive(), 5000);
+
+    // The console stops answering; the link is declared down within about 6 s.
+    QCOMPARE(QString::fromStdString(sim.command("drop 1")), QString("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.session.engine.link_alive(), 10000);
+    const uint16_t ch3_on = param_id(kind_input, 2, code_on);
+    rig.session.store.linked_set(ch3_on, 0);
+    QCOMPARE(rig.session.store.get(ch3_on), uint16_t{0});  // shown as done
+    QTest::qWait(1000);
+
+    QCOMPARE(QString::fromStdString(sim.command("drop 0")), QString("ok"));
+    const auto offline_toast = [&] {
+      for (const QList<QVariant>& t : toasts)
+        if (t[0].toString().contains("offline")) return t[0].toString();
+      return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!offline_toast().isEmpty(), 20000);
+    QCOMPARE(offline_toast(), QString("1 change made offline was not applied: CH3 mute"));
+    QCOMPARE(test::sim_value(sim, ch3_on), 1);
+    QCOMPARE(rig.session.store.get(ch3_on), uint16_t{1});  // the console's value is shown
+    // The toast is on screen.
+    auto* bubble = host_->findChild<QLabel*>("toast_bubble");
+    QVERIFY(bubble != nullptr && bubble->isVisible());
+    QCOMPARE(bubble->text(), offline_toast());
+
+    connect_links links{rig.session.store, rig.session.engine, rig.console};
+    links.console_port = sim.udp_port();
+    links.adapters = [] { return std::vector<adapter>{adapter{"lo", loopback}}; };
+    connect_dialog dialog(std::move(links));
+    dialog.open();
+    const QString texts = dialog.link_texts();
+    QVERIFY2(texts.contains("Offline edits: 1 not applied"), qPrintable(texts));
+    QVERIFY2(texts.contains("CH3  mute  ON  (console OFF)"), qPrintable(texts));
+    auto* list = dialog.layer()->findChild<QLabel*>("link_unapplied");
+    QVERIFY(list != nullptr && list->isVisible());
+    QVERIFY(dialog.layer()->findChild<QWidget*>("connect_panel")->geometry().bottom() < host_->height());
+    QTest::qWait(200);
+    const QString shot = QDir::temp().filePath("vorante-offline-edits.png");
+    QVERIFY(host_->grab().save(shot, "PNG"));
+    std::printf("offline edits picture: %s\n", qPrintable(shot));
   }
 };
 

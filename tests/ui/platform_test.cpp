@@ -35,7 +35,7 @@
 #include "ui/platform/main_frame.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 #include "ui/platform/page_stack.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/platform/splash.h"

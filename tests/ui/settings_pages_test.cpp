@@ -21,7 +21,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/page_table.h"
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/screens/settings/network_page.h"

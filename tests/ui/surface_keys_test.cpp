@@ -46,13 +46,13 @@ class recording_transport : public transport {
  public:
   recording_transport(std::unique_ptr<transport> inner, std::vector<std::vector<uint8_t>>& media)
       : inner_(std::move(inner)), media_(media) {}
-  void send(const uint8_t* bytes, std::size_t n) override {
+  bool send(const uint8_t* bytes, std::size_t n) override {
     const std::span<const uint8_t> frame(bytes, n);
     if (n >= min_frame_size && frame[2] == code_byte(message_code::media_command)) {
       const auto payload = frame_payload(frame);
       media_.emplace_back(payload.begin(), payload.end());
     }
-    inner_->send(bytes, n);
+    return inner_->send(bytes, n);
   }
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override { return inner_->poll(ring, now_ms); }
 

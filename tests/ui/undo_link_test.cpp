@@ -32,12 +32,12 @@ class recording_transport : public transport {
     std::vector<std::vector<uint8_t>> frames;
   };
   recording_transport(std::unique_ptr<transport> inner, log& sent) : inner_(std::move(inner)), sent_(sent) {}
-  void send(const uint8_t* bytes, std::size_t n) override {
+  bool send(const uint8_t* bytes, std::size_t n) override {
     {
       std::lock_guard<std::mutex> hold(sent_.lock);
       sent_.frames.emplace_back(bytes, bytes + n);
     }
-    inner_->send(bytes, n);
+    return inner_->send(bytes, n);
   }
   std::size_t poll(engine_ring& ring, uint32_t now_ms) override { return inner_->poll(ring, now_ms); }
 

@@ -37,7 +37,7 @@ TEST_P(universal_fader_test, mode_and_write) {
 INSTANTIATE_TEST_SUITE_P(
     cells, universal_fader_test,
     ::testing::Values(
-        fader_case{"vol", 12, universal_mode::channel_fader, -10.0, 0xC000, 1100},
+        fader_case{"vol", 12, universal_mode::channel_fader, -10.0, 0xC000, 0xC000 | 1100},
         fader_case{"gain_range", 8, universal_mode::range, 35, 0, 35},
         fader_case{"delay_tenths", 28, universal_mode::range, 57, 0, 57},
         fader_case{"gate_threshold", 3, universal_mode::range, -30, 0, 30},

@@ -19,7 +19,7 @@
 #include "ui/platform/debug_launcher.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 #include "ui/platform/splash.h"
 #include "ui/shell/program.h"
 #include "ui/foundation/fonts.h"

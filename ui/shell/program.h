@@ -2,7 +2,7 @@
 // link to the console, the page registry and the navigator over it, the keys, the input and
 // the connect dialog. main() only does what has to happen before there is a window (early
 // options, the splash, the identity and the command line) and then runs the event loop;
-// whatever else wants the program as a user gets it builds one of these.
+// the journeys build one the same way, to drive the program as its user does.
 #pragma once
 
 #include <memory>

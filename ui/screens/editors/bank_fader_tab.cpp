@@ -37,7 +37,7 @@ bank_fader_tab::bank_fader_tab(param_store& store, const name_tables& names, QWi
       const unsigned id = param_id(c.kind, c.index, code_fader);
       echo_ = true;
       echo_id_ = id;
-      store_.linked_set(id, to_raw(value_type::fader_level, db));
+      store_.linked_set(id, level_raw_keeping_flags(value_type::fader_level, db, store_.get(id)));
       echo_ = false;
     });
     connect(s, &fader_strip::mute_clicked, this, [this, n] {

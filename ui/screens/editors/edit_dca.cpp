@@ -277,7 +277,9 @@ void edit_dca_page::show_view(int view) {
 }
 
 void edit_dca_page::fader_moved(int dca, double db) {
-  env_.session.store.linked_set(dca_id(dca, code_fader), to_raw(value_type::fader_level, db));
+  param_store& store = env_.session.store;
+  const unsigned id = dca_id(dca, code_fader);
+  store.linked_set(id, level_raw_keeping_flags(value_type::fader_level, db, store.get(id)));
 }
 
 int edit_dca_page::current_view() const { return stack_->currentIndex(); }

@@ -62,7 +62,11 @@ constexpr rgb565 link_caption_grey = 0xAD55;
 constexpr rgb565 given_up_red = 0xFA08;
 
 constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
-                                         "Not confirmed"};
+                                         "Not confirmed", "Offline edits"};
+// The edits made offline that the console did not take, newest first, in amber: the console
+// kept its own values, nothing failed on the wire.
+constexpr std::size_t unapplied_lines = 3;
+constexpr rgb565 unapplied_amber = 0xFD20;
 
 constexpr const char* searching_text = "Searching...";
 constexpr const char* none_found_text = "No console found";
@@ -346,6 +350,7 @@ void connect_dialog::close() {
   resync_button_ = nullptr;
   link_values_.clear();
   given_up_list_ = nullptr;
+  unapplied_list_ = nullptr;
   if (layer_) layer_->deleteLater();
   layer_ = nullptr;
   if (links_.open_changed) links_.open_changed(false);
@@ -363,22 +368,31 @@ void connect_dialog::build_link_section(QWidget* panel, QVBoxLayout* column) {
   int row = 0;
   grid->addWidget(white_label(tr_text("Link"), link_title_px, section), row++, 0, 1, 2);
   link_values_.clear();
-  for (const char* caption : link_captions) {
+  const auto add_row = [&](const char* caption) {
     QLabel* c = white_label(tr_text(caption), link_text_px, section);
     set_text_colour(c, to_qcolor(link_caption_grey));
     QLabel* v = white_label(QString(), link_text_px, section);
-    v->setObjectName(QString("link_value_%1").arg(row - 1));
+    v->setObjectName(QString("link_value_%1").arg(link_values_.size()));
     grid->addWidget(c, row, 0);
     grid->addWidget(v, row, 1);
     link_values_.push_back(v);
     ++row;
-  }
+  };
+  // Each list goes below the row that counts its entries.
+  for (std::size_t i = 0; i + 1 < std::size(link_captions); ++i) add_row(link_captions[i]);
   given_up_list_ = white_label(QString(), link_text_px, section);
   given_up_list_->setObjectName("link_given_up");
   given_up_list_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   given_up_list_->setFixedHeight(given_up_list_height);
   set_text_colour(given_up_list_, to_qcolor(given_up_red));
   grid->addWidget(given_up_list_, row++, 0, 1, 2);
+  add_row(link_captions[std::size(link_captions) - 1]);
+  unapplied_list_ = white_label(QString(), link_text_px, section);
+  unapplied_list_->setObjectName("link_unapplied");
+  unapplied_list_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  set_text_colour(unapplied_list_, to_qcolor(unapplied_amber));
+  unapplied_list_->hide();
+  grid->addWidget(unapplied_list_, row++, 0, 1, 2);
   grid->setColumnStretch(1, 1);
 
   auto* resync_row = new QHBoxLayout;
@@ -443,6 +457,7 @@ void connect_dialog::update_link_section() {
       QString("%1 writes, %2 reads").arg(count_text(s.write_resends), count_text(s.read_resends)),
       last_read,
       QString("%1 given up, %2 confirmed late").arg(count_text(s.writes_given_up), count_text(s.writes_confirmed_late)),
+      QString("%1 not applied").arg(count_text(s.edits_unapplied)),
   };
   for (std::size_t i = 0; i < link_values_.size(); ++i)
     if (link_values_[i]->text() != values[i]) link_values_[i]->setText(values[i]);
@@ -456,6 +471,14 @@ void connect_dialog::update_link_section() {
   }
   const QString list = lines.join('\n');
   if (given_up_list_->text() != list) given_up_list_->setText(list);
+
+  // The newest offline edits first: what was written, and what the console kept.
+  QStringList unapplied;
+  for (auto it = s.unapplied.rbegin(); it != s.unapplied.rend() && static_cast<std::size_t>(unapplied.size()) < unapplied_lines; ++it)
+    unapplied << QString::fromStdString(unapplied_line(links_.store, *it));
+  const QString offline = unapplied.join('\n');
+  if (unapplied_list_->text() != offline) unapplied_list_->setText(offline);
+  unapplied_list_->setVisible(!offline.isEmpty());
   resync_button_->setEnabled(mode != link_udp || last_address_ != 0);
 }
 
@@ -465,6 +488,7 @@ QString connect_dialog::link_texts() const {
   for (std::size_t i = 0; i < link_values_.size(); ++i)
     out << QString("%1: %2").arg(tr_text(link_captions[i]), link_values_[i]->text());
   if (given_up_list_ && !given_up_list_->text().isEmpty()) out << given_up_list_->text();
+  if (unapplied_list_ && !unapplied_list_->text().isEmpty()) out << unapplied_list_->text();
   return out.join('\n');
 }
 

@@ -109,6 +109,7 @@ class connect_dialog : public QObject {
   QAbstractButton* resync_button_ = nullptr;
   std::vector<QLabel*> link_values_;
   QLabel* given_up_list_ = nullptr;
+  QLabel* unapplied_list_ = nullptr;
   QTimer link_timer_;
   // The console the link had when the dialog opened (0: none).
   uint32_t last_address_ = 0;

@@ -55,7 +55,8 @@ strips_dca_row::strips_dca_row(page_env& env, QWidget* parent) : QWidget(parent)
     connect(s, &fader_strip::enter_clicked, this, [this, d] { env_.nav.open_editor(kind_dca, d); });
     connect(s, &fader_strip::off_clicked, this, [this, d] { toggle_on(d); });
     connect(s, &fader_strip::fader_moved, this, [this, d](double db) {
-      env_.session.store.linked_set(fader_id(d), to_raw(value_type::fader_level, db));
+      param_store& store = env_.session.store;
+      store.linked_set(fader_id(d), level_raw_keeping_flags(value_type::fader_level, db, store.get(fader_id(d))));
     });
     connect(s, &fader_strip::name_long_pressed, this, [this, d, s] { rename_channel(env_.nav, s->name_label(), kind_dca, d); });
   }

@@ -124,9 +124,10 @@ QWidget* strips_main_section::build_side(int side) {
     redraw_solo(side);
   });
   connect(parts.level, &fader::value_changed, this, [this, side](double db) {
-    const uint16_t raw = to_raw(value_type::fader_level, db);
+    param_store& store = env_.session.store;
+    const uint16_t raw = level_raw_keeping_flags(value_type::fader_level, db, store.get(fader_id(side)));
     sides_[static_cast<size_t>(side)].readout->set_text(QString::fromStdString(value_text_of_type(value_type::fader_level, raw)));
-    env_.session.store.linked_set(fader_id(side), raw);
+    store.linked_set(fader_id(side), raw);
   });
   return w;
 }

@@ -14,7 +14,7 @@
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"

@@ -1,9 +1,9 @@
-#include "ui/platform/native_config.h"
+#include "app/core/native_config.h"
 
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <vector>
 
+#include "app/core/log.h"
 #include "app/os/safe_file.h"
 
 namespace vorante {
@@ -83,13 +83,29 @@ std::string cut_value(std::string_view value) {
   return std::string(value.substr(0, n));
 }
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return true;
+// The file as it is on disk. A missing file is an empty one; anything that is not a
+// small regular file of ours (a link, a pipe, a device, another user's file, something
+// huge) is not read at all: it counts as absent, and `writable` says it must not be
+// replaced either, since whatever stands there was not put there by this program.
+struct config_text {
+  std::string text;
+  bool writable = true;
+};
+
+// The file is read for each key and again by the settings page: one line says it once.
+void log_once(const std::string& line) {
+  static std::string last;
+  if (line == last) return;
+  last = line;
+  log_print("%s\n", line.c_str());
+}
+
+config_text read_config(const std::string& path, const char* consequence) {
+  file_read r = read_regular_file(path, native_config_max_bytes);
+  if (r.ok()) return {std::move(r.bytes), true};
+  if (r.status == file_status::missing) return {};
+  log_once(path + ": " + r.reason + ", " + consequence);
+  return {{}, false};
 }
 
 }  // namespace
@@ -153,17 +169,18 @@ std::string profile_set(std::string_view text, std::string_view section, std::st
 }
 
 std::string native_config_get(std::string_view key, const std::string& path) {
-  std::string text;
-  if (!read_file(path, text)) return {};
-  return cut_value(profile_get(text, native_config_section, key).value_or(""));
+  const config_text file = read_config(path, "defaults used");
+  return cut_value(profile_get(file.text, native_config_section, key).value_or(""));
 }
 
 bool native_config_set(std::string_view key, std::string_view value, const std::string& path) {
   if (value.find_first_of("\r\n") != std::string_view::npos) return false;
-  std::string text;
-  read_file(path, text);  // a missing file starts empty
-  const auto updated = profile_set(text, native_config_section, key, value);
-  return write_file_atomically(path, updated).ok;
+  const config_text file = read_config(path, "not written");
+  if (!file.writable) return false;
+  const auto updated = profile_set(file.text, native_config_section, key, value);
+  const file_write written = write_file_atomically(path, updated);
+  if (!written.ok) log_once(path + ": " + written.reason + ", not written");
+  return written.ok;
 }
 
 bool debug_launcher_wanted(const std::string& path) { return native_config_get("DEBUG", path) == "yes"; }
