@@ -53,6 +53,9 @@ struct console_settings {
   bool meters = false;
   double activity_rate = 0;      // console-side changes per second
   std::string disk_dir;          // empty: the built-in demo disk
+  // A console that answers a scene values read with fewer values than asked (its count
+  // byte says how many); 0 answers what was asked.
+  int scene_values_limit = 0;
 };
 
 struct console_stats {
@@ -106,6 +109,8 @@ class console_model {
   // Writes are neither applied nor confirmed while refused.
   void set_refuse_writes(bool on) { refuse_writes_ = on; }
   bool call_scene(int n);                          // from the console's scene keys
+  // A power cycle: scene uploads not yet finished are lost; stored scenes stay.
+  void restart();
   bool save_scene(int n);
   // The u-disk in the media module's port (the demo disk until replaced).
   void replace_disk(media_disk disk, uint32_t now);

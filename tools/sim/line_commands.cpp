@@ -41,7 +41,7 @@ line_command command(command_kind kind, long long a, long long b = 0, bool flag 
 std::string line_command_help() {
   return "commands: set ID VALUE | get ID | key CODE [long] | fader N LEVEL | encoder N STEPS |\n"
          "          usb insert|remove|audio | lock on|off | drop P | refuse writes on|off | call N | save N |\n"
-         "          lights | faders | help | quit\n";
+         "          restart | lights | faders | help | quit\n";
 }
 
 std::optional<line_command> parse_line_command(std::string_view line, std::string& error) {
@@ -96,6 +96,8 @@ std::optional<line_command> parse_line_command(std::string_view line, std::strin
   } else if (verb == "call" || verb == "save") {
     if (w.size() != 2 || !number(w[1], 1, 16, x)) return wrong(verb == "call" ? "call N (1..16)" : "save N (1..16)");
     c = command(verb == "call" ? command_kind::call : command_kind::save, x);
+  } else if (verb == "restart" && w.size() == 1) {
+    c.kind = command_kind::restart;
   } else if ((verb == "lights" || verb == "faders") && w.size() == 1) {
     c.kind = verb == "lights" ? command_kind::lights : command_kind::faders;
   } else if (verb == "help" && w.size() == 1) {
