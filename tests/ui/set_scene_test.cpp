@@ -752,6 +752,11 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(!r.page->exchange().running());
     shot("toast_import_fail");
     hide_toast();
+    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->poll_import();
+    run_answered_transfer(r, every_value_0x1234, 600, [](unsigned id) { return id < 2340; });
+    shot("toast_import_differs");
+    hide_toast();
 
     // DIFF: reading, a few differences, none, a failed read.
     r.session.engine.names().set_channel_name(0, "Kick");
