@@ -266,13 +266,13 @@ const char* const expected_keys[] = {
     "Nothing to redo", "Not undone, changed on the console", "Not redone, changed on the console",
     "1 change was not confirmed by the console", "%d changes were not confirmed by the console",
     "DIFF", "READING SCENE %d...", "READING SCENE %d... %d/%d", "READING SCENE %d FAILED",
-    "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES", "Link",
-    "running",
+    "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES",
+    "1 VALUE DIFFERS FROM THE FILE", "%d VALUES DIFFER FROM THE FILE", "Link", "running",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 233u);
+  ASSERT_EQ(phrases.size(), 235u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -412,8 +412,8 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
     if (!english.empty()) ++with_conversions;
   }
   // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
-  // changes, and the scene reading and difference texts.
-  EXPECT_EQ(with_conversions, 16);
+  // changes, the scene reading and difference texts, and the values an import left different.
+  EXPECT_EQ(with_conversions, 17);
 }
 
 }  // namespace
