@@ -374,6 +374,10 @@ uint16_t to_raw(value_type type, double x) {
   }
 }
 
+uint16_t level_raw_keeping_flags(value_type type, double physical, uint16_t current) {
+  return static_cast<uint16_t>((to_raw(type, physical) & level_mask) | (current & level_flags));
+}
+
 std::string value_text_of_type(value_type type, uint16_t raw, int effect_type, unit_display units) {
   switch (type) {
     case value_type::pan: return pan_text(raw);

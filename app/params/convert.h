@@ -33,6 +33,9 @@ const value_type_info& param_type_row(unsigned id);
 
 double to_physical(value_type type, uint16_t raw);
 uint16_t to_raw(value_type type, double physical);
+// A level moved to `physical` by the user: the flags the console keeps in bits 14 and 15 of
+// the level word stay as `current` has them.
+uint16_t level_raw_keeping_flags(value_type type, double physical, uint16_t current);
 
 enum class unit_display : uint8_t { shown, hidden };
 

@@ -89,13 +89,15 @@ class brief_fader_test : public test::host_window_test {
     QTest::addColumn<int>("button");
     QTest::addColumn<QStringList>("tail");
     QTest::addColumn<int>("count");
-    QTest::newRow("FX1: inputs only") << 8 << QStringList{"CH16", "CH17/18", "CH19/20", "DIGI"} << 19;
-    QTest::newRow("AUX3: inputs, then the returns") << 2 << QStringList{"CH19/20", "DIGI", "FX1", "FX2"} << 21;
+    QTest::addColumn<bool>("lr");  // stereo inputs choose their sides of aux sends only
+    QTest::newRow("FX1: inputs only") << 8 << QStringList{"CH16", "CH17/18", "CH19/20", "DIGI"} << 19 << false;
+    QTest::newRow("AUX3: inputs, then the returns") << 2 << QStringList{"CH19/20", "DIGI", "FX1", "FX2"} << 21 << true;
   }
   void send_buttons_fill_the_sends_view() {
     QFETCH(int, button);
     QFETCH(QStringList, tail);
     QFETCH(int, count);
+    QFETCH(bool, lr);
     fader_rig rig(host_);
     brief_fader_page* p = rig.show();
     click(p->send_button(button));
@@ -108,8 +110,8 @@ class brief_fader_test : public test::host_window_test {
     // The first half of the strips on the upper row.
     QCOMPARE(p->send_row(0)->indexOf(p->send_strip(count / 2 - 1)) >= 0, true);
     QCOMPARE(p->send_row(1)->indexOf(p->send_strip(count / 2)) >= 0, true);
-    // Only the stereo inputs get L/R.
-    QVERIFY(p->send_strip(p->send_strip_of(logical_of(kind_input, 16)))->lr_shown());
+    // Only the stereo inputs get L/R, and only for an aux.
+    QCOMPARE(p->send_strip(p->send_strip_of(logical_of(kind_input, 16)))->lr_shown(), lr);
     QVERIFY(!p->send_strip(0)->lr_shown());
     QCOMPARE(p->send_strip_of(logical_of(kind_input, 17)), -1);
   }

@@ -270,9 +270,12 @@ void channel_strip::set_comp_label(const QString& text) { comp_label_->setText(t
 void channel_strip::set_ms_beside_lamps(bool on) {
   QWidget* target = on ? lamp_ms_ : button_row_;
   if (m_->parentWidget() == target) return;
+  // Back in the button row they take their equal share again: their width policy ignores
+  // the size hint, so without the stretch "48v" would take the whole row.
+  auto* row = qobject_cast<QBoxLayout*>(target->layout());
   for (button* b : {m_, s_}) {
     b->setParent(target);
-    target->layout()->addWidget(b);
+    row->addWidget(b, on ? 0 : 1);
     b->setSizePolicy(QSizePolicy::Ignored, on ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     b->show();
   }

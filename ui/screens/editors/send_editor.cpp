@@ -372,8 +372,11 @@ void send_editor_page::choose_bank(int n) {
   bank_ = n;
   const int selected = selected_;
   bool was_send = false;
+  // Any send strip counts, the fixed ones after the bank too: a bank button leaves no send
+  // selected for the encoder to move unseen.
+  for (std::size_t s = 0; s < sends_.size(); ++s)
+    if (selected >= 0 && static_cast<unsigned>(selected) == strip_send_id(static_cast<int>(s))) was_send = true;
   for (int s = 0; s < bank_strips_; ++s) {
-    if (selected >= 0 && static_cast<unsigned>(selected) == strip_send_id(s)) was_send = true;
     sends_[static_cast<std::size_t>(s)]->hide();
     send_channels_[static_cast<std::size_t>(s)] = {};
     spacers_[static_cast<std::size_t>(s)]->hide();

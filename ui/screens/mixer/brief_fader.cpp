@@ -349,7 +349,8 @@ void brief_fader_page::fill_sends(send_target t) {
     send_channels_[static_cast<std::size_t>(j)] = c;
     send_of_[static_cast<std::size_t>(logical_of(c.kind, c.index))] = j;
     s->set_name(shown_name(env_, c));
-    s->show_lr(c.kind == kind_input && is_fixed_stereo_left(kind_input, c.index));
+    // L and R pick the sides of an aux send; an effect send has no sides to pick.
+    s->show_lr(t.is_aux() && c.kind == kind_input && is_fixed_stereo_left(kind_input, c.index));
   }
   // The first half of the placed strips on the upper row, the rest below.
   for (int j = 0; j < overview_send_strips; ++j) {
@@ -387,7 +388,7 @@ void brief_fader_page::channel_event(int fader, int event, double value) {
     case strip_second: solo_write(store, c.kind, c.index, s->s_button()->isChecked()); break;
     case strip_fader_moved: {
       const unsigned id = param_id(c.kind, c.index, code_fader);
-      const uint16_t raw = to_raw(value_type::fader_level, value);
+      const uint16_t raw = level_raw_keeping_flags(value_type::fader_level, value, store.get(id));
       if (raw != store.get(id)) store.linked_set(id, raw);
       break;
     }

@@ -339,7 +339,9 @@ void strips_page::strip_phantom(int n) {
 void strips_page::strip_fader(int n, double db) {
   const strip_record& r = record(n);
   if (!r.in_use) return;
-  env_.session.store.linked_set(param_id(r.kind, r.index, code_fader), to_raw(value_type::fader_level, db));
+  param_store& store = env_.session.store;
+  const unsigned id = param_id(r.kind, r.index, code_fader);
+  store.linked_set(id, level_raw_keeping_flags(value_type::fader_level, db, store.get(id)));
 }
 
 void strips_page::strip_pan(int n, int value) {

@@ -1,0 +1,91 @@
+// A journey: the whole program as `vorante` builds it, aimed at the simulator on loopback,
+// driven by a user through its window. A test object derives from journey_test, calls
+// start_program from initTestCase (or init) and walks through the program in its test
+// functions:
+//
+//   class sound_check : public journey::journey_test {
+//     Q_OBJECT
+//    private slots:
+//     void initTestCase() { start_program(); }
+//     void cleanupTestCase() { stop_program(); }
+//     void banks_back_and_forth() { QVERIFY(user().click_text("ST-FX")); ... }
+//   };
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/cmdline.h"
+#include "app/core/options.h"
+#include "app/protocol/session.h"
+#include "tests/journey/console.h"
+#include "tests/journey/user.h"
+#include "ui/foundation/fonts.h"
+#include "ui/foundation/resource_volume.h"
+#include "ui/pages/navigator.h"
+#include "ui/shell/program.h"
+#include "ui/widgets/widget_fonts.h"
+
+namespace vorante::journey {
+
+class journey_test : public QObject {
+ protected:
+  static constexpr int read_wait_ms = 20000;   // the whole first read of the console
+  static constexpr int change_wait_ms = 5000;  // one edit on its way to the console and back
+
+  // The console, then the program aimed at it as "--connect" aims it; returns when the
+  // program has read the whole console. A failed step fails the calling test function.
+  void start_program(std::vector<std::string> sim_options = {}, runtime_options options = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    // What main() does before it builds the program.
+    static const bool prepared = [] {
+      resource_volume_mount();
+      fonts_init();
+      QApplication::setFont(font_20());
+      return true;
+    }();
+    Q_UNUSED(prepared);
+    console_ = std::make_unique<console_peer>(std::move(sim_options));
+    QVERIFY(console_->ready());
+    prog_ = std::make_unique<program>();
+    launch_requests requests;
+    requests.connect = connect_request{"127.0.0.1", console_->port()};
+    QVERIFY(!prog_->start(options, requests, true).has_value());
+    QVERIFY(QTest::qWaitForWindowExposed(&prog_->window()));
+    QTRY_VERIFY_WITH_TIMEOUT(prog_->session().engine.read_finished(), read_wait_ms);
+    user_ = std::make_unique<journey::user>(prog_->window());
+    qInfo("program up and the console read in %lld ms", static_cast<long long>(clock.elapsed()));
+  }
+
+  void stop_program() {
+    user_.reset();
+    prog_.reset();
+    console_.reset();
+  }
+
+  // The window as the user sees it now, saved as NAME.png in the folder that
+  // VORANTE_JOURNEY_SHOTS names (nothing when it is not set): for looking at a step.
+  void snapshot(const QString& name) {
+    const QString dir = qEnvironmentVariable("VORANTE_JOURNEY_SHOTS");
+    if (!dir.isEmpty()) window()->grab().save(dir + "/" + name + ".png");
+  }
+
+  journey::user& user() { return *user_; }
+  console_peer& console() { return *console_; }
+  program& prog() { return *prog_; }
+  navigator& nav() { return prog_->nav(); }
+  QWidget* window() { return &prog_->window(); }
+
+ private:
+  std::unique_ptr<console_peer> console_;
+  std::unique_ptr<program> prog_;
+  std::unique_ptr<journey::user> user_;
+};
+
+}  // namespace vorante::journey

@@ -1,0 +1,178 @@
+// What a user does to the program, and what the user sees of it. Every action is an event
+// delivered to the main window's native window at a point in window coordinates, so it
+// takes the way real input takes: the window's filters (encoder keys, edit gestures), the
+// widget under the point, the implicit grab of a pressed button. Nothing here calls a
+// widget's own methods to act.
+//
+//   journey::user u(prog.window());
+//   QVERIFY(u.click_text("ST-FX"));
+//   QVERIFY(u.drag(fader, {0, -60}));
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest>
+
+#include <optional>
+
+#include "ui/widgets/face_button.h"
+#include "ui/widgets/tile.h"
+
+namespace vorante::journey {
+
+// The text a widget shows: the label of a painted button, the title of a tile (its value
+// is tile::value()), a button's or a label's text.
+inline QString shown_text(const QWidget* w) {
+  if (auto* f = qobject_cast<const face_button*>(w)) return f->label_shown() ? f->label_text() : QString();
+  if (auto* t = qobject_cast<const tile*>(w)) return t->title();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  return {};
+}
+
+// The centre of `w` in the coordinates of `window`.
+inline QPoint centre_in(const QWidget* window, const QWidget* w) { return w->mapTo(window, w->rect().center()); }
+
+// Whether a pointer at the centre of `w` lands on it (or on a part of it): shown, inside
+// the window and covered by nothing.
+inline bool reachable(QWidget* window, const QWidget* w) {
+  if (w == nullptr || !w->isVisible() || w->window() != window) return false;
+  const QPoint p = centre_in(window, w);
+  if (!window->rect().contains(p)) return false;
+  const QWidget* hit = window->childAt(p);
+  return hit != nullptr && (hit == w || w->isAncestorOf(hit));
+}
+
+// Whether `w` is on screen in `window`, whether or not it takes the pointer (a toast lets
+// clicks through to what is under it).
+inline bool on_screen(QWidget* window, const QWidget* w) {
+  if (w == nullptr || !w->isVisible() || w->window() != window) return false;
+  return QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(window->rect());
+}
+
+// Whether some widget on screen shows exactly `text` (reachable or not).
+inline bool text_on_screen(QWidget* window, const QString& text) {
+  for (const QWidget* w : window->findChildren<QWidget*>())
+    if (shown_text(w) == text && on_screen(window, w)) return true;
+  return false;
+}
+
+// Every widget of type W inside `within` that a user can reach, in the order of the
+// widget tree.
+template <class W = QWidget>
+QList<W*> reachable_widgets(QWidget* window, QWidget* within = nullptr) {
+  QList<W*> out;
+  for (W* w : (within ? within : window)->findChildren<W*>())
+    if (reachable(window, w)) out.push_back(w);
+  return out;
+}
+
+// The reachable widget of type W with this object name (pages made earlier and hidden
+// now keep theirs); nullptr when none is.
+template <class W = QWidget>
+W* reachable_named(QWidget* window, const QString& name) {
+  for (W* w : window->findChildren<W*>(name))
+    if (reachable(window, w)) return w;
+  return nullptr;
+}
+
+// The reachable widgets that show exactly `text`, in the order of the widget tree.
+inline QList<QWidget*> widgets_showing(QWidget* window, const QString& text, QWidget* within = nullptr) {
+  QList<QWidget*> out;
+  for (QWidget* w : reachable_widgets(window, within))
+    if (shown_text(w) == text) out.push_back(w);
+  return out;
+}
+
+// The texts of every reachable widget of type W inside `within`, in tree order.
+template <class W = QWidget>
+QStringList texts_within(QWidget* window, QWidget* within) {
+  QStringList out;
+  for (W* w : reachable_widgets<W>(window, within))
+    if (const QString t = shown_text(w); !t.isEmpty()) out << t;
+  return out;
+}
+
+// Where a row and a column of a grid meet: the point in `window` across from the
+// reachable label `row` and below the label `column` of the same grid (the cell a user
+// finds by its headings). Nothing when no grid has both.
+inline std::optional<QPoint> grid_point(QWidget* window, const QString& column, const QString& row) {
+  for (QWidget* c : widgets_showing(window, column))
+    for (QWidget* r : widgets_showing(window, row))
+      if (c->parentWidget() == r->parentWidget()) return QPoint(centre_in(window, c).x(), centre_in(window, r).y());
+  return std::nullopt;
+}
+
+class user {
+ public:
+  explicit user(QWidget& window) : window_(window) {}
+
+  QWidget& window() const { return window_; }
+
+  void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(handle(), Qt::LeftButton, mods, p); }
+  // With the button held when pressed before.
+  void move(QPoint p) { QTest::mouseMove(handle(), p); }
+  void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(handle(), Qt::LeftButton, mods, p); }
+  void click(QPoint p, Qt::KeyboardModifiers mods = {}) {
+    press(p, mods);
+    release(p, mods);
+  }
+
+  // A click at the centre of `w`; false (and nothing done) when the user cannot reach it.
+  [[nodiscard]] bool click(const QWidget* w) {
+    if (!reachable(&window_, w)) return false;
+    click(centre_in(&window_, w));
+    return true;
+  }
+
+  // A click on the n-th reachable widget that shows `text`; false when there is none.
+  [[nodiscard]] bool click_text(const QString& text, int nth = 0, QWidget* within = nullptr) {
+    const QList<QWidget*> found = widgets_showing(&window_, text, within);
+    if (nth >= found.size()) return false;
+    return click(found[nth]);
+  }
+
+  // Press at `from`, move in even steps by `by`, release there: a drag as a hand makes it.
+  void drag(QPoint from, QPoint by, int steps = 8) {
+    press(from);
+    for (int i = 1; i <= steps; ++i) move(from + by * i / steps);
+    release(from + by);
+  }
+  // The same, starting at the centre of `w`; false when it cannot be reached.
+  [[nodiscard]] bool drag(const QWidget* w, QPoint by, int steps = 8) {
+    if (!reachable(&window_, w)) return false;
+    drag(centre_in(&window_, w), by, steps);
+    return true;
+  }
+
+  // Wheel notches over `p`: positive turns away from the user.
+  void wheel(QPoint p, int notches) {
+    const QPointF global = handle()->mapToGlobal(QPointF(p));
+    QWheelEvent e(QPointF(p), global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(handle(), &e);
+  }
+
+  void press_key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(handle(), key, mods); }
+  // Types into whatever has the keyboard focus, as a keyboard does.
+  void type(const QString& text) {
+    for (const QChar c : text) {
+      const QString s(c);
+      QTest::sendKeyEvent(QTest::Press, handle(), Qt::Key_unknown, s, {});
+      QTest::sendKeyEvent(QTest::Release, handle(), Qt::Key_unknown, s, {});
+    }
+  }
+
+ private:
+  QWindow* handle() const { return window_.windowHandle(); }
+
+  QWidget& window_;
+};
+
+}  // namespace vorante::journey

@@ -1,0 +1,155 @@
+#include "ui/shell/program.h"
+
+#include <QApplication>
+#include <string>
+#include <utility>
+
+#include "app/core/log.h"
+#include "app/core/startup.h"
+#include "app/os/socket_util.h"
+#include "app/os/transport_factory.h"
+#include "app/protocol/session.h"
+#include "ui/pages/navigator.h"
+#include "ui/pages/page_registry.h"
+#include "ui/platform/input.h"
+#include "ui/platform/main_frame.h"
+#include "ui/platform/main_loop.h"
+#include "ui/platform/page_stack.h"
+#include "ui/platform/qt_ui_port.h"
+#include "ui/platform/shortcuts.h"
+#include "ui/platform/start_pages.h"
+#include "ui/screens/media/player.h"
+#include "ui/screens/mixer/connect_dialog.h"
+#include "ui/screens/mixer/group_bar.h"
+#include "ui/screens/scenes/set_scene.h"
+#include "ui/screens/settings/settings_link.h"
+
+namespace vorante {
+
+namespace {
+
+constexpr int exit_bad_option = 1;
+constexpr int exit_unknown_page = 2;
+
+// "--connect ADDR[:PORT]": the console to talk to, without the connect dialog.
+bool aim_at_console(const connect_request& request, console_target& console) {
+  uint32_t address = 0;
+  if (!parse_ipv4(request.address, address) || address == 0) {
+    log_print("bad value '%s' for '%s'!\n", request.address.c_str(), "--connect");
+    return false;
+  }
+  console.set_address(address);
+  console.set_port(request.port.value_or(default_console_port));
+  return true;
+}
+
+}  // namespace
+
+program::program() = default;
+
+program::~program() {
+  if (session_) session_->engine.close_link();
+}
+
+std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size) {
+  options_ = options;
+  if (requests.connect && !aim_at_console(*requests.connect, console_)) return exit_bad_option;
+
+  // UI and data.
+  port_ = std::make_unique<qt_ui_port>();
+  session_ = std::make_unique<link_session>(options_, *port_);
+  link_session& session = *session_;
+  link_endpoints endpoints;
+  endpoints.console = &console_;
+  session.engine.set_transport_factory([this, endpoints] { return make_transport(options_, wake_main_loop, endpoints); });
+  session.engine.set_wake(wake_main_loop);
+  session.engine.open_link();
+  log_print("%s\n", startup_summary(session.store, options_).c_str());
+
+  // The pages: every slot of the registry named, the built pages in place of their
+  // placeholders; the navigation owns the root host and the current bank.
+  registry_ = std::make_unique<page_registry>();
+  nav_ = std::make_unique<navigator>(session, *registry_);
+  navigator& nav = *nav_;
+  qt_ui_port& port = *port_;
+  port.set_surface_state_source([&nav] { return nav.surface_state(); });
+  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &navigator::on_param);
+  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &navigator::on_name);
+  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &navigator::on_scene_name);
+  QObject::connect(&port, &qt_ui_port::link_state, &nav, &navigator::show_link_state);
+  QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
+  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &navigator::console_encoder);
+  install_scene_keys(nav);
+  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [](bool locked) { set_scene_key_lock(locked); });
+  listen_to_settings(port, nav);
+
+  if (options_.group_bar) {
+    auto* bar = new group_bar(nav);
+    window_.frame()->set_group_bar(bar);
+    port.set_group_bar_present(true);
+    QObject::connect(&port, &qt_ui_port::group_bar_level_changed, bar, &group_bar::set_level);
+    QObject::connect(&nav, &navigator::link_state_shown, bar, &group_bar::set_link);
+  }
+
+  page_stack& pages = *window_.frame()->pages();
+  add_start_pages(pages, nav);
+  pages.show_page(QString::fromLatin1(mixer_root_name));
+  // The media keys work before the player page is first opened (the page is made then).
+  install_media_keys(nav);
+  nav.go_to_strips(0);
+  if (requests.show)
+    if (const auto status = show_requested_page(*requests.show)) return status;
+  window_.listen_to(port);
+
+  // The dialog that chooses the console. A console given on the command line skips it, and
+  // so does a page asked for by name: that run is for looking at the page.
+  connect_links links{session.store, session.engine, console_};
+  links.console_port = console_.port();
+  links.open_changed = [&port](bool open) { port.set_connect_dialog_open(open); };
+  links.console_name = [&session] { return session.config.device_name(); };
+  dialog_ = std::make_unique<connect_dialog>(std::move(links));
+  nav.set_connect_dialog_opener([this] { dialog_->open(); });
+  if (!requests.connect && !requests.show) dialog_->open();
+
+  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); });
+  session.engine.enable();
+  loop_->start();
+
+  window_.show_for_screen(full_size);
+  input_ = std::make_unique<input_router>(&window_);
+  // The arrow keys turn the console's first encoder, which the page on screen takes.
+  QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &navigator::console_encoder);
+  // After the router, so an arrow key's encoder step is journaled as one edit.
+  gestures_ = std::make_unique<edit_gestures>(&window_, nav);
+  install_shortcuts(window_, nav);
+  // The console reports its name after every full read: another console (or the same name
+  // at another address) makes the journal's steps meaningless.
+  QObject::connect(&port, &qt_ui_port::device_name, &window_, [this](const QString& name) {
+    session_->store.journal().console_is(std::to_string(console_.address()) + ":" + std::to_string(console_.port()) +
+                                         " " + name.toStdString());
+  });
+  return std::nullopt;
+}
+
+std::optional<int> program::show_requested_page(const show_request& show) {
+  page_stack& pages = *window_.frame()->pages();
+  const QString name = QString::fromStdString(show.page);
+  if (!show_start_page(pages, *nav_, name, show.argument)) {
+    const QStringList known = start_page_names(pages, *nav_);
+    if (known.contains(name)) {
+      log_print("page '%s' has no %d to show\n", show.page.c_str(), show.argument);
+    } else {
+      log_print("unknown page '%s' (known: %s)\n", show.page.c_str(),
+                known.isEmpty() ? "none" : known.join(", ").toUtf8().constData());
+    }
+    session_->engine.close_link();
+    return exit_unknown_page;
+  }
+  if (!show.part.empty() && !show_start_part(*nav_, name, show.part)) {
+    session_->engine.close_link();
+    return exit_unknown_page;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vorante

@@ -1,0 +1,69 @@
+// The whole program as main() runs it, put together in one place: the main window, the
+// link to the console, the page registry and the navigator over it, the keys, the input and
+// the connect dialog. main() only does what has to happen before there is a window (early
+// options, the splash, the identity and the command line) and then runs the event loop;
+// whatever else wants the program as a user gets it builds one of these.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/core/cmdline.h"
+#include "app/core/options.h"
+#include "app/os/udp_transport.h"
+#include "ui/platform/main_window.h"
+
+namespace vorante {
+
+class connect_dialog;
+class edit_gestures;
+class input_router;
+class link_session;
+class main_loop;
+class navigator;
+class page_registry;
+class qt_ui_port;
+
+class program {
+ public:
+  // The main window only, so that it exists as early as before: it is the overlay host from
+  // here on.
+  program();
+  // The receive thread wakes the loop until it has stopped, so the link closes first.
+  ~program();
+  program(const program&) = delete;
+  program& operator=(const program&) = delete;
+
+  // Everything else, then the link is opened and the window shown. `full_size` shows the
+  // window at its full logical size whatever the screen (captures want the whole picture).
+  // Returns the exit status when the start ends here: a bad console address or a page
+  // that cannot be shown.
+  [[nodiscard]] std::optional<int> start(const runtime_options& options, const launch_requests& requests,
+                                         bool full_size);
+
+  main_window& window() { return window_; }
+  runtime_options& options() { return options_; }
+  console_target& console() { return console_; }
+  // These exist once start() has run.
+  qt_ui_port& port() { return *port_; }
+  link_session& session() { return *session_; }
+  navigator& nav() { return *nav_; }
+  connect_dialog& dialog() { return *dialog_; }
+
+ private:
+  std::optional<int> show_requested_page(const show_request& show);
+
+  runtime_options options_;
+  console_target console_;
+  main_window window_;
+  std::unique_ptr<qt_ui_port> port_;
+  std::unique_ptr<link_session> session_;
+  std::unique_ptr<page_registry> registry_;
+  std::unique_ptr<navigator> nav_;
+  std::unique_ptr<connect_dialog> dialog_;
+  std::unique_ptr<main_loop> loop_;
+  std::unique_ptr<input_router> input_;
+  std::unique_ptr<edit_gestures> gestures_;
+};
+
+}  // namespace vorante
