@@ -296,6 +296,16 @@ TEST(sim_model_test, short_values_replies_and_a_restart_during_an_upload) {
   EXPECT_EQ(f.model->scene(6).values[3000], 4321);
 }
 
+TEST(sim_model_test, refused_scene_calls_and_saves_are_neither_done_nor_confirmed) {
+  model_fixture f;
+  f.model->set_refuse_scenes(true);
+  EXPECT_TRUE(f.send(make_call_scene(3)).empty());
+  EXPECT_TRUE(f.send(make_save_scene(4)).empty());
+  EXPECT_NE(f.model->value(scene_change_marker_id), 3);
+  f.model->set_refuse_scenes(false);
+  EXPECT_FALSE(with_code(f.send(make_call_scene(3)), message_code::call_scene).empty());
+}
+
 TEST(sim_model_test, configuration_query_reports_known_keys_and_keeps_secrets) {
   console_settings s;
   s.name = "FOH";

@@ -114,6 +114,8 @@ TEST(sim_line_commands_test, commands_and_their_arguments) {
       {"lights", command_kind::lights, 0, 0, false},
       {" faders\r", command_kind::faders, 0, 0, false},
       {"restart", command_kind::restart, 0, 0, false},
+      {"refuse scenes on", command_kind::refuse_scenes, 0, 0, true},
+      {"refuse writes off", command_kind::refuse_writes, 0, 0, false},
       {"quit", command_kind::quit, 0, 0, false},
   };
   for (const good_case& c : cases) {

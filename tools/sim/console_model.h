@@ -108,6 +108,8 @@ class console_model {
   void set_lock(bool locked);                      // the console's own lock key
   // Writes are neither applied nor confirmed while refused.
   void set_refuse_writes(bool on) { refuse_writes_ = on; }
+  // Scene calls and saves from the program are neither done nor confirmed while refused.
+  void set_refuse_scenes(bool on) { refuse_scenes_ = on; }
   bool call_scene(int n);                          // from the console's scene keys
   // A power cycle: scene uploads not yet finished are lost; stored scenes stay.
   void restart();
@@ -195,6 +197,7 @@ class console_model {
   media_module media_;
   console_stats stats_;
   bool refuse_writes_ = false;
+  bool refuse_scenes_ = false;
 };
 
 // "Scene%d": the name a scene memory has until it is renamed.

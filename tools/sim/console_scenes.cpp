@@ -48,7 +48,7 @@ void console_model::restart() {
 }
 
 void console_model::on_call_scene(std::span<const uint8_t> payload, frame_list& out) {
-  if (payload.empty() || !is_scene_number(payload[0])) return;
+  if (refuse_scenes_ || payload.empty() || !is_scene_number(payload[0])) return;
   const int n = payload[0];
   load_scene(n);
   out.push_back(make_call_scene_done(static_cast<uint8_t>(n)));
@@ -57,7 +57,7 @@ void console_model::on_call_scene(std::span<const uint8_t> payload, frame_list& 
 }
 
 void console_model::on_save_scene(std::span<const uint8_t> payload, frame_list& out) {
-  if (payload.empty() || !is_scene_number(payload[0])) return;
+  if (refuse_scenes_ || payload.empty() || !is_scene_number(payload[0])) return;
   save_scene(payload[0]);
   out.push_back(make_save_scene_done(payload[0]));
 }

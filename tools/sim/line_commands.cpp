@@ -40,7 +40,7 @@ line_command command(command_kind kind, long long a, long long b = 0, bool flag 
 
 std::string line_command_help() {
   return "commands: set ID VALUE | get ID | key CODE [long] | fader N LEVEL | encoder N STEPS |\n"
-         "          usb insert|remove|audio | lock on|off | drop P | refuse writes on|off | call N | save N |\n"
+         "          usb insert|remove|audio | lock on|off | drop P | refuse writes|scenes on|off | call N | save N |\n"
          "          restart | lights | faders | help | quit\n";
 }
 
@@ -85,8 +85,10 @@ std::optional<line_command> parse_line_command(std::string_view line, std::strin
     c.flag = w[1] == "on";
   } else if (verb == "refuse") {
     // A console that takes nothing it is sent to write, for the retry and give-up tests.
-    if (w.size() != 3 || w[1] != "writes" || (w[2] != "on" && w[2] != "off")) return wrong("refuse writes on|off");
-    c.kind = command_kind::refuse_writes;
+    // Or no scene call or save it is asked for, for the resend tests.
+    if (w.size() != 3 || (w[1] != "writes" && w[1] != "scenes") || (w[2] != "on" && w[2] != "off"))
+      return wrong("refuse writes|scenes on|off");
+    c.kind = w[1] == "writes" ? command_kind::refuse_writes : command_kind::refuse_scenes;
     c.flag = w[2] == "on";
   } else if (verb == "drop") {
     const auto p = w.size() == 2 ? parse_real(w[1], 0, 1) : std::nullopt;

@@ -12,7 +12,7 @@
 
 namespace vorante::sim {
 
-enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, refuse_writes, call, save, restart, lights, faders, help, quit };
+enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, refuse_writes, refuse_scenes, call, save, restart, lights, faders, help, quit };
 
 struct line_command {
   command_kind kind = command_kind::help;
