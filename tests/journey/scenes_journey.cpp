@@ -109,10 +109,13 @@ class scenes_journey : public journey::journey_test {
     done = true;
     writer.join();
     snapshot("scene_import_pipe");
+    // The toast holds the screen for a moment; the next journey starts after it.
+    const bool gone = QTest::qWaitFor([&] { return !journey::text_on_screen(window(), "WRONG SCENE FILE!"); },
+                                      change_wait_ms);
     QVERIFY2(refused, "no word about the file");
     QVERIFY2(took < at_once_ms, qPrintable(QString("the window waited %1 ms on the pipe").arg(took)));
     QVERIFY(console().received(message_code::scene_values_write).empty());
-    QTRY_VERIFY_WITH_TIMEOUT(!journey::text_on_screen(window(), "WRONG SCENE FILE!"), change_wait_ms);
+    QVERIFY(gone);
   }
 
   void an_unconfirmed_recall_is_asked_again_every_two_seconds_while_the_program_is_busy() {
