@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 237> zh_cn_table{{
+constexpr std::array<translation_pair, 239> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -254,6 +254,8 @@ constexpr std::array<translation_pair, 237> zh_cn_table{{
     {"SCENE %d: NO DIFFERENCES", "场景%d：无差异"},
     {"SCENE %d: 1 DIFFERENCE", "场景%d：1处差异"},
     {"SCENE %d: %d DIFFERENCES", "场景%d：%d处差异"},
+    {"1 VALUE DIFFERS FROM THE FILE", "1个值与文件不一致"},
+    {"%d VALUES DIFFER FROM THE FILE", "%d个值与文件不一致"},
     {"Link", "连接"},
     {"running", "进行中"},
     {"The disk is too large: only part of it is listed.", "U盘内容过多：只列出了其中一部分。"},

@@ -83,7 +83,7 @@ bool write_all(int fd, std::string_view bytes, int& error) {
 
 }  // namespace
 
-file_read read_regular_file(const std::filesystem::path& path, std::size_t max_size) {
+file_read read_regular_file(const std::filesystem::path& path, std::size_t max_size, file_owner owner) {
   // Looked at first so that a device or a pipe is never opened at all; the open below
   // checks again, since the name can change in between.
   struct stat before {};
@@ -106,7 +106,7 @@ file_read read_regular_file(const std::filesystem::path& path, std::size_t max_s
   if (!S_ISREG(st.st_mode)) return refused(file_status::not_regular, kind_of(st.st_mode));
   if (st.st_dev != before.st_dev || st.st_ino != before.st_ino)
     return refused(file_status::failed, "it was replaced while being opened");
-  if (st.st_uid != ::geteuid())
+  if (owner == file_owner::user && st.st_uid != ::geteuid())
     return refused(file_status::foreign_owner, "it belongs to another user (uid " + std::to_string(st.st_uid) + ")");
   if (static_cast<unsigned long long>(st.st_size) > max_size)
     return refused(file_status::too_large, "it is larger than " + std::to_string(max_size) + " bytes");

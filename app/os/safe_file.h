@@ -27,10 +27,16 @@ struct file_read {
   bool ok() const { return status == file_status::ok; }
 };
 
-// Reads the file when it is a regular file owned by the effective user and at most
-// max_size bytes long. Links are not followed and nothing blocks: a named pipe or a
-// device is reported, not waited on.
-file_read read_regular_file(const std::filesystem::path& path, std::size_t max_size);
+// Whose regular files a read takes. A file the program finds by a fixed name in a shared
+// place must be the user's own; a file the user named (a scene file picked in a dialog or
+// given on the command line) may belong to anyone the system lets the user read.
+enum class file_owner { user, anyone };
+
+// Reads the file when it is a regular file owned by the effective user (or, with
+// file_owner::anyone, by anyone) and at most max_size bytes long. Links are not followed
+// and nothing blocks: a named pipe or a device is reported, not waited on.
+file_read read_regular_file(const std::filesystem::path& path, std::size_t max_size,
+                            file_owner owner = file_owner::user);
 
 struct file_write {
   bool ok = false;

@@ -84,7 +84,7 @@ void sync_engine::step(uint32_t now) {
     last_flush_ = now;
     flush_writes(now);
     surface_.flush_faders();
-    scenes_.flush(device_);
+    scenes_.flush(device_, now);
     names_.flush(device_);
   }
   if (surface_.incremental_due(now)) surface_.lights_incremental_refresh(now, ui_.surface_state(), console_locked());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/protocol/ui_port.h"
+#include "app/scenes/scene_diff.h"
 
 namespace vorante {
 
@@ -93,6 +94,8 @@ void scene_exchange::tick_export(uint32_t now) {
         p.chunk = scene_chunk_values;
         p.last_progress = now - scene_send_at_once;
       }
+      // The next chunk starts where the reply ended, however many values it carried.
+      if (f.values_read) p.chunk = transfer_.values_received();
       if (!f.values_read && stalled(p, now)) {
         export_ = export_phase::failure;
       } else if (walk(p, now, f.values_read, next_chunk,
@@ -161,6 +164,7 @@ bool scene_exchange::start_upload(int scene, uint32_t now) {
   if (running()) return false;
   scene_ = scene;
   import_ = import_phase::values;
+  differing_ = 0;
   in_ = started(now);
   transfer_flags& f = transfer_.replies();
   f.values_written = f.text_written = f.name_written = f.write_finished = false;
@@ -205,9 +209,25 @@ void scene_exchange::tick_import(uint32_t now) {
     case import_phase::finish:
       // The console is given half a second before (and between) the finish requests.
       if (f.write_finished) {
-        import_ = import_phase::success;
+        // Read the scene back as the export would, over a copy of what was sent.
+        uploaded_ = std::make_unique<std::array<uint16_t, param_count>>(transfer_.image().values);
+        import_ = import_phase::verify;
+        p.first = 0;
+        p.chunk = 0;
+        p.last_progress = now;
+        p.last_send = now - scene_send_at_once;
+        f.values_read = false;
       } else if (due(p, now, scene_finish_resend_ms)) {
         transfer_.send_write_finish(scene_);
+      }
+      break;
+    case import_phase::verify:
+      if (p.chunk == 0 && p.first == 0) p.chunk = scene_chunk_values;
+      if (f.values_read) p.chunk = transfer_.values_received();
+      if (walk(p, now, f.values_read, next_chunk,
+               [&](const progress& q) { transfer_.send_values_read(scene_, q.chunk, q.first); })) {
+        differing_ = count_differing();
+        import_ = differing_ == 0 ? import_phase::success : import_phase::failure;
       }
       break;
     default:
@@ -216,11 +236,29 @@ void scene_exchange::tick_import(uint32_t now) {
   if (import_ == import_phase::success || import_ == import_phase::failure) finish_import();
 }
 
+int scene_exchange::count_differing() {
+  std::array<uint16_t, param_count>& read = transfer_.image().values;
+  int n = 0;
+  // Only what a scene holds: the console's state words (meters, status) need not come
+  // back as they were sent.
+  for (unsigned id = 0; id < param_count; ++id)
+    if (scene_covers(id) && read[id] != (*uploaded_)[id]) ++n;
+  read = *uploaded_;
+  uploaded_.reset();
+  return n;
+}
+
 void scene_exchange::finish_import() {
   const bool ok = import_ == import_phase::success;
   import_ = import_phase::idle;
-  if (events_.toast) events_.toast(ok ? "IMPORT SCENE SUCCESS!" : "IMPORT SCENE FAIL!", ok ? toast_green : toast_red,
-                                   scene_toast_ms, false);
+  // A read-back broken off leaves the image as it was uploaded, not half the console's.
+  if (uploaded_) transfer_.image().values = *uploaded_;
+  uploaded_.reset();
+  if (!ok && differing_ > 0 && events_.import_differs)
+    events_.import_differs(differing_);
+  else if (events_.toast)
+    events_.toast(ok ? "IMPORT SCENE SUCCESS!" : "IMPORT SCENE FAIL!", ok ? toast_green : toast_red, scene_toast_ms,
+                  false);
   if (ok && events_.import_done) events_.import_done();
   if (events_.hide_busy) events_.hide_busy();
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,10 +38,15 @@ struct scene_exchange_events {
   std::function<void()> import_done;
   // A read started with start_read is complete: the image holds the scene's values.
   std::function<void()> values_read;
+  // An upload the console confirmed reads back with `count` values other than the file's:
+  // the import failed. Without this handler the plain failure toast is shown.
+  std::function<void(int count)> import_differs;
 };
 
 enum class export_phase : int { idle = 0, values = 1, texts = 2, name = 3, success = 4, failure = 5 };
-enum class import_phase : int { idle = 0, values = 1, texts = 2, name = 3, finish = 4, success = 5, failure = 6 };
+// `verify` reads the scene back once the console confirmed the finish: a console that lost
+// part of the upload (a restart in the middle of it) still confirms what came after.
+enum class import_phase : int { idle = 0, values = 1, texts = 2, name = 3, finish = 4, success = 5, failure = 6, verify = 7 };
 
 class scene_exchange {
  public:
@@ -75,6 +82,8 @@ class scene_exchange {
   // The running (or last) export is a values-only read.
   bool reading_values() const { return values_only_; }
   int scene() const { return scene_; }
+  // Values of the last import that read back other than the file's (0 when it held).
+  int values_differing() const { return differing_; }
 
  private:
   struct progress {
@@ -101,6 +110,9 @@ class scene_exchange {
   bool begin_export(int scene, uint32_t now, bool values_only, const char* busy_format);
   void finish_export();
   void finish_import();
+  // Compares what the console read back with what was uploaded; the image gets the
+  // uploaded values again.
+  int count_differing();
 
   scene_transfer& transfer_;
   scene_exchange_events events_;
@@ -108,6 +120,9 @@ class scene_exchange {
   import_phase import_ = import_phase::idle;
   int scene_ = 0;
   bool values_only_ = false;
+  int differing_ = 0;
+  // The uploaded values while the console's are read back over them.
+  std::unique_ptr<std::array<uint16_t, param_count>> uploaded_;
   progress out_, in_;
 };
 

@@ -20,6 +20,8 @@ scene_transfer::scene_transfer(device_link& device)
 void scene_transfer::send_values_read(int scene, int count, uint16_t first_id) {
   scene_ = static_cast<uint8_t>(scene);
   expected_read_first_ = first_id;
+  expected_read_count_ = std::max(count, 0);
+  values_received_ = 0;
   replies_.values_read = false;
   device_.send(make_scene_values_read(scene_, static_cast<uint8_t>(count), first_id));
 }
@@ -74,11 +76,16 @@ void scene_transfer::handle(message_code code, std::span<const uint8_t> payload)
   switch (code) {
     case message_code::scene_values_read:
       if (ours && payload.size() >= values_reply_head && get_be16(&payload[2]) == expected_read_first_) {
-        const std::size_t n = std::min<std::size_t>(payload[1], (payload.size() - values_reply_head) / 2);
+        // What the reply holds, as far as its count says and no further than was asked: a
+        // reply without a value is no progress, and the request goes out again.
+        const std::size_t n = std::min({std::size_t{payload[1]}, (payload.size() - values_reply_head) / 2,
+                                        static_cast<std::size_t>(expected_read_count_)});
+        if (n == 0) break;
         for (std::size_t i = 0; i < n; ++i) {
           const std::size_t id = expected_read_first_ + i;
           if (id < param_count) image_->values[id] = get_be16(&payload[values_reply_head + 2 * i]);
         }
+        values_received_ = static_cast<int>(n);
         replies_.values_read = true;
       }
       break;

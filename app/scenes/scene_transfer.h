@@ -49,6 +49,9 @@ class scene_transfer {
 
   transfer_flags& replies() { return replies_; }
   transfer_image& image() { return *image_; }
+  // How many values the last accepted values read reply carried: a console may answer
+  // with fewer than asked, and the next read starts where this one ended.
+  int values_received() const { return values_received_; }
   // The scene and text index the replies must carry.
   int scene() const { return scene_; }
   int text_index() const { return text_; }
@@ -63,6 +66,8 @@ class scene_transfer {
   uint8_t scene_ = 0;
   uint8_t text_ = 0;
   uint16_t expected_read_first_ = 0, expected_write_first_ = 0;
+  int expected_read_count_ = 0;
+  int values_received_ = 0;
   int expected_text_write_ = -1;
 };
 

@@ -117,7 +117,8 @@ TEST(cli_e2e, stats_prints_the_link_counters_and_the_writes_the_console_refused)
   ASSERT_EQ(sim.command("refuse writes on"), "ok");
   const uint16_t fader = param_id(kind_input, 0, code_input_fader);
   const auto r = run_process(cli(sim.udp_port(), {"stats", std::to_string(fader) + "=1100", "600=5"}, "1"));
-  ASSERT_EQ(r.status, 0) << r.err;
+  // The counters are printed, and the writes given up make it a failure all the same.
+  ASSERT_EQ(r.status, 3) << r.err;
   // Every counter is there, and the refused writes: four sends each, the last three again.
   for (const char* line : {"frames sent ", "frames received ", "heartbeat rtt ", "full read ", "write resends 6\n",
                            "writes confirmed late 0\n", "writes given up 2\n"})

@@ -3,7 +3,12 @@
 // recall would change.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -256,6 +261,120 @@ TEST(scene_e2e, scene_diff_lists_exactly_the_live_changes_since_the_scene_was_st
   EXPECT_GE(changed_ms, 0) << r.err;
   // Loose: a resent request costs 100 ms, a stalled read three seconds.
   EXPECT_LE(changed_ms, 1000);
+}
+
+// A console whose values replies carry one value each (not the 60 asked for): the export
+// asks on from where each reply ended and writes the same file as from a console that
+// answers in full; the preview of a recall finds nothing where nothing differs.
+TEST(scene_e2e, short_values_replies_give_the_same_file_and_no_false_differences) {
+  sim_process full({"--random-values", "7"});
+  sim_process shortened({"--random-values", "7", "--short-replies", "1"});
+  ASSERT_TRUE(full.ready());
+  ASSERT_TRUE(shortened.ready());
+  const std::string from_full = temp_path("full.scn"), from_short = temp_path("short.scn");
+  std::remove(from_short.c_str());
+  auto r = run_process(cli(full, {"scene-export", "3", from_full}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_process(cli(shortened, {"scene-export", "3", from_short}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const long short_ms = ms_of(r.err);
+  const std::vector<uint8_t> expected = read_bytes(from_full), got = read_bytes(from_short);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(got == expected) << "the files differ";
+  transfer_image image;
+  ASSERT_EQ(check_scene_text(scene_file_text(got), image), scene_check::ok);
+
+  ASSERT_EQ(shortened.command("save 4"), "ok");
+  r = run_process(cli(shortened, {"scene-diff", "4"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "") << "a scene stored from the live values changes nothing";
+  std::printf("scene export with one value per reply: %ld ms\n", short_ms);
+}
+
+// The console restarts while a file is being imported: it forgets the part of the upload it
+// had, confirms the rest and the finish, and the read-back finds the scene wrong.
+TEST(scene_e2e, an_import_the_console_restarted_during_fails_with_status_three) {
+  sim_process sim({"--delay", "20"});
+  ASSERT_TRUE(sim.ready());
+  transfer_image crafted;
+  for (std::size_t id = 0; id < crafted.values.size(); ++id) crafted.values[id] = static_cast<uint16_t>(id * 13 + 1);
+  const std::string path = temp_path("restarted.scn");
+  write_bytes(path, build_scene_file(crafted, 1));
+
+  const auto t0 = std::chrono::steady_clock::now();
+  bool restarted = false;
+  auto r = run_process(cli(sim, {"scene-import", path, "9"}), 30s, [&] {
+    // Some 35 of the 59 value blocks are through by then; the texts follow for another second.
+    if (!restarted && std::chrono::steady_clock::now() - t0 > 700ms) {
+      restarted = sim.command("restart") == "ok";
+    }
+  });
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("IMPORT SCENE FAIL!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("values other than the file's"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("imported scene 9"), std::string::npos) << r.err;
+
+  // Without a restart the same file lands, and the scene holds it.
+  r = run_process(cli(sim, {"scene-import", path, "9"}), 30s);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::printf("import with read-back over a 20 ms link: %ld ms\n", ms_of(r.err));
+  const std::string nine = temp_path("nine-again.scn");
+  r = run_process(cli(sim, {"scene-export", "9", nine}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  transfer_image back;
+  ASSERT_EQ(check_scene_text(scene_file_text(read_bytes(nine)), back), scene_check::ok);
+  EXPECT_EQ(back.values, crafted.values);
+}
+
+// What the scene-file reader refuses goes no further: the scene page's message, the reason,
+// status 5, nothing sent; a pipe is not waited on.
+TEST(scene_e2e, a_file_the_reader_refuses_is_reported_without_waiting_on_it) {
+  const std::string log = temp_path("unreadable.log");
+  std::remove(log.c_str());
+  sim_process sim({"--log", log});
+  ASSERT_TRUE(sim.ready());
+  const std::string dir = temp_path("unreadable.d");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/pipe.scn", huge = dir + "/huge.scn", folder = dir + "/folder.scn";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  {
+    std::ofstream out(huge, std::ios::binary);
+    const std::string block(1 << 20, ' ');
+    for (int i = 0; i < 50; ++i) out << block;
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {fifo, "named pipe"}, {folder, "directory"}, {huge, "larger than"}};
+  for (const auto& [path, reason] : cases) {
+    const auto r = run_process(cli(sim, {"scene-import", path, "3"}), 10s);
+    EXPECT_EQ(r.status, 5) << path << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("WRONG SCENE FILE!\n", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  }
+  sim.stop();
+  std::ifstream in(log);
+  int received = 0;
+  for (std::string line; std::getline(in, line);) received += line.find(" R ") != std::string::npos;
+  EXPECT_EQ(received, 0);
+  std::filesystem::remove_all(dir);
+}
+
+// A file the export cannot write is neither a usage error nor a success.
+TEST(scene_e2e, an_export_that_cannot_write_its_file_ends_with_status_six) {
+  sim_process sim({});
+  ASSERT_TRUE(sim.ready());
+  const std::string folder = temp_path("export.d");
+  std::filesystem::create_directories(folder);
+  const std::vector<std::string> targets = {folder, temp_path("no-such-folder") + "/x.scn", "/proc/vorante-x.scn"};
+  for (const std::string& target : targets) {
+    const auto r = run_process(cli(sim, {"scene-export", "2", target}));
+    EXPECT_EQ(r.status, 6) << target << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(scene_e2e, bad_operands_are_usage_errors) {

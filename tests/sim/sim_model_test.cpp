@@ -268,6 +268,44 @@ TEST(sim_model_test, scene_transfer_reads_a_stored_scene_and_an_upload_takes_eff
   EXPECT_TRUE(f.send(make_scene_values_read(17, 1, 0)).empty());
 }
 
+// The faults of the scene tests: a console whose values replies are short, and one that
+// restarts in the middle of an upload.
+TEST(sim_model_test, short_values_replies_and_a_restart_during_an_upload) {
+  console_settings s;
+  s.random_values = true;
+  s.random_seed = 4;
+  s.scene_values_limit = 7;
+  model_fixture f(s);
+  const frame_list values = f.send(make_scene_values_read(2, 60, 100));
+  ASSERT_EQ(values.size(), 1u);
+  const std::vector<uint8_t> p = test::payload_of(values[0]);
+  ASSERT_EQ(p.size(), 4u + 2u * 7u);
+  EXPECT_EQ(p[1], 7) << "the count says what the reply carries";
+  EXPECT_EQ(get_be16(&p[2]), 100);
+  EXPECT_EQ(get_be16(&p[4 + 2 * 6]), f.model->scene(2).values[106]);
+
+  // What was staged before the restart is gone; what came after it lands at the finish.
+  const uint16_t before = f.model->scene(6).values[10];
+  const std::array<uint16_t, 1> first{static_cast<uint16_t>(before + 1)};
+  const std::array<uint16_t, 1> second{4321};
+  f.send(make_scene_values_write(6, 10, first));
+  f.model->restart();
+  f.send(make_scene_values_write(6, 3000, second));
+  EXPECT_TRUE(test::same_bytes(f.send(make_scene_write_finish(6))[0], make_scene_write_finished(6)));
+  EXPECT_EQ(f.model->scene(6).values[10], before);
+  EXPECT_EQ(f.model->scene(6).values[3000], 4321);
+}
+
+TEST(sim_model_test, refused_scene_calls_and_saves_are_neither_done_nor_confirmed) {
+  model_fixture f;
+  f.model->set_refuse_scenes(true);
+  EXPECT_TRUE(f.send(make_call_scene(3)).empty());
+  EXPECT_TRUE(f.send(make_save_scene(4)).empty());
+  EXPECT_NE(f.model->value(scene_change_marker_id), 3);
+  f.model->set_refuse_scenes(false);
+  EXPECT_FALSE(with_code(f.send(make_call_scene(3)), message_code::call_scene).empty());
+}
+
 TEST(sim_model_test, configuration_query_reports_known_keys_and_keeps_secrets) {
   console_settings s;
   s.name = "FOH";

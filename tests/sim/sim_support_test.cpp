@@ -33,7 +33,7 @@ TEST(sim_options_test, every_option_is_read) {
       parse({"--port", "0", "--bind=127.1.2.3", "--name", "Stage", "--tcp-port", "9087", "--local", "--serial",
              "--random-values", "42", "--meters", "--activity", "2.5", "--disk", "/tmp/x", "--endless-disk", "wider", "--password", "pw",
              "--seed", "9", "--drop", "0.25", "--delay", "40", "--corrupt", "1", "--model", "0x3C", "--mute-after",
-             "1.5", "--log", "/tmp/log"});
+             "1.5", "--log", "/tmp/log", "--short-replies", "1"});
   ASSERT_EQ(r.status, parse_status::run) << r.message;
   const sim_options& o = r.options;
   EXPECT_EQ(o.port, 0);
@@ -57,6 +57,7 @@ TEST(sim_options_test, every_option_is_read) {
   EXPECT_EQ(o.console.model, 0x3C);
   EXPECT_EQ(o.faults.mute_after_ms, 1500);
   EXPECT_EQ(o.log_path, "/tmp/log");
+  EXPECT_EQ(o.console.scene_values_limit, 1);
 }
 
 TEST(sim_options_test, bad_values_and_other_hosts_are_refused) {
@@ -79,6 +80,7 @@ TEST(sim_options_test, bad_values_and_other_hosts_are_refused) {
       {{"--password", "123456789"}, "invalid value"},
       {{"--mute-after", "-2"}, "invalid value"},
       {{"--endless-disk", "sideways"}, "invalid value"},
+      {{"--short-replies", "0"}, "invalid value"},
       {{"--meters=1"}, "takes no value"},
       {{"--frobnicate"}, "unknown option"},
   };
@@ -113,6 +115,9 @@ TEST(sim_line_commands_test, commands_and_their_arguments) {
       {"save 1", command_kind::save, 1, 0, false},
       {"lights", command_kind::lights, 0, 0, false},
       {" faders\r", command_kind::faders, 0, 0, false},
+      {"restart", command_kind::restart, 0, 0, false},
+      {"refuse scenes on", command_kind::refuse_scenes, 0, 0, true},
+      {"refuse writes off", command_kind::refuse_writes, 0, 0, false},
       {"quit", command_kind::quit, 0, 0, false},
   };
   for (const good_case& c : cases) {
@@ -130,7 +135,7 @@ TEST(sim_line_commands_test, commands_and_their_arguments) {
 
   for (const char* bad : {"set 3518 1", "set 1 65536", "set 1", "get", "key 43 short", "fader 32 0", "fader 0 16384",
                           "encoder 0 40000", "usb eject", "lock maybe", "drop 2", "drop x", "call 0", "save 17",
-                          "quit now", "lights 1", "faders all", "dance"}) {
+                          "quit now", "restart now", "lights 1", "faders all", "dance"}) {
     EXPECT_FALSE(parse_line_command(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

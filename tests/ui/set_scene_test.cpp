@@ -4,7 +4,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +17,8 @@
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
+#include "app/scenes/scene_diff.h"
+#include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"
@@ -95,8 +100,11 @@ using scene_values = std::function<uint16_t(unsigned id)>;
 uint16_t every_value_0x1234(unsigned) { return 0x1234; }
 
 // Runs the page's transfer with a console that answers every request at once, to its end or
-// for `ticks` ticks of the transfer timer.
-void run_answered_transfer(scene_rig& r, const scene_values& values = every_value_0x1234, int ticks = 400) {
+// for `ticks` ticks of the transfer timer. Values written during the run read back as
+// written, unless `forget` says the console lost them.
+void run_answered_transfer(scene_rig& r, const scene_values& values = every_value_0x1234, int ticks = 400,
+                           const std::function<bool(unsigned id)>& forget = {}) {
+  std::map<unsigned, uint16_t> written;
   std::size_t seen = r.link->sent.size();
   for (int i = 0; i < ticks && r.page->exchange().running(); ++i) {
     r.now += 10;
@@ -110,7 +118,8 @@ void run_answered_transfer(scene_rig& r, const scene_values& values = every_valu
           std::vector<uint8_t> reply(p.begin(), p.begin() + 4);
           const unsigned first = (p[2] << 8) | p[3];
           for (unsigned k = 0; k < p[1]; ++k) {
-            const uint16_t v = values(first + k);
+            const auto w = written.find(first + k);
+            const uint16_t v = w != written.end() ? w->second : values(first + k);
             reply.insert(reply.end(), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v & 0xFF)});
           }
           r.deliver(code, reply);
@@ -118,7 +127,13 @@ void run_answered_transfer(scene_rig& r, const scene_values& values = every_valu
         }
         case message_code::scene_text_read: r.deliver(code, {p[0], p[1], 'x'}); break;
         case message_code::scene_name_read: r.deliver(code, {p[0], 'S', '1'}); break;
-        case message_code::scene_values_write: r.deliver(code, {p[0], 0, p[2], p[3]}); break;
+        case message_code::scene_values_write: {
+          const unsigned first = (p[2] << 8) | p[3];
+          for (unsigned k = 0; k < p[1]; ++k)
+            if (!forget || !forget(first + k)) written[first + k] = static_cast<uint16_t>((p[4 + 2 * k] << 8) | p[5 + 2 * k]);
+          r.deliver(code, {p[0], 0, p[2], p[3]});
+          break;
+        }
         case message_code::scene_text_write: r.deliver(code, {p[0], p[1]}); break;
         case message_code::scene_name_write:
         case message_code::scene_write_finish: r.deliver(code, {p[0]}); break;
@@ -269,6 +284,42 @@ class set_scene_test : public test::host_window_test {
     QTRY_VERIFY_WITH_TIMEOUT(busy_label().isEmpty(), 1500);
   }
 
+  // The third send is confirmed only after the page gave up on it, still within the time the
+  // engine waits for that send's answer: the user learns that the scene was recalled.
+  void a_confirmation_after_the_failure_still_reports_success_data() {
+    QTest::addColumn<bool>("call");
+    QTest::newRow("call") << true;
+    QTest::newRow("save") << false;
+  }
+  void a_confirmation_after_the_failure_still_reports_success() {
+    QFETCH(bool, call);
+    scene_rig r(host_);
+    click(r.page->row(4));
+    click(call ? r.page->call_button() : r.page->save_button());
+    const message_code code = call ? message_code::call_scene : message_code::save_scene;
+    for (int t = 1; t <= 50; ++t) r.tick();
+    QCOMPARE(busy_label(), QString(call ? "CALL FAIL!" : "SAVE FAIL!"));
+    QCOMPARE(r.sent(code).size(), size_t(3));
+    QVERIFY(!scene_operation_running());
+    r.deliver(code, {5});
+    r.tick();
+    QCOMPARE(toast_text(), QString(call ? "CALL SUCCESS!" : "SAVE SUCCESS!"));
+    QVERIFY(busy_label().isEmpty());
+    hide_toast();
+  }
+
+  void a_confirmation_after_the_engine_gave_up_is_ignored() {
+    scene_rig r(host_);
+    click(r.page->row(4));
+    click(r.page->call_button());
+    for (int t = 1; t <= 70; ++t) r.tick();
+    QCOMPARE(r.session.engine.scenes().pending_call(), 0);
+    r.deliver(message_code::call_scene, {5});
+    r.tick();
+    QVERIFY(toast_text() != QString("CALL SUCCESS!"));
+    QVERIFY(!scene_operation_running());
+  }
+
   void rename_commits_an_empty_name_too() {
     scene_rig r(host_);
     r.page->page_shown();
@@ -368,6 +419,97 @@ class set_scene_test : public test::host_window_test {
     QCOMPARE(r.sent(message_code::scene_values_write).size(), size_t(1));
     QCOMPARE(frame_payload(r.sent(message_code::scene_values_write)[0])[0], uint8_t(4));
     end_scene_operation();
+  }
+
+  // What the open dialog hands over goes through the one scene-file reader: a pipe is not
+  // waited on, a huge file is not read, and the user hears why nothing happens.
+  void a_chosen_file_is_read_safely_or_refused_with_a_toast_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("scene file") << "file" << true;
+    QTest::newRow("link to a scene file") << "link" << true;
+    QTest::newRow("named pipe") << "pipe" << false;
+    QTest::newRow("link to a named pipe") << "pipe link" << false;
+    QTest::newRow("directory") << "directory" << false;
+    QTest::newRow("larger than a scene file can be") << "huge" << false;
+  }
+  void a_chosen_file_is_read_safely_or_refused_with_a_toast() {
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string base = QFile::encodeName(dir.path()).toStdString();
+    const std::string path = base + "/chosen.scn";
+    const std::vector<uint8_t> scene = build_scene_file(transfer_image{}, 2);
+    const auto write = [](const std::string& to, const char* bytes, std::size_t n) {
+      std::ofstream(to, std::ios::binary).write(bytes, static_cast<std::streamsize>(n));
+    };
+    if (kind == "file" || kind == "link") {
+      write(kind == "file" ? path : base + "/target.scn", reinterpret_cast<const char*>(scene.data()), scene.size());
+      if (kind == "link") QVERIFY(::symlink((base + "/target.scn").c_str(), path.c_str()) == 0);
+    } else if (kind == "pipe" || kind == "pipe link") {
+      const std::string fifo = kind == "pipe" ? path : base + "/fifo";
+      QVERIFY(::mkfifo(fifo.c_str(), 0600) == 0);
+      if (kind == "pipe link") QVERIFY(::symlink(fifo.c_str(), path.c_str()) == 0);
+    } else if (kind == "directory") {
+      QVERIFY(QDir().mkdir(QString::fromStdString(path)));
+    } else {
+      const std::string big(max_scene_file_bytes + 1, ' ');
+      write(path, big.data(), big.size());
+    }
+
+    scene_rig r(host_);
+    r.page->set_dialog_folder(dir.path());
+    click(r.page->row(1));
+    click(r.page->import_button());
+    QVERIFY(r.page->open_dialog());
+    emit r.page->open_dialog()->fileSelected(QString::fromStdString(path));
+    const std::unique_ptr<std::string> text = take_scene_file_text();
+    if (taken) {
+      QVERIFY(text);
+      QCOMPARE(*text, build_scene_json(transfer_image{}, 2));
+      QVERIFY(toast_text().isEmpty());
+    } else {
+      QVERIFY(!text);
+      QCOMPARE(toast_text(), QString("WRONG SCENE FILE!"));
+      hide_toast();
+    }
+    r.page->open_dialog()->reject();
+    QVERIFY(r.sent(message_code::scene_values_write).empty());
+  }
+
+  // Every step of the upload was confirmed, but the console had restarted half-way and
+  // kept only what came after: the read-back finds it out.
+  void an_import_the_console_partly_lost_fails_and_says_how_many_values_differ() {
+    scene_rig r(host_);
+    click(r.page->row(8));
+    click(r.page->import_button());
+    r.page->open_dialog()->reject();
+    transfer_image scene;
+    for (unsigned id = 0; id < param_count; ++id) scene.values[id] = static_cast<uint16_t>(id * 3);
+    put_scene_file_text(std::make_unique<std::string>(build_scene_json(scene, 1)));
+    r.page->page_shown();
+    r.page->poll_import();
+    QVERIFY(r.page->exchange().running());
+    constexpr unsigned restarted_at = 2340;
+    run_answered_transfer(r, every_value_0x1234, 600, [](unsigned id) { return id < restarted_at; });
+    QVERIFY(!r.page->exchange().running());
+    QCOMPARE(r.sent(message_code::scene_write_finish).size(), size_t(1));
+    int differ = 0;
+    for (unsigned id = 0; id < restarted_at; ++id) differ += scene_covers(id) && id * 3 != 0x1234;
+    QCOMPARE(toast_text(), QString("IMPORT SCENE FAIL!\n%1 VALUES DIFFER FROM THE FILE").arg(differ));
+    QVERIFY(busy_label().isEmpty());
+    hide_toast();
+
+    // The same file on a console that keeps it: a success, after the same read-back.
+    put_scene_file_text(std::make_unique<std::string>(build_scene_json(scene, 1)));
+    r.page->poll_import();
+    const std::size_t reads_before = r.sent(message_code::scene_values_read).size();
+    run_answered_transfer(r, every_value_0x1234, 600);
+    QCOMPARE(toast_text(), QString("IMPORT SCENE SUCCESS!"));
+    QCOMPARE(r.sent(message_code::scene_values_read).size() - reads_before, size_t(59));
+    hide_toast();
+    r.page->page_hidden();
   }
 
   void an_export_opens_the_save_dialog_and_writes_the_coded_file() {
@@ -609,6 +751,11 @@ class set_scene_test : public test::host_window_test {
     }
     QVERIFY(!r.page->exchange().running());
     shot("toast_import_fail");
+    hide_toast();
+    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->poll_import();
+    run_answered_transfer(r, every_value_0x1234, 600, [](unsigned id) { return id < 2340; });
+    shot("toast_import_differs");
     hide_toast();
 
     // DIFF: reading, a few differences, none, a failed read.

@@ -413,6 +413,54 @@ TEST(engine_test, the_third_scene_attempt_can_still_be_confirmed) {
   }
 }
 
+// The program's steps come late while it animates (26 or 27 ms instead of 20, or a long
+// stall now and then); the resends of a call or save keep to the clock all the same.
+TEST(engine_test, scene_resends_are_two_seconds_apart_however_the_steps_come) {
+  struct pattern {
+    const char* what;
+    std::vector<uint32_t> steps_ms;  // repeated
+  };
+  const std::vector<pattern> patterns = {
+      {"the pace", {20}},
+      {"an animating window", {26, 27}},
+      {"irregular", {3, 41, 17, 60, 9, 33}},
+      {"fast steps", {5}},
+  };
+  for (const bool call : {true, false}) {
+    for (const pattern& p : patterns) {
+      SCOPED_TRACE(testing::Message() << (call ? "call " : "save ") << p.what);
+      engine_fixture f;
+      const message_code code = call ? message_code::call_scene : message_code::save_scene;
+      if (call)
+        f.engine.scenes().request_call(4);
+      else
+        f.engine.scenes().request_save(4);
+      const uint32_t start = f.now;
+      const uint32_t longest = *std::max_element(p.steps_ms.begin(), p.steps_ms.end());
+      std::vector<uint32_t> sent_at;
+      uint32_t cleared_at = 0;
+      for (std::size_t i = 0; f.now - start < 10000; ++i) {
+        f.link->sent.clear();
+        f.now += p.steps_ms[i % p.steps_ms.size()];
+        f.engine.step(f.now);
+        for (std::size_t k = 0; k < f.sent_with(code).size(); ++k) sent_at.push_back(f.now);
+        const int pending = call ? f.engine.scenes().pending_call() : f.engine.scenes().pending_save();
+        if (pending == 0 && cleared_at == 0) cleared_at = f.now;
+      }
+      ASSERT_EQ(sent_at.size(), std::size_t{scene_request_attempts});
+      EXPECT_LE(sent_at[0] - start, pace_period_ms + longest);
+      for (std::size_t k = 1; k < sent_at.size(); ++k) {
+        EXPECT_GT(sent_at[k] - sent_at[k - 1], scene_request_resend_ms) << "send " << k;
+        EXPECT_LE(sent_at[k] - sent_at[k - 1], scene_request_resend_ms + pace_period_ms + longest) << "send " << k;
+      }
+      // Given up once the third send's window has passed, and not before.
+      ASSERT_NE(cleared_at, 0u);
+      EXPECT_GT(cleared_at - sent_at[2], scene_request_resend_ms);
+      EXPECT_LE(cleared_at - sent_at[2], scene_request_resend_ms + pace_period_ms + longest);
+    }
+  }
+}
+
 TEST(engine_test, name_requests_go_one_per_pass_and_answers_clear_them) {
   engine_fixture f;
   f.store.full_resync();

@@ -134,6 +134,15 @@ TEST(safe_file, read_takes_only_a_regular_file_of_the_user) {
     } else {
       EXPECT_TRUE(r.bytes.empty());
     }
+    // A file the user named may be anyone's; everything else is refused alike.
+    const file_read any = read_regular_file(path, limit, file_owner::anyone);
+    if (c.status == file_status::foreign_owner) {
+      EXPECT_EQ(any.status, file_status::ok) << any.reason;
+      EXPECT_EQ(any.bytes, before);
+    } else {
+      EXPECT_EQ(any.status, c.status);
+      EXPECT_EQ(any.bytes, r.bytes);
+    }
   }
 }
 

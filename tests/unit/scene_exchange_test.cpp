@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/protocol/messages.h"
+#include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_exchange.h"
 #include "tests/support/engine_fixture.h"
 
@@ -31,6 +33,9 @@ struct exchange_rig : test::engine_rig<> {
   std::vector<std::string> saved;
   int import_done = 0;
   int values_read = 0;
+  std::vector<int> differs;
+  // The console's scene memory: what a values read returns and a values write sets.
+  std::vector<uint16_t> stored = std::vector<uint16_t>(param_count);
   scene_exchange x{engine.transfer(), {
                                           [this](std::string_view t) { busy_texts.emplace_back(t); },
                                           [this] { ++busy_hidden; },
@@ -40,6 +45,7 @@ struct exchange_rig : test::engine_rig<> {
                                           [this](const std::string& json) { saved.push_back(json); },
                                           [this] { ++import_done; },
                                           [this] { ++values_read; },
+                                          [this](int n) { differs.push_back(n); },
                                       }};
   // Whether the console answers; a hook may change or drop a reply (return false).
   bool answering = true;
@@ -48,6 +54,7 @@ struct exchange_rig : test::engine_rig<> {
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> requests;  // transfer frames with send time
 
   exchange_rig() {
+    for (unsigned id = 0; id < param_count; ++id) stored[id] = console_value(id);
     engine.step(now);
     link->sent.clear();
   }
@@ -68,13 +75,18 @@ struct exchange_rig : test::engine_rig<> {
           reply.assign(p.begin(), p.begin() + 4);
           const unsigned first = get_be16(&p[2]);
           for (unsigned i = 0; i < p[1]; ++i) {
-            const uint16_t v = console_value(first + i);
+            const uint16_t v = first + i < param_count ? stored[first + i] : 0;
             reply.push_back(static_cast<uint8_t>(v >> 8));
             reply.push_back(static_cast<uint8_t>(v));
           }
           break;
         }
-        case message_code::scene_values_write: reply = {p[0], 0, p[2], p[3]}; break;
+        case message_code::scene_values_write: {
+          const unsigned first = get_be16(&p[2]);
+          for (unsigned i = 0; i < p[1] && first + i < param_count; ++i) stored[first + i] = get_be16(&p[4 + 2 * i]);
+          reply = {p[0], 0, p[2], p[3]};
+          break;
+        }
         case message_code::scene_text_read:
           reply = {p[0], p[1], 'T'};
           reply.push_back(static_cast<uint8_t>('0' + p[1] % 10));
@@ -209,6 +221,52 @@ TEST(scene_exchange_test, import_uploads_the_file_and_finishes_half_a_second_aft
   }
   EXPECT_GE(finish_at - name_at, 500u);
   EXPECT_LE(finish_at - name_at, 530u);
+
+  // Then the scene is read back, and it holds what was sent.
+  const auto reads = r.sent(message_code::scene_values_read);
+  ASSERT_EQ(reads.size(), 59u);
+  for (const auto& [t, f] : r.requests)
+    if (f[2] == code_byte(message_code::scene_values_read)) ASSERT_GT(t, finish_at);
+  for (const auto& f : reads) EXPECT_EQ(frame_payload(f)[0], 7);
+  EXPECT_TRUE(r.differs.empty());
+  EXPECT_EQ(r.x.values_differing(), 0);
+}
+
+// A console that restarted in the middle of an upload forgot what came before, yet confirms
+// everything sent after it, the finish included.
+TEST(scene_exchange_test, an_upload_the_console_lost_part_of_fails_and_says_how_many_values_differ) {
+  exchange_rig r;
+  transfer_image scene;
+  for (unsigned id = 0; id < param_count; ++id) scene.values[id] = static_cast<uint16_t>(id * 3);
+  constexpr unsigned restarted_at = 2340;
+  r.alter = [&](message_code code, std::vector<uint8_t>&) {
+    if (code == message_code::scene_values_write && get_be16(&frame_payload(r.link->sent[r.seen])[2]) == restarted_at)
+      for (unsigned id = 0; id < restarted_at; ++id) r.stored[id] = console_value(id);
+    return true;
+  };
+  ASSERT_EQ(r.x.start_import(build_scene_json(scene, 1), 9, r.now), scene_check::ok);
+  r.run();
+  ASSERT_FALSE(r.x.running());
+  EXPECT_EQ(r.sent(message_code::scene_write_finish).size(), 1u);
+  EXPECT_EQ(r.sent(message_code::scene_values_read).size(), 59u);
+  int expected = 0;
+  for (unsigned id = 0; id < restarted_at; ++id) expected += scene_covers(id) && console_value(id) != id * 3;
+  ASSERT_GT(expected, 2000);
+  EXPECT_EQ(r.differs, std::vector<int>{expected});
+  EXPECT_EQ(r.x.values_differing(), expected);
+  EXPECT_TRUE(r.toasts.empty()) << "the handler shows the failure";
+  EXPECT_EQ(r.import_done, 0);
+  EXPECT_EQ(r.busy_hidden, 1);
+  // The image holds the file's values again, not the console's.
+  EXPECT_EQ(r.engine.transfer().image().values[0], 0);
+
+  // The next import that lands is a success again.
+  r.alter = nullptr;
+  ASSERT_EQ(r.x.start_import(build_scene_json(scene, 1), 9, r.now), scene_check::ok);
+  r.run();
+  ASSERT_EQ(r.toasts.size(), 1u);
+  EXPECT_EQ(r.toasts[0].text, "IMPORT SCENE SUCCESS!");
+  EXPECT_EQ(r.x.values_differing(), 0);
 }
 
 TEST(scene_exchange_test, a_refused_file_shows_its_modal_toast_and_sends_nothing) {
@@ -247,6 +305,7 @@ TEST(scene_exchange_test, a_stalled_transfer_fails_three_seconds_after_its_last_
       {"import, texts", false, message_code::scene_text_write, "IMPORT SCENE FAIL!"},
       {"import, name", false, message_code::scene_name_write, "IMPORT SCENE FAIL!"},
       {"import, finish", false, message_code::scene_write_finish, "IMPORT SCENE FAIL!"},
+      {"import, read back", false, message_code::scene_values_read, "IMPORT SCENE FAIL!"},
   };
   for (const stall& c : cases) {
     exchange_rig r;
@@ -337,6 +396,77 @@ TEST(scene_exchange_test, replies_for_another_scene_chunk_or_text_are_ignored) {
   }
 }
 
+// A console that answers a values read with fewer values than asked: each reply says how
+// many it carries (its count byte), or carries fewer than its count byte claims.
+TEST(scene_exchange_test, short_values_replies_move_the_next_read_on_by_what_they_carried) {
+  struct shortened {
+    const char* what;
+    int count_byte;   // what the reply's count says (-1: as asked)
+    int carried;      // values actually in the reply
+    bool completes;   // the export ends with every value in place
+  };
+  const std::vector<shortened> cases = {
+      {"one value, counted as one", 1, 1, true},
+      {"seven values, counted as seven", 7, 7, true},
+      {"one value, counted as asked", -1, 1, true},
+      {"more counted than asked", 200, 60, true},
+      {"no values at all", 0, 0, false},
+  };
+  for (const shortened& c : cases) {
+    exchange_rig r;
+    r.alter = [&](message_code code, std::vector<uint8_t>& reply) {
+      if (code != message_code::scene_values_read) return true;
+      const std::size_t asked = reply[1];
+      const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(c.carried), asked);
+      reply.resize(4 + 2 * keep);
+      if (c.count_byte >= 0) reply[1] = static_cast<uint8_t>(c.count_byte);
+      return true;
+    };
+    ASSERT_TRUE(r.x.start_export(2, r.now)) << c.what;
+    r.run(20000);
+    ASSERT_FALSE(r.x.running()) << c.what;
+    ASSERT_EQ(r.toasts.size(), 1u) << c.what;
+    const auto reads = r.sent(message_code::scene_values_read);
+    if (!c.completes) {
+      EXPECT_EQ(r.toasts[0].text, "EXPORT SCENE FAIL!") << c.what;
+      EXPECT_TRUE(r.saved.empty()) << c.what << ": nothing is written";
+      for (const auto& f : reads) EXPECT_EQ(get_be16(&frame_payload(f)[2]), 0u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.toasts[0].text, "EXPORT SCENE SUCCESS!") << c.what;
+    // Each read starts where the reply before it ended, and none asks beyond the last ID.
+    unsigned expected_first = 0;
+    for (const auto& f : reads) {
+      const auto p = frame_payload(f);
+      ASSERT_EQ(get_be16(&p[2]), expected_first) << c.what;
+      ASSERT_EQ(p[1], std::min<unsigned>(60, param_count - expected_first)) << c.what;
+      expected_first += std::min<unsigned>(static_cast<unsigned>(c.carried), p[1]);
+    }
+    EXPECT_EQ(expected_first, unsigned{param_count}) << c.what;
+    ASSERT_EQ(r.saved.size(), 1u) << c.what;
+    transfer_image image;
+    ASSERT_EQ(check_scene_text(r.saved[0], image), scene_check::ok) << c.what;
+    for (unsigned id = 0; id < param_count; ++id) ASSERT_EQ(image.values[id], console_value(id)) << c.what << " " << id;
+  }
+}
+
+TEST(scene_exchange_test, a_values_only_read_with_short_replies_still_reads_every_value) {
+  exchange_rig r;
+  r.alter = [](message_code code, std::vector<uint8_t>& reply) {
+    if (code == message_code::scene_values_read) {
+      reply.resize(4 + 2);
+      reply[1] = 1;
+    }
+    return true;
+  };
+  for (unsigned id = 0; id < param_count; ++id) r.engine.transfer().image().values[id] = 0xFFFF;
+  ASSERT_TRUE(r.x.start_read(8, r.now));
+  r.run(20000);
+  EXPECT_EQ(r.values_read, 1);
+  EXPECT_EQ(r.sent(message_code::scene_values_read).size(), std::size_t{param_count});
+  for (unsigned id = 0; id < param_count; ++id) ASSERT_EQ(r.engine.transfer().image().values[id], console_value(id)) << id;
+}
+
 TEST(scene_exchange_test, export_and_import_refuse_to_start_while_the_other_runs) {
   exchange_rig r;
   const std::string file = build_scene_json(transfer_image{}, 1);
@@ -354,7 +484,11 @@ TEST(scene_exchange_test, export_and_import_refuse_to_start_while_the_other_runs
   EXPECT_EQ(r.x.start_import(file, 4, r.now), scene_check::busy);
   r.run();
   EXPECT_EQ(r.x.scene(), 3);
-  EXPECT_EQ(r.sent(message_code::scene_values_read).size(), 59u);
+  std::size_t reads_of_four = 0;
+  for (const auto& f : r.sent(message_code::scene_values_read)) reads_of_four += frame_payload(f)[0] == 4;
+  EXPECT_EQ(reads_of_four, 0u);
+  // The export's reads and the import's read-back.
+  EXPECT_EQ(r.sent(message_code::scene_values_read).size(), 2 * 59u);
   EXPECT_EQ(r.toasts.size(), 2u);
 }
 

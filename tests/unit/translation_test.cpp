@@ -266,15 +266,16 @@ const char* const expected_keys[] = {
     "Nothing to redo", "Not undone, changed on the console", "Not redone, changed on the console",
     "1 change was not confirmed by the console", "%d changes were not confirmed by the console",
     "DIFF", "READING SCENE %d...", "READING SCENE %d... %d/%d", "READING SCENE %d FAILED",
-    "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES", "Link",
-    "running", "The disk is too large: only part of it is listed.",
+    "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES",
+    "1 VALUE DIFFERS FROM THE FILE", "%d VALUES DIFFER FROM THE FILE", "Link", "running",
+    "The disk is too large: only part of it is listed.",
     "1 change made offline was not applied: %s", "%d changes made offline were not applied: %s",
     "%s and %d more",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 237u);
+  ASSERT_EQ(phrases.size(), 239u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -414,8 +415,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
     if (!english.empty()) ++with_conversions;
   }
   // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
-  // changes, the scene reading and difference texts, and the offline edits.
-  EXPECT_EQ(with_conversions, 19);
+  // changes, the scene reading and difference texts, the values an import left different and
+  // the offline edits.
+  EXPECT_EQ(with_conversions, 20);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -37,6 +36,7 @@
 #include "app/os/safe_file.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_exchange.h"
+#include "app/scenes/scene_file_read.h"
 
 namespace vorante {
 namespace {
@@ -48,6 +48,7 @@ enum exit_status : int {
   exit_not_acknowledged = 3,
   exit_incompatible = 4,
   exit_file_refused = 5,
+  exit_file_unwritten = 6,
 };
 
 constexpr const char* usage_text =
@@ -70,7 +71,8 @@ constexpr const char* usage_text =
     "  scene-diff N            what a recall of scene N (1..16) would change, one line per\n"
     "                          parameter: \"ID<TAB>channel<TAB>parameter<TAB>live<TAB>scene\"\n"
     "status: 0 done, 1 the console did not answer in time, 2 usage, 3 a write was not\n"
-    "acknowledged, 4 the console is not a VORANTE9M, 5 the file was refused\n";
+    "acknowledged (or an imported scene reads back other than its file), 4 the console is\n"
+    "not a VORANTE9M, 5 the file was refused, 6 the file could not be written\n";
 
 constexpr int max_baud_rate = 4000000;
 
@@ -623,6 +625,13 @@ long long ms_since(steady::time_point t0) {
 // Runs a started scene transfer to its end: -1 when the console answered it, else the exit code.
 int finish_transfer(client& c, scene_exchange& x, const transfer_report& report, const char* command) {
   if (!run_transfer(c, x) || c.engine().supervision().incompatible()) return c.failure(command);
+  if (!report.ok && x.values_differing() > 0) {
+    // Every step was confirmed, yet the scene does not hold the file (a console that
+    // restarted in the middle of the upload keeps only what came after).
+    std::fprintf(stderr, "vorante-cli: %s: %s (scene %d reads back with %d values other than the file's)\n", command,
+                 report.toast.c_str(), x.scene(), x.values_differing());
+    return exit_not_acknowledged;
+  }
   if (!report.ok) {
     std::fprintf(stderr, "vorante-cli: %s: %s (no answer from %s)\n", command, report.toast.c_str(),
                  c.link_text().c_str());
@@ -634,6 +643,13 @@ int finish_transfer(client& c, scene_exchange& x, const transfer_report& report,
 // A scene file the console is never sent: why it was refused.
 int file_refused(scene_check result) {
   std::fprintf(stderr, "%s\n", scene_check_message(result).text);
+  return exit_file_refused;
+}
+
+// A scene file that could not be read as one: what the scene page would say, and why.
+int file_unreadable(const std::string& path, const scene_file_load& load) {
+  std::fprintf(stderr, "%s\nvorante-cli: scene-import: '%s' was not read: %s\n", scene_file_refused_text, path.c_str(),
+               load.reason.c_str());
   return exit_file_refused;
 }
 
@@ -659,7 +675,7 @@ int run_scene_export(client& c, const cli_args& a) {
   if (!written.ok) {
     std::fprintf(stderr, "vorante-cli: scene-export: cannot write '%s': %s\n", a.operands[1].c_str(),
                  written.reason.c_str());
-    return exit_usage;
+    return exit_file_unwritten;
   }
   std::fprintf(stderr, "exported scene %d in %lld ms\n", a.scene, ms_since(t0));
   return exit_done;
@@ -669,13 +685,15 @@ int prepare_scene_import(cli_args& a) {
   const auto scene = parse_scene(a.operands[1]);
   if (!scene) return exit_usage;
   a.scene = *scene;
-  std::ifstream in(a.operands[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vorante-cli: scene-import: cannot read '%s'\n", a.operands[0].c_str());
+  scene_file_load load = read_scene_file(a.operands[0]);
+  if (load.status == file_status::missing || load.status == file_status::failed) {
+    // No file to refuse: an operand that names nothing readable.
+    std::fprintf(stderr, "vorante-cli: scene-import: cannot read '%s': %s\n", a.operands[0].c_str(),
+                 load.reason.c_str());
     return exit_usage;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  a.scene_text = scene_file_text(bytes);
+  if (!load.ok()) return file_unreadable(a.operands[0], load);
+  a.scene_text = std::move(load.text);
   // The file is checked before anything is sent: a refused one never reaches the console.
   auto image = std::make_unique<transfer_image>();
   const scene_check result = check_scene_text(a.scene_text, *image);
@@ -752,7 +770,8 @@ int run_stats(client& c, const cli_args& a) {
     const given_up_texts t = describe_write(c.store(), w.id, w.value);
     std::printf("given up\t%u\t%s\t%s\t%s\n", w.id, t.channel.c_str(), t.parameter.c_str(), t.value.c_str());
   }
-  return exit_done;
+  // The counters are the answer, but a write the console never took is still a failure.
+  return s.writes_given_up > 0 ? exit_not_acknowledged : exit_done;
 }
 
 int run_scene_diff(client& c, const cli_args& a) {

@@ -54,6 +54,9 @@ struct console_settings {
   double activity_rate = 0;      // console-side changes per second
   std::string disk_dir;          // empty: the built-in demo disk
   disk_walk walk = disk_walk::normal;
+  // A console that answers a scene values read with fewer values than asked (its count
+  // byte says how many); 0 answers what was asked.
+  int scene_values_limit = 0;
 };
 
 struct console_stats {
@@ -106,7 +109,11 @@ class console_model {
   void set_lock(bool locked);                      // the console's own lock key
   // Writes are neither applied nor confirmed while refused.
   void set_refuse_writes(bool on) { refuse_writes_ = on; }
+  // Scene calls and saves from the program are neither done nor confirmed while refused.
+  void set_refuse_scenes(bool on) { refuse_scenes_ = on; }
   bool call_scene(int n);                          // from the console's scene keys
+  // A power cycle: scene uploads not yet finished are lost; stored scenes stay.
+  void restart();
   bool save_scene(int n);
   // The u-disk in the media module's port (the demo disk until replaced).
   void replace_disk(media_disk disk, uint32_t now);
@@ -191,6 +198,7 @@ class console_model {
   media_module media_;
   console_stats stats_;
   bool refuse_writes_ = false;
+  bool refuse_scenes_ = false;
 };
 
 // "Scene%d": the name a scene memory has until it is renamed.

@@ -43,8 +43,12 @@ bool console_model::save_scene(int n) {
   return true;
 }
 
+void console_model::restart() {
+  for (auto& staged : staged_) staged.reset();
+}
+
 void console_model::on_call_scene(std::span<const uint8_t> payload, frame_list& out) {
-  if (payload.empty() || !is_scene_number(payload[0])) return;
+  if (refuse_scenes_ || payload.empty() || !is_scene_number(payload[0])) return;
   const int n = payload[0];
   load_scene(n);
   out.push_back(make_call_scene_done(static_cast<uint8_t>(n)));
@@ -53,7 +57,7 @@ void console_model::on_call_scene(std::span<const uint8_t> payload, frame_list& 
 }
 
 void console_model::on_save_scene(std::span<const uint8_t> payload, frame_list& out) {
-  if (payload.empty() || !is_scene_number(payload[0])) return;
+  if (refuse_scenes_ || payload.empty() || !is_scene_number(payload[0])) return;
   save_scene(payload[0]);
   out.push_back(make_save_scene_done(payload[0]));
 }
@@ -94,7 +98,9 @@ void console_model::on_transfer(message_code code, std::span<const uint8_t> payl
   switch (code) {
     case message_code::scene_values_read: {
       if (payload.size() < 4) return;
-      const std::size_t count = std::min<std::size_t>(payload[1], max_scene_values);
+      std::size_t count = std::min<std::size_t>(payload[1], max_scene_values);
+      if (settings_.scene_values_limit > 0)
+        count = std::min<std::size_t>(count, static_cast<std::size_t>(settings_.scene_values_limit));
       const uint16_t first = get_be16(payload.data() + 2);
       std::array<uint16_t, max_scene_values> values{};
       for (std::size_t i = 0; i < count; ++i) {

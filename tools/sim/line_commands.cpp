@@ -40,8 +40,8 @@ line_command command(command_kind kind, long long a, long long b = 0, bool flag 
 
 std::string line_command_help() {
   return "commands: set ID VALUE | get ID | key CODE [long] | fader N LEVEL | encoder N STEPS |\n"
-         "          usb insert|remove|audio | lock on|off | drop P | refuse writes on|off | call N | save N |\n"
-         "          lights | faders | help | quit\n";
+         "          usb insert|remove|audio | lock on|off | drop P | refuse writes|scenes on|off | call N | save N |\n"
+         "          restart | lights | faders | help | quit\n";
 }
 
 std::optional<line_command> parse_line_command(std::string_view line, std::string& error) {
@@ -85,8 +85,10 @@ std::optional<line_command> parse_line_command(std::string_view line, std::strin
     c.flag = w[1] == "on";
   } else if (verb == "refuse") {
     // A console that takes nothing it is sent to write, for the retry and give-up tests.
-    if (w.size() != 3 || w[1] != "writes" || (w[2] != "on" && w[2] != "off")) return wrong("refuse writes on|off");
-    c.kind = command_kind::refuse_writes;
+    // Or no scene call or save it is asked for, for the resend tests.
+    if (w.size() != 3 || (w[1] != "writes" && w[1] != "scenes") || (w[2] != "on" && w[2] != "off"))
+      return wrong("refuse writes|scenes on|off");
+    c.kind = w[1] == "writes" ? command_kind::refuse_writes : command_kind::refuse_scenes;
     c.flag = w[2] == "on";
   } else if (verb == "drop") {
     const auto p = w.size() == 2 ? parse_real(w[1], 0, 1) : std::nullopt;
@@ -96,6 +98,8 @@ std::optional<line_command> parse_line_command(std::string_view line, std::strin
   } else if (verb == "call" || verb == "save") {
     if (w.size() != 2 || !number(w[1], 1, 16, x)) return wrong(verb == "call" ? "call N (1..16)" : "save N (1..16)");
     c = command(verb == "call" ? command_kind::call : command_kind::save, x);
+  } else if (verb == "restart" && w.size() == 1) {
+    c.kind = command_kind::restart;
   } else if ((verb == "lights" || verb == "faders") && w.size() == 1) {
     c.kind = verb == "lights" ? command_kind::lights : command_kind::faders;
   } else if (verb == "help" && w.size() == 1) {

@@ -1,6 +1,7 @@
 // The line commands read from standard input, for tests and demonstrations:
 //   set ID VALUE, get ID, key CODE [long], fader N LEVEL, encoder N STEPS,
-//   usb insert|remove|audio, lock on|off, drop P, call N, save N, lights, faders, help, quit
+//   usb insert|remove|audio, lock on|off, drop P, call N, save N, restart, lights, faders,
+//   help, quit
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 
 namespace vorante::sim {
 
-enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, refuse_writes, call, save, lights, faders, help, quit };
+enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, refuse_writes, refuse_scenes, call, save, restart, lights, faders, help, quit };
 
 struct line_command {
   command_kind kind = command_kind::help;

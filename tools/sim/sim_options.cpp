@@ -52,6 +52,7 @@ std::string sim_usage() {
          "  --corrupt P         damage one byte of a frame with probability P, both ways\n"
          "  --model CODE        identify with another model code (an incompatible console)\n"
          "  --mute-after S      stop answering after S seconds\n"
+         "  --short-replies N   answer a scene values read with at most N values\n"
          "  --log FILE          write one line per frame received and sent\n"
          "status: 0 stopped (SIGINT, SIGTERM or \"quit\" on standard input), 1 a socket or the\n"
          "serial link could not be opened, 2 usage or an unreadable --disk\n";
@@ -105,7 +106,8 @@ parse_result parse_sim_args(std::span<const std::string_view> args) {
       return fail(name + " takes no value");
     } else if (opt == "--port" || opt == "--tcp-port" || opt == "--bind" || opt == "--name" || opt == "--random-values" ||
                opt == "--activity" || opt == "--disk" || opt == "--endless-disk" || opt == "--password" || opt == "--seed" || opt == "--drop" ||
-               opt == "--delay" || opt == "--corrupt" || opt == "--model" || opt == "--mute-after" || opt == "--log") {
+               opt == "--delay" || opt == "--corrupt" || opt == "--model" || opt == "--mute-after" || opt == "--log" ||
+               opt == "--short-replies") {
       if (!take()) return fail(name + " needs a value");
       if (opt == "--port") {
         const auto port = parse_port(value, port_zero::allowed);
@@ -152,6 +154,8 @@ parse_result parse_sim_args(std::span<const std::string_view> args) {
         const auto s = parse_seconds(value);
         if (!s) return bad();
         o.faults.mute_after_ms = static_cast<int64_t>(std::llround(*s * 1000));
+      } else if (opt == "--short-replies") {
+        if (!read_integer<int>(value, o.console.scene_values_limit, 1, static_cast<int>(max_scene_values))) return bad();
       } else if (opt == "--log") {
         if (value.empty()) return bad();
         o.log_path = std::string(value);

@@ -21,6 +21,7 @@
 #include "app/protocol/config_texts.h"
 #include "app/protocol/session.h"
 #include "app/scenes/scene_diff.h"
+#include "app/scenes/scene_file_read.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
@@ -54,8 +55,6 @@ constexpr uint16_t current_scene_id = scene_change_marker_id;
 constexpr uint16_t long_press_bit = 0x8000;
 constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
 constexpr const char* scene_suffix = "scn";
-// A scene file is some 28 KB; anything far larger is no scene file.
-constexpr qint64 max_scene_file_bytes = 4 << 20;
 // Live changes after a DIFF come in bursts (a recall, a fader move): the list is made again
 // once a burst has settled.
 constexpr int diff_refresh_ms = 100;
@@ -78,6 +77,10 @@ struct scene_state {
   QPointer<set_scene_page> page;
   QPointer<QTimer> progress;
   int ticks = 0;
+  // "CALL FAIL!" (or "SAVE FAIL!") was shown, but the request may still be confirmed
+  // within its last send's window: the timer runs on until then, and the operation no
+  // longer counts as running.
+  bool failed = false;
   bool call = true;
   int scene = 0;
   QPointer<QWidget> busy;
@@ -132,16 +135,28 @@ void progress_tick_now() {
   const scene_requests& requests = st.nav->session().engine.scenes();
   if (st.call ? requests.call_done() : requests.save_done()) {
     end_progress();
+    if (st.failed) {
+      // A late confirmation: the scene was recalled (stored) after all.
+      if (QWidget* layer = st.busy)
+        if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
+    }
     show_toast(tr_text(st.call ? "CALL SUCCESS!" : "SAVE SUCCESS!"), toast_green, success_toast_ms);
     hide_busy();
+    return;
+  }
+  if (st.failed) {
+    if ((st.call ? requests.pending_call() : requests.pending_save()) == 0) end_progress();
     return;
   }
   if (t == scene_overlay_tick && !busy_shown())
     busy_text(tr_format(st.call ? "CALLING SCENE %d..." : "SAVING TO SCENE %d...", st.scene), theme::white);
   if (t > scene_last_tick) {
     busy_text(tr_text(st.call ? "CALL FAIL!" : "SAVE FAIL!"), fail_colour);
-    end_progress();
+    st.failed = true;
+    if ((st.call ? requests.pending_call() : requests.pending_save()) == 0) end_progress();
     call_later(scene_fail_shown_ms, [] {
+      // A late confirmation may have hidden it already, or another operation shown it.
+      if (scene_operation_running()) return;
       if (QWidget* layer = state().busy)
         if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
       hide_busy();
@@ -151,7 +166,10 @@ void progress_tick_now() {
 
 void begin_operation(bool call, int scene) {
   scene_state& st = state();
+  // One still waiting for a late confirmation gives way.
+  end_progress();
   st.ticks = 0;
+  st.failed = false;
   st.call = call;
   st.scene = scene;
   start_ticker(st.progress, scene_progress_ms, progress_tick_now);
@@ -261,9 +279,9 @@ class scene_button : public toggle_button {
 
 // ---- process-wide ----
 
-bool scene_operation_running() { return static_cast<bool>(state().progress); }
+bool scene_operation_running() { return state().progress && !state().failed; }
 void scene_progress_tick() {
-  if (scene_operation_running()) progress_tick_now();
+  if (state().progress) progress_tick_now();
 }
 
 void end_scene_operation() {
@@ -323,6 +341,13 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
                     [this](const std::string& json) { save_file(json); },
                     [this] { env_.session.engine.names().request_scene_names(); },
                     [this] { diff_read(); },
+                    [](int count) {
+                      // The upload was confirmed step by step, yet the scene reads back
+                      // otherwise: say so, and by how much.
+                      const QString detail = count == 1 ? tr_text("1 VALUE DIFFERS FROM THE FILE")
+                                                        : tr_format("%d VALUES DIFFER FROM THE FILE", count);
+                      show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
+                    },
                 }) {
   state().nav = &env.nav;
   state().page = this;
@@ -558,13 +583,15 @@ void set_scene_page::import_clicked() {
   replace_file_dialog(open_dialog_, window(), tr_text("IMPORT"), dialog_folder_, QFileDialog::AcceptOpen,
                       QFileDialog::ExistingFile);
   connect(open_dialog_, &QFileDialog::fileSelected, this, [](const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > max_scene_file_bytes) return;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size()) return;
-    const std::span<const uint8_t> view(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                        static_cast<std::size_t>(bytes.size()));
-    put_scene_file_text(std::make_unique<std::string>(scene_file_text(view)));
+    // The same reader as the client's: a pipe or a device is refused rather than waited on,
+    // and a file it refuses is named to the user instead of being dropped without a word.
+    scene_file_load load = read_scene_file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    if (!load.ok()) {
+      log_print("scene file '%s' not read: %s\n", path.toUtf8().constData(), load.reason.c_str());
+      show_toast(tr_text(scene_file_refused_text), toast_red, scene_file_refused_ms, true);
+      return;
+    }
+    put_scene_file_text(std::make_unique<std::string>(std::move(load.text)));
   });
   open_dialog_->open();
 }

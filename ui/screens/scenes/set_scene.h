@@ -58,7 +58,8 @@ constexpr int scene_diff_row_height = 24;
 bool call_scene(int i);
 bool save_scene(int i);
 bool scene_operation_running();
-// One tick of the operation's progress timer, as the timer runs it.
+// One tick of the operation's progress timer, as the timer runs it (also after a failure was
+// shown, while a late confirmation may still come).
 void scene_progress_tick();
 // Stops the operation and the blink where they are, without a result (tests, shutdown).
 void end_scene_operation();
