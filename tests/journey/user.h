@@ -20,14 +20,17 @@
 
 #include <optional>
 
+#include "ui/widgets/channel_button.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/tile.h"
 
 namespace vorante::journey {
 
-// The text a widget shows: the label of a painted button, the title of a tile (its value
-// is tile::value()), a button's or a label's text.
+// The text a widget shows: the main text of a channel button (its second line is
+// channel_button::sub_text()), the label of a painted button, the title of a tile (its
+// value is tile::value()), a button's or a label's text.
 inline QString shown_text(const QWidget* w) {
+  if (auto* c = qobject_cast<const channel_button*>(w)) return c->main_text();
   if (auto* f = qobject_cast<const face_button*>(w)) return f->label_shown() ? f->label_text() : QString();
   if (auto* t = qobject_cast<const tile*>(w)) return t->title();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
