@@ -118,6 +118,16 @@ class monitor_mixes_journey : public journey::journey_test {
     QVERIFY(st);
     QVERIFY(reachable(window(), st->l_button()));
     QVERIFY(reachable(window(), st->r_button()));
+    // Both sides to begin with; then the right side only; then neither, which the console
+    // takes as both again.
+    const unsigned modes = send_mode_base_id;  // CH17/18's modes for AUX1..8, two bits each
+    QTRY_VERIFY(st->l_button()->isChecked() && st->r_button()->isChecked());
+    QVERIFY(user().click(st->l_button()));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(modes) & 3, 2, change_wait_ms);
+    QTRY_VERIFY(!st->l_button()->isChecked() && st->r_button()->isChecked());
+    QVERIFY(user().click(st->r_button()));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(modes) & 3, 3, change_wait_ms);
+    QTRY_VERIFY(st->l_button()->isChecked() && st->r_button()->isChecked());
   }
 
   // FX1 on the faders: the inputs only, and nothing on them that does not act.
