@@ -42,14 +42,18 @@ inline QString shown_text(const QWidget* w) {
 // The centre of `w` in the coordinates of `window`.
 inline QPoint centre_in(const QWidget* window, const QWidget* w) { return w->mapTo(window, w->rect().center()); }
 
-// Whether a pointer at the centre of `w` lands on it (or on a part of it): shown, inside
-// the window and covered by nothing.
+// Whether a pointer at the centre of `w` lands on it (or on a part of it, or on what holds
+// it when it lets the pointer through): shown, inside the window and covered by nothing.
 inline bool reachable(QWidget* window, const QWidget* w) {
   if (w == nullptr || !w->isVisible() || w->window() != window) return false;
   const QPoint p = centre_in(window, w);
   if (!window->rect().contains(p)) return false;
   const QWidget* hit = window->childAt(p);
-  return hit != nullptr && (hit == w || w->isAncestorOf(hit));
+  if (hit == nullptr) return false;
+  if (hit == w || w->isAncestorOf(hit)) return true;
+  // A label that lets the pointer through is reached through the widget that holds it
+  // (the text of a tile, say).
+  return w->testAttribute(Qt::WA_TransparentForMouseEvents) && hit != window && hit->isAncestorOf(w);
 }
 
 // Whether `w` is on screen in `window`, whether or not it takes the pointer (a toast lets
