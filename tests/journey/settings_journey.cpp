@@ -121,6 +121,34 @@ class settings_journey : public journey::journey_test {
     QTRY_COMPARE_WITH_TIMEOUT(console().value(input_map_base_id), 3, change_wait_ms);
     QTRY_COMPARE(logical[0]->sub_text(), "CH3");
   }
+
+  // The wired network: a fixed address typed in, a mistyped one refused, OK sends it.
+  // (A loopback address: the console only stores the text here.)
+  void a_fixed_lan_address() {
+    const QList<close_button*> close = journey::reachable_widgets<close_button>(window());
+    QCOMPARE(close.size(), 1);
+    QVERIFY(user().click(close.front()));
+    QTRY_VERIFY(!widgets_showing(window(), "NETWORK").isEmpty());
+    QVERIFY(user().click_text("NETWORK"));
+    QTRY_VERIFY(reachable_named(window(), "lan_field_0"));
+
+    auto* dhcp = qobject_cast<QAbstractButton*>(reachable_named(window(), "lan_dhcp"));
+    QVERIFY(dhcp);
+    if (dhcp->isChecked()) QVERIFY(user().click(dhcp));
+    QTRY_VERIFY(!dhcp->isChecked());
+
+    QWidget* ip = reachable_named(window(), "lan_field_0");
+    QVERIFY(type_into("lan_field_0", "127.0.0.20"));
+    QTRY_COMPARE(journey::shown_text(ip), "127.0.0.20");
+    QVERIFY(type_into("lan_field_0", "127.0.0.300"));
+    QCOMPARE(journey::shown_text(ip), "127.0.0.20");
+
+    QVERIFY(user().click(reachable_named(window(), "lan_ok")));
+    QTRY_VERIFY_WITH_TIMEOUT(command_sent(console().received(message_code::config_command), "ETH_DHCP=off"),
+                             change_wait_ms);
+    QVERIFY(command_sent(console().received(message_code::config_command), "127.0.0.20"));
+    QVERIFY(!command_sent(console().received(message_code::config_command), "127.0.0.300"));
+  }
 };
 
 QTEST_MAIN(settings_journey)
