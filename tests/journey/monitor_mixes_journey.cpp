@@ -104,7 +104,8 @@ class monitor_mixes_journey : public journey::journey_test {
     console().mark();
     QVERIFY(user().drag(fader_of(ch1), {0, -30}));
     QTRY_VERIFY_WITH_TIMEOUT(!console().writes_to(send).empty(), change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(console().value(send), int(console().writes_to(send).back()), change_wait_ms);
+    // The whole drag has arrived when the console holds what the program holds.
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(send), int(prog().session().store.get(send)), change_wait_ms);
     const int level = console().value(send);
 
     QVERIFY(user().click(ch1->s_button()));  // "PRE"

@@ -40,6 +40,8 @@ class undo_journey : public journey::journey_test {
     fader_before = console().value(fader_id);
     QVERIFY(user().drag(ch4->fader(), {0, -ch4->fader()->height() / 6}));
     QTRY_VERIFY_WITH_TIMEOUT(console().value(fader_id) != fader_before, change_wait_ms);
+    // The whole drag has arrived when the console holds what the program holds.
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(fader_id), int(prog().session().store.get(fader_id)), change_wait_ms);
     fader_after = console().value(fader_id);
 
     QVERIFY(user().click(ch4->name_button()));
@@ -49,6 +51,7 @@ class undo_journey : public journey::journey_test {
     user().press_key(Qt::Key_Left);
     user().press_key(Qt::Key_Left);
     QTRY_VERIFY_WITH_TIMEOUT(console().value(gain_id) != gain_before, change_wait_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(gain_id), int(prog().session().store.get(gain_id)), change_wait_ms);
   }
 
   void both_taken_back_and_one_made_again() {
