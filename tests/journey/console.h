@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,13 @@ class console_peer {
 
   // The value the simulator holds for `id` now; -1 when it does not answer.
   int value(unsigned id) {
-    const std::string answer = sim_->command("get " + std::to_string(id));
-    const auto space = answer.find(' ');
-    return space == std::string::npos ? -1 : std::stoi(answer.substr(space + 1));
+    const std::string prefix = std::to_string(id) + " ";
+    const std::string answer = sim_ ? sim_->command("get " + std::to_string(id)) : std::string();
+    if (answer.rfind(prefix, 0) != 0) return -1;  // no answer, or "error: ..."
+    return std::atoi(answer.c_str() + prefix.size());
   }
   bool set(unsigned id, int value) {
-    return sim_->command("set " + std::to_string(id) + " " + std::to_string(value)) == "ok";
+    return sim_ && sim_->command("set " + std::to_string(id) + " " + std::to_string(value)) == "ok";
   }
 
   // Forgets the writes seen so far: writes_to() then tells only of what comes after.
@@ -69,9 +71,7 @@ class console_peer {
 
   // The console goes away (the program's link breaks) and comes back on the same port.
   void stop() { sim_.reset(); }
-  void restart() {
-    start(port_);
-  }
+  void restart() { start(port_); }
 
  private:
   void start(uint16_t port = 0) {

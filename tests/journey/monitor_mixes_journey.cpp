@@ -104,7 +104,8 @@ class monitor_mixes_journey : public journey::journey_test {
     console().mark();
     QVERIFY(user().drag(fader_of(ch1), {0, -30}));
     QTRY_VERIFY_WITH_TIMEOUT(!console().writes_to(send).empty(), change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(console().value(send), int(console().writes_to(send).back()), change_wait_ms);
+    // The whole drag has arrived when the console holds what the program holds.
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(send), int(prog().session().store.get(send)), change_wait_ms);
     const int level = console().value(send);
 
     QVERIFY(user().click(ch1->s_button()));  // "PRE"
@@ -118,6 +119,16 @@ class monitor_mixes_journey : public journey::journey_test {
     QVERIFY(st);
     QVERIFY(reachable(window(), st->l_button()));
     QVERIFY(reachable(window(), st->r_button()));
+    // Both sides to begin with; then the right side only; then neither, which the console
+    // takes as both again.
+    const unsigned modes = send_mode_base_id;  // CH17/18's modes for AUX1..8, two bits each
+    QTRY_VERIFY(st->l_button()->isChecked() && st->r_button()->isChecked());
+    QVERIFY(user().click(st->l_button()));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(modes) & 3, 2, change_wait_ms);
+    QTRY_VERIFY(!st->l_button()->isChecked() && st->r_button()->isChecked());
+    QVERIFY(user().click(st->r_button()));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(modes) & 3, 3, change_wait_ms);
+    QTRY_VERIFY(st->l_button()->isChecked() && st->r_button()->isChecked());
   }
 
   // FX1 on the faders: the inputs only, and nothing on them that does not act.

@@ -9,7 +9,10 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
+#include "app/settings/routing_rules.h"
 #include "tests/journey/journey_rig.h"
+#include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/channel_button.h"
 
 using namespace vorante;
 using journey::reachable_named;
@@ -97,6 +100,54 @@ class settings_journey : public journey::journey_test {
     QTRY_COMPARE_WITH_TIMEOUT(console().value(lock_state_id), 0, change_wait_ms);
     QTRY_VERIFY_WITH_TIMEOUT(!reachable_named(window(), "lock_dialog"), change_wait_ms);
     QVERIFY(reachable_named(window(), "lock_button"));
+  }
+
+  // Input mapping: logical CH1 takes its signal from hardware input CH3.
+  void input_mapping() {
+    // The lock view's close button leads back to the system page's buttons.
+    const QList<close_button*> close = journey::reachable_widgets<close_button>(window());
+    QCOMPARE(close.size(), 1);
+    QVERIFY(user().click(close.front()));
+    QTRY_VERIFY(!widgets_showing(window(), "INPUT").isEmpty());
+    QVERIFY(user().click_text("INPUT"));
+    QTRY_VERIFY(!widgets_showing(window(), "LOGICAL CHANNEL").isEmpty());
+
+    const QList<channel_button*> logical = journey::reachable_widgets<channel_button>(window());
+    QVERIFY(logical.size() >= 16);
+    QCOMPARE(journey::shown_text(logical[0]), "CH1");
+    QVERIFY(user().click_text("CH3"));  // the hardware row comes first
+    console().mark();
+    QVERIFY(user().click(logical[0]));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(input_map_base_id), 3, change_wait_ms);
+    QTRY_COMPARE(logical[0]->sub_text(), "CH3");
+  }
+
+  // The wired network: a fixed address typed in, a mistyped one refused, OK sends it.
+  // (A loopback address: the console only stores the text here.)
+  void a_fixed_lan_address() {
+    const QList<close_button*> close = journey::reachable_widgets<close_button>(window());
+    QCOMPARE(close.size(), 1);
+    QVERIFY(user().click(close.front()));
+    QTRY_VERIFY(!widgets_showing(window(), "NETWORK").isEmpty());
+    QVERIFY(user().click_text("NETWORK"));
+    QTRY_VERIFY(reachable_named(window(), "lan_field_0"));
+
+    auto* dhcp = qobject_cast<QAbstractButton*>(reachable_named(window(), "lan_dhcp"));
+    QVERIFY(dhcp);
+    if (dhcp->isChecked()) QVERIFY(user().click(dhcp));
+    QTRY_VERIFY(!dhcp->isChecked());
+
+    QWidget* ip = reachable_named(window(), "lan_field_0");
+    QVERIFY(type_into("lan_field_0", "127.0.0.20"));
+    QTRY_COMPARE(journey::shown_text(ip), "127.0.0.20");
+    QVERIFY(type_into("lan_field_0", "127.0.0.300"));
+    QCOMPARE(journey::shown_text(ip), "127.0.0.20");
+
+    QVERIFY(user().click(reachable_named(window(), "lan_ok")));
+    QTRY_VERIFY_WITH_TIMEOUT(command_sent(console().received(message_code::config_command), "ETH_DHCP=off"),
+                             change_wait_ms);
+    QVERIFY(command_sent(console().received(message_code::config_command), "127.0.0.20"));
+    QVERIFY(!command_sent(console().received(message_code::config_command), "127.0.0.300"));
   }
 };
 

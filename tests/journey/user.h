@@ -20,14 +20,17 @@
 
 #include <optional>
 
+#include "ui/widgets/channel_button.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/tile.h"
 
 namespace vorante::journey {
 
-// The text a widget shows: the label of a painted button, the title of a tile (its value
-// is tile::value()), a button's or a label's text.
+// The text a widget shows: the main text of a channel button (its second line is
+// channel_button::sub_text()), the label of a painted button, the title of a tile (its
+// value is tile::value()), a button's or a label's text.
 inline QString shown_text(const QWidget* w) {
+  if (auto* c = qobject_cast<const channel_button*>(w)) return c->main_text();
   if (auto* f = qobject_cast<const face_button*>(w)) return f->label_shown() ? f->label_text() : QString();
   if (auto* t = qobject_cast<const tile*>(w)) return t->title();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -39,14 +42,18 @@ inline QString shown_text(const QWidget* w) {
 // The centre of `w` in the coordinates of `window`.
 inline QPoint centre_in(const QWidget* window, const QWidget* w) { return w->mapTo(window, w->rect().center()); }
 
-// Whether a pointer at the centre of `w` lands on it (or on a part of it): shown, inside
-// the window and covered by nothing.
+// Whether a pointer at the centre of `w` lands on it (or on a part of it, or on what holds
+// it when it lets the pointer through): shown, inside the window and covered by nothing.
 inline bool reachable(QWidget* window, const QWidget* w) {
   if (w == nullptr || !w->isVisible() || w->window() != window) return false;
   const QPoint p = centre_in(window, w);
   if (!window->rect().contains(p)) return false;
   const QWidget* hit = window->childAt(p);
-  return hit != nullptr && (hit == w || w->isAncestorOf(hit));
+  if (hit == nullptr) return false;
+  if (hit == w || w->isAncestorOf(hit)) return true;
+  // A label that lets the pointer through is reached through the widget that holds it
+  // (the text of a tile, say).
+  return w->testAttribute(Qt::WA_TransparentForMouseEvents) && hit != window && hit->isAncestorOf(w);
 }
 
 // Whether `w` is on screen in `window`, whether or not it takes the pointer (a toast lets

@@ -1,6 +1,5 @@
 #include "ui/shell/program.h"
 
-#include <QApplication>
 #include <string>
 #include <utility>
 
