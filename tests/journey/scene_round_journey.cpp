@@ -4,6 +4,7 @@
 // back; the file is imported into another scene, which then recalls the same mix.
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +18,8 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
+#include "app/scenes/scene_file.h"
+#include "app/scenes/scene_transfer.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"
@@ -168,6 +171,17 @@ class scene_round_journey : public journey::journey_test {
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE SUCCESS!"), transfer_wait_ms);
     QVERIFY(pick_in_file_dialog(scene_file()));
     QTRY_VERIFY(QFileInfo(scene_file()).size() > 28144);
+    // The file holds the scene as the console keeps it: the saved level and the new name.
+    QFile file(scene_file());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    transfer_image image;
+    QCOMPARE(check_scene_text(scene_file_text({reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                               static_cast<std::size_t>(bytes.size())}),
+                              image),
+             scene_check::ok);
+    QCOMPARE(static_cast<int>(image.values[ch1_fader]), saved_level_);
+    QCOMPARE(QString(image.name.data()), QString("Soundcheck"));
     QVERIFY(console().received(message_code::scene_values_write).empty());
     snapshot("scene-exported");
   }
