@@ -53,7 +53,9 @@ void network_side::set_dhcp(bool on) {
 
 bool network_side::set_field(int field, std::string_view text) {
   if (field < 0 || field >= address_field_count || !valid_address(text)) return false;
-  fields[static_cast<std::size_t>(field)] = text;
+  // The check reads no further than an address can reach; a tail past it ("...2000") was
+  // never looked at and must not go to the console with the address.
+  fields[static_cast<std::size_t>(field)] = text.substr(0, address_max_chars);
   return true;
 }
 

@@ -19,7 +19,8 @@ struct network_side {
 
   // Checking DHCP blanks the addresses: the console will be handed new ones.
   void set_dhcp(bool on);
-  // A field takes only a valid address; false (and the old text stays) otherwise.
+  // A field takes only a valid address, as far as the check reads it (15 characters);
+  // false (and the old text stays) otherwise.
   bool set_field(int field, std::string_view text);
   // The fields can be edited only with a fixed address.
   bool fields_enabled() const { return !dhcp; }

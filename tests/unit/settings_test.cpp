@@ -141,6 +141,18 @@ TEST(network_settings, an_invalid_address_keeps_the_old_text) {
   EXPECT_EQ(side.fields[field_gateway], "10.0.0.1");
 }
 
+TEST(network_settings, a_field_keeps_only_the_part_of_the_address_that_was_checked) {
+  // The check reads no more than 15 characters; whatever follows must not reach the console.
+  network_settings s;
+  s.lan.set_dhcp(false);
+  ASSERT_TRUE(s.lan.set_field(field_ip, "192.168.100.200xyz"));
+  ASSERT_TRUE(s.lan.set_field(field_dns, "192.168.100.2000"));
+  EXPECT_EQ(s.lan.fields[field_ip], "192.168.100.200");
+  EXPECT_EQ(s.lan.fields[field_dns], "192.168.100.200");
+  EXPECT_EQ(s.lan_command(),
+            "ETH_DHCP=off\nETH_IP=192.168.100.200\nETH_NETMASK=0.0.0.0\nETH_GATEWAY=0.0.0.0\nETH_DNS=192.168.100.200\n");
+}
+
 TEST(network_settings, reports_fill_the_page_and_wifi_mode_switches_the_views) {
   network_settings s;
   for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{

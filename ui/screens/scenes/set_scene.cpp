@@ -486,6 +486,7 @@ void set_scene_page::page_shown() {
   s.engine.device().send_config_query(scene_key_lock_query);
   s.store.request(current_scene_id);
   const uint16_t current = scene_param();
+  current_seen_ = current;
   if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
   for (int n = 1; n <= scene_rows; ++n) names_[static_cast<std::size_t>(n - 1)]->setText(from_view(s.engine.names().scene_name(n)));
   // Live changes while the page was away did not reach it.
@@ -502,8 +503,14 @@ void set_scene_page::page_hidden() {
   if (poll_) delete poll_;
 }
 
-void set_scene_page::on_param(uint16_t id, uint16_t value, bool) {
-  if (id == current_scene_id && value >= 1 && value <= scene_rows) row(value - 1)->setChecked(true);
+void set_scene_page::on_param(uint16_t id, uint16_t value, bool pushed) {
+  // The row follows the console's current scene when it moves (a recall or a store, from
+  // anywhere). A read that only tells the same scene again, as the whole read after every
+  // recall does, leaves the row the user has picked since.
+  if (id == current_scene_id && (pushed || value != current_seen_)) {
+    current_seen_ = value;
+    if (value >= 1 && value <= scene_rows) row(value - 1)->setChecked(true);
+  }
   if (!diff_values_.empty() && scene_covers(id) && !diff_refresh_.isActive()) diff_refresh_.start();
 }
 

@@ -167,6 +167,9 @@ class set_scene_page : public page {
   QTimer transfer_timer_;
   QPointer<QTimer> poll_;
   int import_target_ = 0;
+  // The console's current scene as the page last took it; a row the user picks stays
+  // picked until it changes.
+  uint16_t current_seen_ = 0;
   QPointer<QFileDialog> open_dialog_, save_dialog_;
   QString dialog_folder_;
 };
