@@ -18,8 +18,6 @@ namespace {
 constexpr int scan_wait_ms = 20000;
 constexpr int reports_ms = 3000;  // six of the console's media reports
 
-std::size_t saved_songs() { return playlist_count(playlist_read()); }
-
 QStringList rows_of(const text_list* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) out << list->row_at(i)->text + list->row_at(i)->suffix;

@@ -102,10 +102,12 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
 
   // The dialog that chooses the console. A console given on the command line skips it, and
   // so does a page asked for by name: that run is for looking at the page.
-  connect_links links{session.store, session.engine, console_};
-  links.console_port = console_.port();
-  links.open_changed = [&port](bool open) { port.set_connect_dialog_open(open); };
-  links.console_name = [&session] { return session.config.device_name(); };
+  connect_links links{.store = session.store,
+                      .engine = session.engine,
+                      .console = console_,
+                      .console_port = console_.port(),
+                      .open_changed = [&port](bool open) { port.set_connect_dialog_open(open); },
+                      .console_name = [&session] { return session.config.device_name(); }};
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
   if (!requests.connect && !requests.show) dialog_->open();

@@ -35,11 +35,11 @@ struct connect_links {
   // The console port discovery asks on and Connect aims at.
   uint16_t console_port = default_console_port;
   // Told when the dialog opens and closes (the supervision skips status reads meanwhile).
-  std::function<void(bool open)> open_changed;
+  std::function<void(bool open)> open_changed{};
   std::function<std::vector<adapter>()> adapters = [] { return local_adapters(); };
-  std::function<uint32_t()> clock;  // the steady clock when empty
+  std::function<uint32_t()> clock{};  // the steady clock when empty
   // The console's name as it last reported it (the link section shows it); none when empty.
-  std::function<std::string()> console_name;
+  std::function<std::string()> console_name{};
 };
 
 class connect_dialog : public QObject {
