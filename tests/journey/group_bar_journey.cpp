@@ -6,24 +6,15 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"
 
 using namespace vorante;
+using journey::strip_named;
 using journey::widgets_showing;
-
-namespace {
-
-channel_strip* strip_named(QWidget* window, const QString& name) {
-  for (QWidget* w : widgets_showing(window, name))
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-      if (auto* s = qobject_cast<channel_strip*>(p)) return s;
-  return nullptr;
-}
-
-}  // namespace
 
 class group_bar_journey : public journey::journey_test {
   Q_OBJECT

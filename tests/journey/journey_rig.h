@@ -38,6 +38,7 @@ class journey_test : public QObject {
  protected:
   static constexpr int read_wait_ms = 20000;   // the whole first read of the console
   static constexpr int change_wait_ms = 5000;  // one edit on its way to the console and back
+  static constexpr int link_wait_ms = 20000;   // the supervision notices a silent console, then a full read
 
   // The console, then the program aimed at it as "--connect" aims it; returns when the
   // program has read the whole console. A failed step fails the calling test function.

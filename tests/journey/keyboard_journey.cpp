@@ -3,21 +3,16 @@
 #include <QtTest>
 
 #include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 
 using namespace vorante;
+using journey::strip_named;
 using journey::reachable;
 using journey::widgets_showing;
 
 namespace {
-
-channel_strip* strip_named(QWidget* window, const QString& name) {
-  for (QWidget* w : widgets_showing(window, name))
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-      if (auto* s = qobject_cast<channel_strip*>(p)) return s;
-  return nullptr;
-}
 
 bool mono_input_buttons(QWidget* window, channel_strip* s) {
   return s && reachable(window, s->phantom_button()) && reachable(window, s->m_button()) &&

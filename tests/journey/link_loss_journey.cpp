@@ -7,25 +7,14 @@
 #include "app/params/ids.h"
 #include "app/protocol/session.h"
 #include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/tile.h"
 
 using namespace vorante;
+using journey::strip_named;
 using journey::widgets_showing;
-
-namespace {
-
-constexpr int link_wait_ms = 20000;  // the supervision notices a silent console, then a full read
-
-channel_strip* strip_named(QWidget* window, const QString& name) {
-  for (QWidget* w : widgets_showing(window, name))
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-      if (auto* s = qobject_cast<channel_strip*>(p)) return s;
-  return nullptr;
-}
-
-}  // namespace
 
 class link_loss_journey : public journey::journey_test {
   Q_OBJECT

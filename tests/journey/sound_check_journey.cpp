@@ -12,25 +12,19 @@
 #include "app/params/value_type.h"
 #include "app/protocol/messages.h"
 #include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/tile.h"
 
 using namespace vorante;
+using journey::strip_named;
 using journey::reachable;
 using journey::texts_within;
 using journey::widgets_showing;
 
 namespace {
-
-// The channel strip on screen whose name button shows `name`.
-channel_strip* strip_named(QWidget* window, const QString& name) {
-  for (QWidget* w : widgets_showing(window, name))
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-      if (auto* s = qobject_cast<channel_strip*>(p)) return s;
-  return nullptr;
-}
 
 // The buttons a strip offers below its name (in tree order, name and meter texts left out).
 QStringList strip_buttons(QWidget* window, channel_strip* s) {
