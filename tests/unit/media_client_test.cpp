@@ -23,6 +23,7 @@
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
 #include "media_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vorante {
 namespace {
@@ -700,15 +701,7 @@ TEST(media_playlist, file_missing_empty_or_unwritable) {
 
 // The file lives in the working directory, which others may write to as well: a name
 // planted there is never followed or waited on, and a failed save keeps the old list.
-struct playlist_dir {
-  playlist_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorante-playlist-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~playlist_dir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+struct playlist_dir : test::scratch_dir {
   std::string path() const { return (dir / playlist_file_name).string(); }
   std::string text(const std::filesystem::path& p) const {
     std::ifstream in(p, std::ios::binary);
@@ -719,7 +712,6 @@ struct playlist_dir {
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
   }
-  std::filesystem::path dir;
 };
 
 // The log lines of `fn`.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/core/log.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vorante {
 namespace {
@@ -37,17 +38,7 @@ mode_t mode_of(const fs::path& path) {
   return st.st_mode;
 }
 
-struct scratch {
-  scratch() {
-    std::string pattern = (fs::temp_directory_path() / "vorante-cfg-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
+using scratch = test::scratch_dir;
 
 // The log lines written while it lives.
 class log_capture {
@@ -118,7 +109,9 @@ TEST(native_config, a_planted_name_reads_as_no_file_and_is_left_alone) {
     EXPECT_NE(log.text().find("not written"), std::string::npos) << log.text();
     // Still the same thing at the name, nothing beside it, the private file untouched.
     EXPECT_EQ(mode_of(path) & S_IFMT, kind_before);
-    if (!target_before.empty()) EXPECT_EQ(fs::read_symlink(path), target_before);
+    if (!target_before.empty()) {
+      EXPECT_EQ(fs::read_symlink(path), target_before);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(here.dir), fs::directory_iterator()), 1);
     EXPECT_EQ(read_text(elsewhere.dir / "private"), private_before);
   }

@@ -1,6 +1,7 @@
 // Files in directories others can write to: what a planted name does to a read and to a
 // replacement, and that a failed replacement leaves the old file and no debris.
 #include "app/os/safe_file.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,7 @@ std::set<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-// A fresh directory per case, removed afterwards.
-struct scratch {
-  scratch() {
-    std::string pattern = (fs::temp_directory_path() / "vorante-safe-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
+using scratch = test::scratch_dir;
 
 constexpr uid_t other_uid = 4242;
 

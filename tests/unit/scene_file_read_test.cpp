@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/scenes/scene_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace vorante {
 namespace {
@@ -31,17 +32,7 @@ std::string coded(const std::string& text) {
   return {c.begin(), c.end()};
 }
 
-struct scratch {
-  scratch() {
-    std::string pattern = (fs::temp_directory_path() / "vorante-scn-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir = pattern;
-  }
-  ~scratch() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  fs::path dir;
-};
+using scratch = test::scratch_dir;
 
 TEST(scene_file_read, takes_a_scene_file_or_a_link_to_one_and_refuses_the_rest_at_once) {
   const std::string json = build_scene_json(transfer_image{}, 3);
