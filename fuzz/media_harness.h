@@ -32,7 +32,7 @@ inline media_harness_result run_media_harness(const uint8_t* data, std::size_t s
   e.file_found = [&](const folder_node& folder, std::string_view name, uint32_t, uint16_t, bool) {
     if (name.size() > 3 * item_max_name_bytes || folder.name.size() > 3 * item_max_name_bytes) result.consistent = false;
   };
-  client.set_events(e);
+  client.add_listener(e);
 
   // The raw stream on its own as well: every record it gives is whole and bounded.
   item_stream stream;

@@ -7,22 +7,22 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/media/disk_scanner.h"
 #include "app/media/item_stream.h"
+#include "app/media/media_commands.h"
 
 namespace vorante {
 
 constexpr std::size_t media_report_payload = 12;  // only 17-byte frames carry a report
 constexpr uint32_t media_silence_ms = 4000;
 constexpr uint32_t media_user_hold_ms = 2000;
-constexpr uint32_t scanner_retry_ms = 2000;
-constexpr int scanner_max_retries = 10;
-constexpr uint32_t scanner_empty_wait_ms = 100;
 
 // Play device codes.
 enum media_device_code : uint8_t {
@@ -39,15 +39,6 @@ constexpr uint8_t transport_playing_state = 2;
 constexpr uint8_t transport_recording_state = 5;
 constexpr uint8_t usb_port_udisk = 2;
 constexpr uint8_t usb_port_audio = 4;
-
-// How far a walk may go. A disk past these is too large to list, whatever it answers: the
-// walk ends and keeps what it found. The console counts songs in 16 bits.
-constexpr int scanner_max_depth = 32;        // folder levels below ROOT
-constexpr int scanner_max_nodes = 50000;     // folders held at once: the path and its waiting siblings
-constexpr int scanner_max_folders = 200000;  // folders met in one walk
-constexpr int scanner_max_songs = 65535;
-
-enum class scan_finish : int { complete = 0, stopped = 1, unanswered = 2, out_of_memory = 3, too_large = 4 };
 
 // The name of a play device as the log prints it.
 const char* play_device_name(int code);
@@ -69,37 +60,8 @@ struct media_time_report {
   uint32_t second_value = 0;
 };
 
-// A folder of the walk. Only the path to the folder being read and the sibling folders
-// not yet visited along it exist at any time. A node owns its first child and its next
-// sibling; freeing one frees all it owns without recursion, so no disk's shape can use up
-// the stack.
-struct folder_node {
-  folder_node* parent = nullptr;
-  std::unique_ptr<folder_node> first_child;
-  std::unique_ptr<folder_node> next_sibling;
-  std::array<uint8_t, 4> raw_id{};
-  uint16_t index = 0;
-  uint16_t depth = 0;  // ROOT is 0
-  std::string name;
-
-  folder_node() = default;
-  folder_node(const folder_node&) = delete;
-  folder_node& operator=(const folder_node&) = delete;
-  ~folder_node() { free_owned(); }
-
-  uint32_t id() const {
-    return static_cast<uint32_t>(raw_id[0]) << 24 | static_cast<uint32_t>(raw_id[1]) << 16 |
-           static_cast<uint32_t>(raw_id[2]) << 8 | raw_id[3];
-  }
-  // Frees the children and the next siblings with all they own; returns how many nodes.
-  std::size_t free_owned() noexcept;
-};
-
-// Frees `node` and all it owns; returns how many nodes that was (0 for none).
-std::size_t free_folders(std::unique_ptr<folder_node> node) noexcept;
-
-// Registered once; any entry may be empty. Within one status report they fire in the
-// order udisk, usb audio, play device, bluetooth, transport, playback, status.
+// What one listener hears; any entry may be empty. Within one status report they fire in
+// the order udisk, usb audio, play device, bluetooth, transport, playback, status.
 struct media_events {
   std::function<void()> udisk_inserted;
   std::function<void()> udisk_removed;
@@ -126,7 +88,12 @@ class media_client {
   media_client(const media_client&) = delete;
   media_client& operator=(const media_client&) = delete;
 
-  void set_events(media_events events) { events_ = std::move(events); }
+  // Every listener hears every event, in the order they were added. A listener stays
+  // until it is removed; one whose owner may go before the client guards itself. Adding or
+  // removing one from within an event is safe.
+  using listener_id = int;
+  listener_id add_listener(media_events events);
+  void remove_listener(listener_id id);
 
   // A whole frame of message 113; frames other than 17 bytes are ignored.
   void media_report(std::span<const uint8_t> frame, uint32_t now);
@@ -138,11 +105,11 @@ class media_client {
 
   // --- scanner ---
   void scan_start();
-  void scan_stop() { finish(scan_finish::stopped); }
-  bool scanning() const { return current_ != nullptr; }
-  int song_count() const { return songs_; }
+  void scan_stop() { scanner_.stop(); }
+  bool scanning() const { return scanner_.scanning(); }
+  int song_count() const { return scanner_.song_count(); }
   // Nodes and name buffers held; 0 between scans.
-  int node_count() const { return nodes_; }
+  int node_count() const { return scanner_.node_count(); }
 
   // --- state ---
   int usb_port_state() const { return usb_; }
@@ -171,39 +138,34 @@ class media_client {
   void play_file(uint32_t id);
 
  private:
-  struct unit {
-    uint16_t value;
-    uint8_t reg;
+  struct listener {
+    listener_id id;
+    media_events events;
+    bool removed = false;
   };
-  enum class step_state { entering, reading, waiting };
 
-  void send(std::initializer_list<unit> units);
-  void user(unit u);
+  void send(std::initializer_list<media_unit> units);
+  void user(media_unit u);
   void status_report(std::span<const uint8_t> p);
   void time_report(std::span<const uint8_t> p);
   void silence();
   void handle_record(const item_record& r);
-  void scanner_step(const item_record* r);
-  void folder_item(const item_record& r, bool first_of_folder);
-  void file_item(const item_record& r);
-  void folder_done();
-  void enter(folder_node* node);
-  void query(uint16_t index);
-  void finish(scan_finish code);
-  std::unique_ptr<folder_node> new_node(const item_record& r);
-  // Frees what `owner` holds: a folder, everything below it and its next siblings.
-  void release(std::unique_ptr<folder_node>& owner);
-  // Ends the walk as too large when one more folder, at `depth`, would pass a limit.
-  bool folder_over_limits(int depth);
-  void log(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
   // One kind of device on the USB port: `present` follows whether the port reports `port`, and
   // a change is logged under `name` and told through `plugged` or `pulled`.
-  void follow_usb(bool& present, uint8_t port, const char* name, const std::function<void()>& plugged,
-                  const std::function<void()>& pulled);
+  void follow_usb(bool& present, uint8_t port, const char* name, std::function<void()> media_events::*plugged,
+                  std::function<void()> media_events::*pulled);
+  // Tells every listener that has the event.
+  template <class... P, class... A>
+  void notify(std::function<void(P...)> media_events::*event, A&&... args);
+  // Whether any listener has the event (a report is decoded only for someone).
+  template <class F>
+  bool any_listens(F media_events::*event) const;
 
   send_fn send_;
   const int& log_level_;
-  media_events events_;
+  std::list<listener> listeners_;
+  listener_id next_listener_ = 1;
+  int notifying_ = 0;
   uint32_t now_ = 0;
 
   uint8_t usb_ = 0, device_ = 0, transport_ = 0;
@@ -213,19 +175,7 @@ class media_client {
   uint32_t hold_start_ = 0;
 
   item_stream stream_;
-  std::unique_ptr<folder_node> root_;
-  folder_node* current_ = nullptr;
-  folder_node* last_child_ = nullptr;
-  step_state state_ = step_state::entering;
-  bool first_file_ = false;
-  int songs_ = 0;
-  int retries_ = 0;
-  uint32_t wait_start_ = 0;
-  int wait_countdown_ = 0;
-  uint32_t last_command_ = 0;
-  item_record last_item_;
-  int nodes_ = 0;
-  int folders_seen_ = 0;
+  disk_scanner scanner_;
 };
 
 }  // namespace vorante

@@ -41,7 +41,7 @@ struct scanner_on_module {
       finished_count = count;
       finished_code = code;
     };
-    client.set_events(e);
+    client.add_listener(e);
   }
 
   void step() {

@@ -155,7 +155,7 @@ struct event_log {
 TEST(media_reports, status_reports_fire_changes_in_order_and_playback_only_for_the_player) {
   media_bench b;
   event_log log;
-  b.client.set_events(log.events());
+  b.client.add_listener(log.events());
 
   b.report(status_payload(2, 2, 2, 12, 3, 1, 7, 0x58));
   EXPECT_EQ(log.take(), (std::vector<std::string>{"udisk+", "device 2", "transport 2", "playback 12 3 1:7 f5 one", "status"}));
@@ -188,7 +188,7 @@ TEST(media_reports, status_reports_fire_changes_in_order_and_playback_only_for_t
 TEST(media_reports, silence_returns_to_no_device_once) {
   media_bench b;
   event_log log;
-  b.client.set_events(log.events());
+  b.client.add_listener(log.events());
   b.report(status_payload(2, 6, 2, 0, 0, 0, 0, 0));
   log.take();
   b.run(media_silence_ms - 20);
@@ -244,7 +244,7 @@ TEST(media_commands, user_commands_send_their_units_and_hold_the_item_stream) {
   std::vector<std::string> playing;
   media_events e;
   e.now_playing = [&](std::string_view n, uint32_t, uint16_t) { playing.emplace_back(n); };
-  b.client.set_events(e);
+  b.client.add_listener(e);
   b.step();
   b.items(ascii_record(0, 1, item_flag_is_file, 5, "Held.mp3"));
   b.run(media_user_hold_ms - 40);
@@ -311,6 +311,60 @@ struct crafted_disk {
   }
 };
 
+// The media keys keep their lights from the status reports while the media page lists the
+// disk: each listener hears every event, in the order they were added, and one that leaves
+// (even from within an event) hears no more without the others missing any.
+TEST(media_reports, every_listener_hears_each_event_until_it_is_removed) {
+  media_bench b;
+  event_log first, second;
+  std::vector<std::string> order;
+  media_events lights;
+  lights.status_report = [&](std::span<const uint8_t>) { order.push_back("lights"); };
+  b.client.add_listener(lights);
+  const media_client::listener_id first_id = b.client.add_listener(first.events());
+  b.client.add_listener(second.events());
+  media_events page;
+  page.status_report = [&](std::span<const uint8_t>) { order.push_back("page"); };
+  media_client::listener_id page_id = 0;
+  // Leaves from within its own event, and a newcomer joins from within it.
+  page.transport_changed = [&](int) {
+    b.client.remove_listener(page_id);
+    media_events late;
+    late.status_report = [&](std::span<const uint8_t>) { order.push_back("late"); };
+    b.client.add_listener(late);
+  };
+  page_id = b.client.add_listener(page);
+
+  b.report(status_payload(2, 2, 2, 12, 3, 1, 7, 0x58));
+  const std::vector<std::string> heard{"udisk+", "device 2", "transport 2", "playback 12 3 1:7 f5 one", "status"};
+  EXPECT_EQ(first.take(), heard);
+  EXPECT_EQ(second.take(), heard);
+  EXPECT_EQ(order, (std::vector<std::string>{"lights", "late"}));
+
+  order.clear();
+  b.client.remove_listener(first_id);
+  b.client.remove_listener(first_id);  // twice is harmless
+  b.report(status_payload(2, 2, 1, 12, 3, 1, 8, 0x58));
+  EXPECT_TRUE(first.take().empty());
+  EXPECT_EQ(second.take(), (std::vector<std::string>{"transport 1", "playback 12 3 1:8 f5 one", "status"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"lights", "late"}));
+
+  // The scanner's events reach every listener as well, a stop from a handler included.
+  int finished = 0;
+  media_events stopper;
+  stopper.file_found = [&](const folder_node&, std::string_view, uint32_t, uint16_t, bool) { b.client.scan_stop(); };
+  stopper.scan_finished = [&](int, int code) { finished += code == static_cast<int>(scan_finish::stopped); };
+  media_events counter;
+  counter.scan_finished = [&](int, int code) { finished += code == static_cast<int>(scan_finish::stopped); };
+  b.client.add_listener(stopper);
+  b.client.add_listener(counter);
+  b.client.scan_start();
+  b.items(ascii_record(1, 0, item_flag_is_file | item_flag_is_last, 1, "One.mp3"));
+  b.step();
+  EXPECT_FALSE(b.client.scanning());
+  EXPECT_EQ(finished, 2);
+}
+
 struct scan_run {
   media_bench bench;
   crafted_disk disk;
@@ -335,7 +389,7 @@ struct scan_run {
       finished_at = bench.now;
       if (!save_to.empty()) playlist_write(list, save_to.string());
     };
-    bench.client.set_events(e);
+    bench.client.add_listener(e);
   }
   // Answers what was sent since the last pump, then steps.
   void pump(uint32_t ms = 1) {
@@ -605,7 +659,7 @@ TEST(media_link, a_report_counts_from_the_time_it_arrived_even_before_the_first_
     if (!session.media.scanning()) session.media.scan_start();
   };
   e.scan_finished = [&](int, int) { ++scans_finished; };
-  session.media.set_events(e);
+  session.media.add_listener(e);
 
   uint32_t now = 5000000;
   const auto report = [&](const std::vector<uint8_t>& p) { session.engine.feed(make_frame(113, p).view()); };

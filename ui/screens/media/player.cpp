@@ -447,7 +447,7 @@ void player_page::register_events() {
     if (self) self->on_folder_file(f, name, id, first);
   };
   e.scan_finished = [self](int count, int code) { if (self) self->on_scan_finished(count, code); };
-  media_.set_events(std::move(e));
+  media_.add_listener(std::move(e));
 }
 
 void player_page::on_folder_file(const folder_node& f, std::string_view name, uint32_t id, bool first) {
@@ -464,13 +464,12 @@ void player_page::on_folder_file(const folder_node& f, std::string_view name, ui
 }
 
 void install_media_keys(navigator& nav) {
-  // Until the player page is made and takes the media events over, the status reports
-  // still keep the media keys' lights.
+  // The status reports keep the media keys' lights, whether the player page was made or not.
   media_events lights_only;
   lights_only.status_report = [&nav](std::span<const uint8_t>) {
     nav.session().engine.surface().media_lights(nav.now(), nav.surface_state());
   };
-  nav.session().media.set_events(std::move(lights_only));
+  nav.session().media.add_listener(std::move(lights_only));
   surface_keys().media = [&nav](int key) {
     media_client& media = nav.session().media;
     switch (key) {
