@@ -36,6 +36,7 @@ enum media_device_code : uint8_t {
 
 constexpr uint8_t transport_idle_state = 1;
 constexpr uint8_t transport_playing_state = 2;
+constexpr uint8_t transport_paused_state = 3;
 constexpr uint8_t transport_recording_state = 5;
 constexpr uint8_t usb_port_udisk = 2;
 constexpr uint8_t usb_port_audio = 4;

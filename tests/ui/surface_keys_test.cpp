@@ -27,6 +27,7 @@
 #include "ui/pages/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/editor_copy.h"
+#include "ui/screens/media/media_keys.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/screens/scenes/set_scene.h"

@@ -17,6 +17,7 @@
 #include "ui/platform/qt_ui_port.h"
 #include "ui/platform/shortcuts.h"
 #include "ui/platform/start_pages.h"
+#include "ui/screens/media/media_keys.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/screens/mixer/group_bar.h"

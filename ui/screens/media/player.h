@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/media/media_client.h"
+#include "app/media/media_sources.h"
+#include "app/media/player_claim.h"
+#include "app/media/player_rules.h"
 #include "app/media/playlist.h"
 #include "ui/pages/page.h"
 
@@ -24,15 +27,10 @@ class QStackedWidget;
 namespace vorante {
 
 class disc;
-class navigator;
 class icon_button;
 class text_list;
 class thin_bar;
 
-constexpr uint16_t media_holder_param = 3181;   // ..3184, bit 15 of the first: held
-constexpr uint16_t media_identity_param = 3185; // ..3188, this client's identity
-constexpr uint16_t media_claim_param = 3189;
-constexpr int media_claim_ms = 1000;
 constexpr int media_follow_hold_ms = 3000;
 constexpr int media_browse_hold_ms = 10000;
 constexpr int media_play_debounce_ms = 1000;
@@ -40,33 +38,6 @@ constexpr int media_refresh_spin_ms = 80;
 constexpr double media_refresh_spin_step = 15.0;
 constexpr int media_too_large_toast_ms = 4000;
 constexpr const char* disk_too_large_text = "The disk is too large: only part of it is listed.";
-
-// Source types: the play device code in the low byte, the S/PDIF input in the high byte.
-constexpr int source_player = 2;
-constexpr int source_recorder = 5;
-constexpr int source_bluetooth = 6;
-constexpr int source_usb_audio = 9;
-constexpr int source_spdif = 10;
-constexpr int source_optical = 0x20A;
-
-struct media_source {
-  const char* name;
-  int type;
-  int view;
-};
-
-enum media_view : int { view_player, view_recorder, view_bluetooth, view_optical, view_coax, view_usb_audio, view_count };
-
-constexpr std::array<media_source, 5> media_sources{{
-    {"Player", source_player, view_player},
-    {"Recorder", source_recorder, view_recorder},
-    {"Bluetooth", source_bluetooth, view_bluetooth},
-    {"Optical", source_optical, view_optical},
-    {"Coax", source_spdif, view_coax},
-}};
-
-// "Player", "Recorder", ... by type; "undef" for any other.
-const char* media_source_name(int type);
 
 class player_page : public page {
   Q_OBJECT
@@ -95,6 +66,7 @@ class player_page : public page {
   icon_button* button_by_name(const QString& name) const;
 
  private:
+  // The folders of a list; its rows point at them.
   struct folder_store {
     std::vector<std::unique_ptr<playlist_folder>> folders;
   };
@@ -106,9 +78,7 @@ class player_page : public page {
   void register_events();
   void retranslate();
 
-  bool player_free() const;
   void claim_tick();
-  void send_source(int type);
   void show_source(int index);
   void follow_console();
   void set_media_lights();
@@ -134,6 +104,7 @@ class player_page : public page {
   void fill_files();
   void file_clicked(int row);
   void start_rescan();
+  void take_saved_list();
   void stop_refresh_spin();
   void save_playlist(int code);
   void set_repeat_icon(bool one);
@@ -189,8 +160,8 @@ class player_page : public page {
   int current_song_ = -1;
   uint32_t playing_id_ = 0;
   bool playing_id_known_ = false;
-  int minutes_ = 0, seconds_ = 0, length_m_ = 0, length_s_ = 0;
-  int last_time_seconds_ = -1, last_time_minutes_ = -1;
+  play_position position_clock_;
+  int length_m_ = 0, length_s_ = 0;
   int last_format_ = -1;
   int repeat_one_ = -1;
   bool playing_ = false;
@@ -217,10 +188,5 @@ class player_page : public page {
 };
 
 page* create_player(QWidget* parent, page_env& env, int id);
-
-// The console's media keys: previous, next, play or pause, and the recorder key that
-// opens the page. They work whether the page was made or not, and the media reports keep
-// their lights.
-void install_media_keys(navigator& nav);
 
 }  // namespace vorante

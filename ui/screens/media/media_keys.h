@@ -1,0 +1,12 @@
+// The console's media keys: previous, next, play or pause, and the recorder key that
+// opens the media page. They work whether the page was made or not, and the media reports
+// keep their lights.
+#pragma once
+
+namespace vorante {
+
+class navigator;
+
+void install_media_keys(navigator& nav);
+
+}  // namespace vorante
