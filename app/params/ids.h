@@ -29,9 +29,15 @@ constexpr uint16_t headphone_level_id = 2767;
 constexpr uint16_t scene_change_marker_id = 3007;
 constexpr uint16_t input_stereo_bits_id = 3055;
 constexpr uint16_t output_stereo_bits_id = 3056;
+// The four mute groups' switches and member words, every one of them.
+constexpr uint16_t first_mute_group_id = 3057;
+constexpr uint16_t last_mute_group_id = 3076;
 constexpr uint16_t send_mode_base_id = 3091;
+constexpr uint16_t last_send_mode_id = 3096;
 constexpr uint16_t fx_value_base_id = 3097;   // effect code 216 of returns 0 and 1
 constexpr uint16_t colour_base_id = 3110;     // + logical channel
+// The end of the block the colour refreshes watch: the colours and the spare words after them.
+constexpr uint16_t last_colour_block_id = 3174;
 constexpr uint16_t first_status_word_id = 3178;
 constexpr uint16_t last_status_word_id = 3191;
 constexpr uint16_t main_level_percent_id = 3179;

@@ -10,7 +10,7 @@
 #include "app/protocol/session.h"
 #include "app/settings/routing_rules.h"
 #include "ui/pages/page_table.h"
-#include "ui/screens/settings/routing_pages.h"
+#include "ui/screens/settings/record_page.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/routing_matrix.h"
