@@ -9,8 +9,8 @@
 #include "app/os/socket_util.h"
 #include "app/params/ids.h"
 #include "tests/e2e/peer.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {

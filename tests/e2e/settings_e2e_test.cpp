@@ -8,10 +8,10 @@
 
 #include "app/protocol/config_texts.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {

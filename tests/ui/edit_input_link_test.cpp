@@ -8,7 +8,7 @@
 
 #include "app/params/convert.h"
 #include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "app/params/bus_editors.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"

@@ -15,7 +15,7 @@
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
-#include "tests/e2e/frame_log.h"
+#include "tests/support/frame_log.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/linked_rig.h"
 #include "tests/ui/pointer.h"

@@ -13,7 +13,7 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"
-#include "tests/unit/media_test_support.h"
+#include "tests/support/media_test_support.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/page_table.h"

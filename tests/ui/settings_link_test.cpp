@@ -12,7 +12,7 @@
 #include "app/core/identity.h"
 #include "app/params/ids.h"
 #include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
 #include "ui/pages/navigator.h"

@@ -5,7 +5,7 @@
 
 #include "app/params/convert.h"
 #include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
 #include "tests/ui/pointer.h"

@@ -22,7 +22,7 @@
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
-#include "media_test_support.h"
+#include "tests/support/media_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vorante {
