@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "tools/sim/console_model.h"
 #include "tools/sim/faults.h"
 #include "tools/sim/line_commands.h"
+#include "tools/sim/media_disk.h"
 #include "tools/sim/sim_options.h"
 
 namespace vorante::test {
@@ -42,6 +44,12 @@ class memory_console {
     ready_ = parsed.status == sim::parse_status::run;
     error_ = parsed.message;
     model_ = std::make_unique<sim::console_model>(parsed.options.console, now_);
+    // A directory as the u-disk, as the simulator's start-up puts it in.
+    if (ready_ && !parsed.options.console.disk_dir.empty()) {
+      std::optional<sim::media_disk> disk = sim::media_disk::from_directory(parsed.options.console.disk_dir, error_);
+      ready_ = disk.has_value();
+      if (disk) model_->replace_disk(std::move(*disk), now_);
+    }
     faults_ = std::make_unique<sim::fault_injector>(parsed.options.faults, now_);
     engine_.set_wake([this] { woken_ = true; });
   }
@@ -104,6 +112,17 @@ class memory_console {
   // Every frame the console was handed, in order (the received half of the simulator's
   // frame log).
   const std::vector<std::vector<uint8_t>>& received() const { return received_; }
+  // The values of the parameter writes for `id` among them, from frame `from` on.
+  std::vector<uint16_t> writes_of(unsigned id, std::size_t from = 0) const {
+    std::vector<uint16_t> values;
+    for (std::size_t i = from; i < received_.size(); ++i) {
+      const auto& f = received_[i];
+      if (f.size() < min_frame_size || f[2] != code_byte(message_code::write_params)) continue;
+      for (const id_value p : pair_list(frame_payload(f)))
+        if (p.id == id) values.push_back(p.value);
+    }
+    return values;
+  }
   // The payloads of those with message code `code`.
   std::vector<std::vector<uint8_t>> received_payloads(message_code code) const {
     std::vector<std::vector<uint8_t>> out;

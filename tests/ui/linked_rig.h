@@ -110,7 +110,7 @@ class linked_test : public QObject, protected host_window {
 };
 
 // The program's settings wiring, as main() adds it.
-inline void wire_settings(linked_rig& rig) { wire_settings(rig.port, *rig.nav); }
+inline void wire_settings(linked_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the simulator holds for `id` (it answers "ID VALUE").
 inline int sim_value(sim_process& sim, unsigned id) {

@@ -103,21 +103,24 @@ struct memory_rig {
 };
 
 // Waits as QTRY_VERIFY and QTRY_COMPARE do, by stepping `rig` instead of by real time.
-#define LINK_TRY_VERIFY(rig, expr)                            \
-  do {                                                        \
-    (void)(rig).until([&] { return static_cast<bool>(expr); }); \
-    QVERIFY(expr);                                            \
+#define LINK_TRY_VERIFY_WITH_STEPS(rig, expr, steps)                     \
+  do {                                                                   \
+    (void)(rig).until([&] { return static_cast<bool>(expr); }, steps);   \
+    QVERIFY(expr);                                                       \
   } while (false)
-#define LINK_TRY_VERIFY2(rig, expr, message)                  \
-  do {                                                        \
-    (void)(rig).until([&] { return static_cast<bool>(expr); }); \
-    QVERIFY2(expr, message);                                  \
+#define LINK_TRY_VERIFY2_WITH_STEPS(rig, expr, message, steps)           \
+  do {                                                                   \
+    (void)(rig).until([&] { return static_cast<bool>(expr); }, steps);   \
+    QVERIFY2(expr, message);                                             \
   } while (false)
-#define LINK_TRY_COMPARE(rig, actual, expected)                  \
-  do {                                                           \
-    (void)(rig).until([&] { return (actual) == (expected); });   \
-    QCOMPARE(actual, expected);                                  \
+#define LINK_TRY_COMPARE_WITH_STEPS(rig, actual, expected, steps)        \
+  do {                                                                   \
+    (void)(rig).until([&] { return (actual) == (expected); }, steps);    \
+    QCOMPARE(actual, expected);                                          \
   } while (false)
+#define LINK_TRY_VERIFY(rig, expr) LINK_TRY_VERIFY_WITH_STEPS(rig, expr, ::vorante::test::link_wait_steps)
+#define LINK_TRY_VERIFY2(rig, expr, message) LINK_TRY_VERIFY2_WITH_STEPS(rig, expr, message, ::vorante::test::link_wait_steps)
+#define LINK_TRY_COMPARE(rig, actual, expected) LINK_TRY_COMPARE_WITH_STEPS(rig, actual, expected, ::vorante::test::link_wait_steps)
 
 // The host window and the rig on a simulated console. A failed step fails the test
 // function (QtTest skips the function when init failed).
@@ -143,7 +146,7 @@ class memory_linked_test : public QObject, protected host_window {
 };
 
 // The program's settings wiring, as main() adds it.
-inline void wire_settings(memory_rig& rig) { wire_settings(rig.port, *rig.nav); }
+inline void wire_settings(memory_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the console holds for `id`.
 inline int sim_value(const memory_console& console, unsigned id) { return console.value(id); }

@@ -12,7 +12,7 @@
 
 namespace vorante::test {
 
-inline void wire_settings(qt_ui_port& port, navigator& nav) {
+inline void wire_program_settings(qt_ui_port& port, navigator& nav) {
   navigator* n = &nav;
   QObject::connect(&port, &qt_ui_port::surface_key, n, [n](uint16_t code) { n->console_key(code); });
   QObject::connect(&port, &qt_ui_port::toast, n,
