@@ -11,7 +11,7 @@
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "ui/foundation/eq_math.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/pages/container_page.h"

@@ -17,7 +17,7 @@
 #include "app/protocol/session.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/memory_rig.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "ui/pages/navigator.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/edit_input.h"

@@ -15,7 +15,7 @@
 #include "app/protocol/messages.h"
 #include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_lookup.h"
+#include "tests/support/page_lookup.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/pages/navigator.h"

@@ -12,7 +12,7 @@
 #include "app/protocol/session.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_rig.h"
 #include "tests/support/media_test_support.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"

@@ -17,7 +17,7 @@
 #include "app/protocol/session.h"
 #include "app/settings/factory_reset.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_lookup.h"
+#include "tests/support/page_lookup.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/page_table.h"

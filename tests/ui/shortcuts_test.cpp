@@ -7,7 +7,7 @@
 
 #include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_rig.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
 #include "ui/platform/input.h"

@@ -6,7 +6,7 @@
 #include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
