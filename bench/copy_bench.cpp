@@ -7,7 +7,7 @@
 
 #include "app/core/options.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "app/settings/copy_groups.h"
 #include "tests/support/memory_console.h"
 

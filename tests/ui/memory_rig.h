@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/core/options.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/support/memory_console.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"

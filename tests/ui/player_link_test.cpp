@@ -12,13 +12,13 @@
 #include <fstream>
 
 #include "app/core/translate.h"
-#include "ui/foundation/fonts.h"
+#include "app/link/session.h"
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
 #include "ui/platform/qt_ui_port.h"
+#include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/media/player.h"

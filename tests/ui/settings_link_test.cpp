@@ -9,8 +9,9 @@
 #include <QtTest>
 
 #include "app/core/identity.h"
+#include "app/link/session.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
+
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
 #include "ui/pages/navigator.h"

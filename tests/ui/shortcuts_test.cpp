@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_rig.h"
 #include "ui/pages/navigator.h"

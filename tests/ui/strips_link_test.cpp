@@ -2,8 +2,8 @@
 // user does on the strips arrives at the console.
 #include <QtTest>
 
+#include "app/link/session.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
 #include "tests/support/pointer.h"
