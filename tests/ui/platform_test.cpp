@@ -586,11 +586,14 @@ class platform_test : public QObject {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList{"-bogus"} << 1 << "unknow parameter '-bogus'!";
-    QTest::newRow("Qt's own options are ours too") << QStringList{"-platform", "xcb"} << 1
+    // Every run asks for a picture: a capture run skips the splash, which would hold each
+    // refusal back by its three seconds, and no picture may come of a refused line.
+    QTest::newRow("unknown option") << QStringList{"-bogus", "--screenshot", "x.png@0"} << 1
+                                    << "unknow parameter '-bogus'!";
+    QTest::newRow("Qt's own options are ours too") << QStringList{"-platform", "xcb", "--screenshot", "x.png@0"} << 1
                                                    << "unknow parameter '-platform'!";
-    QTest::newRow("connect to a host name") << QStringList{"--connect", "console.local"} << 1
-                                            << "bad value 'console.local' for '--connect'!";
+    QTest::newRow("connect to a host name") << QStringList{"--connect", "console.local", "--screenshot", "x.png@0"}
+                                            << 1 << "bad value 'console.local' for '--connect'!";
     QTest::newRow("unknown page") << QStringList{"--show", "no_such_page", "--screenshot", "x.png@0"} << 2
                                   << "unknown page 'no_such_page'";
     QTest::newRow("argument past the last") << QStringList{"--show", "edit_efx:2", "--screenshot", "x.png@0"} << 2
