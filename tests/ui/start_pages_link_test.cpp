@@ -10,13 +10,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/core/cmdline.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
