@@ -6,10 +6,13 @@
 //
 // One start of each kind also runs as two processes on loopback (tests/e2e); the rows here
 // are the other pages, tabs and banks.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +35,10 @@ namespace {
 // Steps after the read before the picture is taken: the five seconds a capture run waits,
 // at the engine's pace, so meters and console-side moves have come in.
 constexpr int settle_steps = 5000 / static_cast<int>(pace_period_ms);
+// On a console that moves nothing of its own, what the pages still do after the read runs
+// on their own timers in real time, none longer than a tenth of a second: once this much
+// has passed, every one of them is due and fires in the next turn of the event loop.
+constexpr qint64 quiet_settle_ms = 300;
 
 // The page (and part) a run was started on, on a console read to the end.
 struct started_page {
@@ -44,7 +51,10 @@ struct started_page {
 
 // The order of program::start: the strips page first, then the page asked for and its part,
 // and only then the link reads.
-started_page start_on(QWidget* host, const std::vector<std::string>& sim_args, const show_request& show) {
+enum class console_kind { lively, quiet };
+
+started_page start_on(QWidget* host, const std::vector<std::string>& sim_args, const show_request& show,
+                      console_kind kind = console_kind::lively) {
   started_page s;
   s.rig = std::make_unique<test::memory_rig>(host, sim_args, test::memory_rig::setup{.wire = test::wire_settings});
   if (!s.rig->console.ready()) return s;
@@ -56,7 +66,14 @@ started_page start_on(QWidget* host, const std::vector<std::string>& sim_args, c
     s.part_shown = QString::fromLatin1(names[static_cast<std::size_t>(*pick_part(names, show.part))]);
   }
   s.read = s.rig->read_console();
-  s.rig->run(settle_steps);
+  if (kind == console_kind::lively) {
+    s.rig->run(settle_steps);
+  } else {
+    QElapsedTimer since;
+    since.start();
+    (void)s.rig->until([&] { return since.elapsed() >= quiet_settle_ms; }, std::numeric_limits<int>::max());
+    QCoreApplication::processEvents();
+  }
   s.picture = host->grab().toImage();
   return s;
 }
@@ -148,17 +165,17 @@ class start_pages_link_test : public QObject, protected test::host_window {
     // same values draw it again pixel for pixel, and other values draw another.
     s.rig.reset();
     renew_host();
-    started_page first = start_on(host_, with_values({}, values.toStdString()), request);
+    started_page first = start_on(host_, with_values({}, values.toStdString()), request, console_kind::quiet);
     QVERIFY(first.read);
     const QImage picture = first.picture;
     first.rig.reset();
     renew_host();
-    started_page again = start_on(host_, with_values({}, values.toStdString()), request);
+    started_page again = start_on(host_, with_values({}, values.toStdString()), request, console_kind::quiet);
     QVERIFY(again.read);
     QVERIFY(again.picture == picture);
     again.rig.reset();
     renew_host();
-    started_page other = start_on(host_, with_values({}, values.toStdString() + "1"), request);
+    started_page other = start_on(host_, with_values({}, values.toStdString() + "1"), request, console_kind::quiet);
     QVERIFY(other.read);
     QVERIFY(other.picture != picture);
     other.rig.reset();
