@@ -17,6 +17,7 @@
 #include "app/media/disk_scanner.h"
 #include "app/media/item_stream.h"
 #include "app/media/media_commands.h"
+#include "app/protocol/media_codes.h"
 
 namespace vorante {
 
@@ -24,22 +25,6 @@ constexpr std::size_t media_report_payload = 12;  // only 17-byte frames carry a
 constexpr uint32_t media_silence_ms = 4000;
 constexpr uint32_t media_user_hold_ms = 2000;
 
-// Play device codes.
-enum media_device_code : uint8_t {
-  play_device_none = 0,
-  play_device_udisk = 2,
-  play_device_recorder = 5,
-  play_device_bluetooth = 6,
-  play_device_usb_audio = 9,
-  play_device_spdif = 10,
-};
-
-constexpr uint8_t transport_idle_state = 1;
-constexpr uint8_t transport_playing_state = 2;
-constexpr uint8_t transport_paused_state = 3;
-constexpr uint8_t transport_recording_state = 5;
-constexpr uint8_t usb_port_udisk = 2;
-constexpr uint8_t usb_port_audio = 4;
 
 // The name of a play device as the log prints it.
 const char* play_device_name(int code);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/media/media_client.h"
+#include "app/protocol/media_codes.h"
 
 namespace vorante {
 
@@ -16,8 +17,7 @@ constexpr int source_recorder = play_device_recorder;
 constexpr int source_bluetooth = play_device_bluetooth;
 constexpr int source_usb_audio = play_device_usb_audio;
 constexpr int source_spdif = play_device_spdif;
-constexpr int spdif_optical_input = 2;
-constexpr int source_optical = source_spdif | spdif_optical_input << 8;
+constexpr int source_optical = media_source_optical;
 
 enum media_view : int { view_player, view_recorder, view_bluetooth, view_optical, view_coax, view_usb_audio, view_count };
 

@@ -5,12 +5,12 @@
 namespace vorante {
 
 bool player_free(const param_store& store) {
-  const uint16_t holder = store.get(media_holder_param);
-  if (!(holder & media_held_bit) || store.get(media_claim_param) == 0) return true;
-  const uint16_t mine = store.get(media_identity_param);
+  const uint16_t holder = store.get(media_holder_id);
+  if (!(holder & media_held_bit) || store.get(media_claim_id) == 0) return true;
+  const uint16_t mine = store.get(media_client_id);
   if ((holder & ~media_held_bit) != (mine & ~media_held_bit)) return false;
   for (int i = 1; i < media_id_words; ++i)
-    if (store.get(media_holder_param + i) != store.get(media_identity_param + i)) return false;
+    if (store.get(media_holder_id + i) != store.get(media_client_id + i)) return false;
   return true;
 }
 

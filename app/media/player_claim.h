@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "app/params/ids.h"
+
 namespace vorante {
 
 class param_store;
 
-constexpr uint16_t media_holder_param = 3181;    // ..3184, bit 15 of the first: held
-constexpr uint16_t media_identity_param = 3185;  // ..3188, this client's identity
-constexpr uint16_t media_claim_param = 3189;
+// The holder and this client's identity are media_id_words from media_holder_id and
+// media_client_id; the claim is media_claim_id.
 constexpr int media_id_words = 4;
 constexpr uint16_t media_held_bit = 0x8000;
 constexpr int media_claim_ms = 1000;

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "tests/ui/page_lookup.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_lookup.h"
+#include "tests/support/page_rig.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"

@@ -23,17 +23,17 @@
 #include <QWidget>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/os/transport_factory.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_lookup.h"
+#include "tests/support/page_lookup.h"
+#include "tests/support/pointer.h"
+#include "tests/ui/program_wiring.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/screens/settings/settings_link.h"
-#include "ui/widgets/toast.h"
 
 namespace vorante::test {
 
@@ -109,22 +109,8 @@ class linked_test : public QObject, protected host_window {
   std::unique_ptr<linked_rig> rig_;
 };
 
-// The program's settings wiring, as main() adds it: console keys, toasts and the settings
-// screens' reports.
-inline void wire_settings(linked_rig& rig) {
-  navigator* nav = rig.nav.get();
-  QObject::connect(&rig.port, &qt_ui_port::surface_key, nav, [nav](uint16_t code) { nav->console_key(code); });
-  QObject::connect(&rig.port, &qt_ui_port::toast, nav,
-                   [](const QString& text, uint16_t colour, int ms) { show_toast(text, colour, ms); });
-  listen_to_settings(rig.port, *nav);
-}
-
-// A click in the middle of `w`; false when it is missing or hidden.
-[[nodiscard]] inline bool click(QWidget* w) {
-  if (w == nullptr || !w->isVisible()) return false;
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  return true;
-}
+// The program's settings wiring, as main() adds it.
+inline void wire_settings(linked_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the simulator holds for `id` (it answers "ID VALUE").
 inline int sim_value(sim_process& sim, unsigned id) {

@@ -8,12 +8,12 @@
 
 #include <filesystem>
 
+#include "app/link/session.h"
 #include "app/media/playlist.h"
-#include "app/protocol/session.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
-#include "tests/unit/media_test_support.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/media_test_support.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/page_table.h"
@@ -228,9 +228,9 @@ class player_page_test : public QObject, test::host_window {
   void another_client_holding_the_player_covers_the_page_and_its_buttons() {
     param_store& store = rig_->session.store;
     // Held by someone else: bit 15 set, claimed, and an identity other than ours.
-    store.set_local(media_holder_param, 0x8000 | 0x1111);
-    store.set_local(media_claim_param, 1);
-    store.set_local(media_identity_param, 0x2222);
+    store.set_local(media_holder_id, 0x8000 | 0x1111);
+    store.set_local(media_claim_id, 1);
+    store.set_local(media_client_id, 0x2222);
     rig_->disk_status(0);
     rig_->open();
     QVERIFY(!rig_->player->usable());
@@ -239,15 +239,15 @@ class player_page_test : public QObject, test::host_window {
     QVERIFY(!rig_->media().scanning());  // no rescan for an unusable player
 
     // Our own identity in the holder words: free.
-    store.set_local(media_holder_param, 0x8000 | 0x2222);
+    store.set_local(media_holder_id, 0x8000 | 0x2222);
     rig_->nav->go_to_strips(0);
     rig_->open();
     QVERIFY(rig_->player->usable());
     QVERIFY(rig_->player->in_use_panel()->isHidden());
-    QCOMPARE(store.get(media_claim_param), uint16_t{1});
+    QCOMPARE(store.get(media_claim_id), uint16_t{1});
     // Taken over by another client while on screen.
-    store.set_local(media_holder_param, 0x8000 | 0x3333);
-    rig_->player->on_param(media_claim_param, 1, true);
+    store.set_local(media_holder_id, 0x8000 | 0x3333);
+    rig_->player->on_param(media_claim_id, 1, true);
     QVERIFY(!rig_->player->usable());
     QVERIFY(rig_->player->in_use_panel()->isVisible());
   }

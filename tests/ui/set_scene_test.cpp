@@ -14,14 +14,14 @@
 #include <iterator>
 
 #include "app/core/log.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_rig.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/pages/page_table.h"

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_rig.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
 #include "ui/platform/input.h"

@@ -10,7 +10,7 @@
 #include "app/media/media_sources.h"
 #include "app/media/player_claim.h"
 #include "app/media/player_rules.h"
-#include "media_test_support.h"
+#include "tests/support/media_test_support.h"
 #include "store_fixture.h"
 
 namespace vorante {
@@ -37,10 +37,10 @@ TEST(player_claim, the_player_is_free_unless_another_client_holds_and_claims_it)
     SCOPED_TRACE(r.name);
     test::store_fixture f;
     for (int i = 0; i < media_id_words; ++i) {
-      f.store.set_local(media_holder_param + i, r.holder[static_cast<std::size_t>(i)]);
-      f.store.set_local(media_identity_param + i, r.mine[static_cast<std::size_t>(i)]);
+      f.store.set_local(media_holder_id + i, r.holder[static_cast<std::size_t>(i)]);
+      f.store.set_local(media_client_id + i, r.mine[static_cast<std::size_t>(i)]);
     }
-    f.store.set_local(media_claim_param, r.claim);
+    f.store.set_local(media_claim_id, r.claim);
     EXPECT_EQ(player_free(f.store), r.free);
   }
 }

@@ -16,7 +16,7 @@
 
 #include "app/os/udp_transport.h"
 #include "app/os/wake_event.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tools/cli/args.h"
 
 namespace vorante::cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/numbers.h"
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_exchange.h"
 #include "app/scenes/scene_file_read.h"

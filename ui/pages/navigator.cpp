@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/assign.h"
-#include "ui/platform/main_loop.h"
 #include "ui/pages/container_page.h"
-#include "ui/screens/mixer/meter_bridge.h"
 #include "ui/pages/page_host.h"
 #include "ui/pages/page_registry.h"
+#include "ui/platform/main_loop.h"
 #include "ui/screens/media/player.h"
+#include "ui/screens/mixer/meter_bridge.h"
 #include "ui/screens/mixer/phones_toast.h"
 #include "ui/screens/mixer/surface_keys.h"
 
@@ -23,8 +23,6 @@ namespace {
 constexpr int bar_argument_fader = 5;
 constexpr int bar_argument_player = 6;
 constexpr int bar_argument_setting = 7;
-
-constexpr int dca_bank = bank_count - 1;
 
 int bank_of_logical(int logical) {
   if (logical < 0 || logical >= logical_count) return no_bank;

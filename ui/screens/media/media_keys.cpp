@@ -1,20 +1,12 @@
 #include "ui/screens/media/media_keys.h"
 
 #include "app/media/media_sources.h"
-#include "app/protocol/session.h"
+#include "app/protocol/console_keys.h"
+#include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/mixer/surface_keys.h"
 
 namespace vorante {
-
-namespace {
-
-constexpr int key_previous = 0;
-constexpr int key_next = 1;
-constexpr int key_play = 2;
-constexpr int key_recorder = 4;
-
-}  // namespace
 
 void install_media_keys(navigator& nav) {
   // The status reports keep the media keys' lights, whether the player page was made or not.
@@ -26,15 +18,15 @@ void install_media_keys(navigator& nav) {
   surface_keys().media = [&nav](int key) {
     media_client& media = nav.session().media;
     switch (key) {
-      case key_previous: media.previous(); break;
-      case key_next: media.next(); break;
-      case key_play:
+      case key_media_previous: media.previous(); break;
+      case key_media_next: media.next(); break;
+      case key_media_play:
         if (media.play_device() == play_device_bluetooth)
           media.bluetooth_play_pause();
         else if (media.play_device() == play_device_udisk)
           media.transport_state() == transport_playing_state ? media.pause() : media.play();
         break;
-      case key_recorder:
+      case key_media_recorder:
         if (media.usb_port_state() == usb_port_udisk) {
           nav.show_player(source_recorder);
           nav.refresh_lights();

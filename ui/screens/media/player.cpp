@@ -7,7 +7,7 @@
 
 #include "app/core/translate.h"
 #include "app/media/player_claim.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
 #include "ui/screens/media/player_parts.h"
@@ -80,7 +80,7 @@ void player_page::page_shown() {
   if (player_free(env_.session.store)) {
     usable_ = true;
     in_use_->hide();
-    env_.session.store.quiet_linked_set(media_claim_param, 1);
+    env_.session.store.quiet_linked_set(media_claim_id, 1);
     if (!claim_timer_.isActive()) claim_timer_.start();
   } else {
     usable_ = false;
@@ -104,7 +104,7 @@ void player_page::open(int argument) {
 }
 
 void player_page::on_param(uint16_t id, uint16_t, bool) {
-  if (id != media_claim_param) return;
+  if (id != media_claim_id) return;
   if (!player_free(env_.session.store) && usable_) {
     usable_ = false;
     in_use_->setGeometry(rect());

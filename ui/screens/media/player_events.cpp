@@ -7,7 +7,7 @@
 #include "app/core/log.h"
 #include "app/core/translate.h"
 #include "app/media/player_rules.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/media/player.h"

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 
 #include "app/media/player_claim.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_table.h"
 #include "ui/screens/media/player.h"
@@ -26,10 +26,10 @@ void player_page::follow_console() {
 
 void player_page::claim_tick() {
   if (env_.nav.is_on_screen(page_player) || media_.scanning()) {
-    env_.session.store.quiet_linked_set(media_claim_param, 1);
+    env_.session.store.quiet_linked_set(media_claim_id, 1);
   } else {
     claim_timer_.stop();
-    env_.session.store.quiet_linked_set(media_claim_param, 0);
+    env_.session.store.quiet_linked_set(media_claim_id, 0);
   }
 }
 

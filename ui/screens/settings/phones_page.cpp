@@ -6,7 +6,7 @@
 
 #include "app/params/names.h"
 #include "app/params/store.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "app/settings/routing_rules.h"
 #include "ui/pages/page_table.h"
 #include "ui/screens/settings/channel_rows.h"

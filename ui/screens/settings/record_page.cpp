@@ -6,8 +6,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/store.h"
-#include "app/protocol/session.h"
 #include "app/settings/routing_rules.h"
 #include "ui/pages/page_table.h"
 #include "ui/screens/settings/record_page.h"

@@ -72,6 +72,7 @@ inline child_process spawn_child(const std::vector<std::string>& args, child_pip
 
 struct process_result {
   int status = -1;  // exit status, or -1 when it did not end by itself
+  int signal = 0;   // the signal that ended it, 0 when it exited or was killed at the limit
   std::string out;
   std::string err;
 };
@@ -122,6 +123,7 @@ process_result run_process(const std::vector<std::string>& args, std::chrono::mi
   }
   ::waitpid(child.pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
 }
 

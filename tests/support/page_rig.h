@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/core/options.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "app/protocol/ui_port.h"
-#include "tests/ui/page_lookup.h"
+#include "tests/support/page_lookup.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 
