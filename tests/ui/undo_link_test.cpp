@@ -10,7 +10,7 @@
 #include "app/protocol/messages.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
-#include "ui/platform/shortcuts.h"
+#include "ui/shell/shortcuts.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"

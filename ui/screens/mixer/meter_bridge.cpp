@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/screens/shared/page_ids.h"
 #include "app/params/names.h"
 #include "app/protocol/session.h"
 #include "ui/foundation/assign.h"

@@ -10,6 +10,7 @@
 namespace vorante {
 
 class navigator;
+class phones_toast;
 
 constexpr uint16_t key_long_press = 0x8000;
 
@@ -24,7 +25,8 @@ struct surface_key_actions {
 
 surface_key_actions& surface_keys();
 
-// Acts on a key; false when the key is the page's to handle.
-bool take_surface_key(navigator& nav, int code);
+// Acts on a key; false when the key is the page's to handle. The headphone key pins and
+// hides `phones`.
+bool take_surface_key(navigator& nav, phones_toast& phones, int code);
 
 }  // namespace vorante

@@ -9,7 +9,7 @@
 #include "app/protocol/session.h"
 #include "app/settings/copy_groups.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
