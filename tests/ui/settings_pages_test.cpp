@@ -222,6 +222,30 @@ class settings_pages_test : public test::host_window_test {
     QCOMPARE(sys->firmware_label()->text(), QString("V2.1.4"));
   }
 
+  // Two programs in one process, as the tests and journeys make them: each console's
+  // reports reach the pages of its own program, not the pages made last.
+  void each_program_reports_to_its_own_system_and_network_pages() {
+    settings_rig first(host_);
+    set_sys_page* first_sys = first.sys();
+    network_page* first_net = first.network();
+    QWidget other_host;
+    other_host.resize(host_->size());
+    settings_rig second(&other_host);
+    set_sys_page* second_sys = second.sys();
+    network_page* second_net = second.network();
+    QVERIFY(first_sys && first_net && second_sys && second_net);
+    first.report("DEVNAME=Stage Left\nFW_VER=V2.1.4\nFW_BUILD=1");
+    first.report("ETH_DHCP=off\nETH_IP=10.0.0.1\n");
+    second.report("DEVNAME=Monitor World\nFW_VER=V3.0.0\nFW_BUILD=2");
+    second.report("ETH_DHCP=off\nETH_IP=10.0.0.2\n");
+    QCOMPARE(first_sys->device_name_label()->text(), QString("Stage Left"));
+    QCOMPARE(first_sys->firmware_label()->text(), QString("V2.1.4"));
+    QCOMPARE(first_net->address_field(false, field_ip)->text(), QString("10.0.0.1"));
+    QCOMPARE(second_sys->device_name_label()->text(), QString("Monitor World"));
+    QCOMPARE(second_sys->firmware_label()->text(), QString("V3.0.0"));
+    QCOMPARE(second_net->address_field(false, field_ip)->text(), QString("10.0.0.2"));
+  }
+
   void grid_buttons_open_their_views_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("view");
