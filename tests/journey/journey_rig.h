@@ -23,7 +23,7 @@
 
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/journey/console.h"
 #include "tests/journey/user.h"
 #include "ui/foundation/fonts.h"

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/editor_nav.h"
-#include "app/protocol/session.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
 #include "ui/pages/container_page.h"

@@ -6,19 +6,19 @@
 // write queue) and the effect return's fader arrive too.
 #include <QtTest>
 
-#include "app/params/convert.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "app/link/session.h"
 #include "app/params/bus_editors.h"
+#include "app/params/convert.h"
+#include "tests/e2e/sim_process.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
 #include "tests/ui/pointer.h"
 #include "ui/foundation/eq_math.h"
-#include "ui/platform/qt_ui_port.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/platform/qt_ui_port.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_cont.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "tests/e2e/frame_log.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/linked_rig.h"

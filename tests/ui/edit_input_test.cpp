@@ -11,12 +11,12 @@
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
-#include "ui/foundation/channel_colours.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
@@ -201,18 +201,18 @@ class edit_input_test : public test::host_window_test {
     editor_clipboard().clear();
     rig.store().set_local(in_id(2, 8), 41);
     edit_input_page* e = rig.open(2);
-    e->console_key(copy_light_key);  // the console's copy key acts as COPY
+    e->console_key(key_copy);  // the console's copy key acts as COPY
     QVERIFY(editor_clipboard().holds(kind_input, 2));
     QVERIFY(copy_badge_shown());
-    QVERIFY(rig.light(copy_light_key));
+    QVERIFY(rig.light(key_copy));
     e = rig.open(6);
     click(e->findChild<QAbstractButton*>("paste"));
     QCOMPARE(int(rig.store().get(in_id(6, 8))), 41);
     QVERIFY(editor_clipboard().empty());
     QVERIFY(!copy_badge_shown());
-    QVERIFY(!rig.light(copy_light_key));
-    QVERIFY(rig.light(paste_light_key));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.light(paste_light_key), 2000);
+    QVERIFY(!rig.light(key_copy));
+    QVERIFY(rig.light(key_paste));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.light(key_paste), 2000);
 
     // COPY twice cancels; a stereo input refuses.
     e->press_copy();

@@ -7,17 +7,17 @@
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/colour.h"
-#include "ui/platform/qt_ui_port.h"
-#include "ui/screens/mixer/group_bar.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/platform/qt_ui_port.h"
+#include "ui/screens/mixer/group_bar.h"
 #include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;

@@ -23,8 +23,8 @@
 #include <QWidget>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/os/transport_factory.h"
-#include "app/protocol/session.h"
 #include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_lookup.h"

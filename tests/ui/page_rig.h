@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/core/options.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "app/protocol/ui_port.h"
 #include "tests/ui/page_lookup.h"
 #include "ui/shell/shell_navigator.h"

@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/levels.h"
 #include "app/params/solo.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_lookup.h"
 #include "ui/foundation/channel_colours.h"
@@ -583,7 +583,6 @@ class pages_test : public test::host_window_test {
   void dca_bank_leaves_the_console_faders_and_keys_on_their_layer() {
     mixer_rig rig(host_);
     control_surface& surface = rig.session.engine.surface();
-    constexpr int dca_bank = bank_count - 1;
     QTest::mouseClick(rig.bar()->tab(1), Qt::LeftButton);
     QTest::mouseClick(rig.bar()->tab(dca_bank), Qt::LeftButton);
     QCOMPARE(rig.nav->current_bank(), dca_bank);

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
+#include "app/link/session.h"
 #include "app/media/playlist.h"
-#include "app/protocol/session.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"

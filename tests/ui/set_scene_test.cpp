@@ -14,9 +14,9 @@
 #include <iterator>
 
 #include "app/core/log.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"

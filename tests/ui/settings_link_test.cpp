@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "app/core/identity.h"
+#include "app/link/session.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
 #include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"

@@ -9,12 +9,13 @@
 #include <QtTest>
 #include <fstream>
 
+#include "app/core/native_config.h"
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/memory_transport.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "app/settings/factory_reset.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_lookup.h"
@@ -22,7 +23,6 @@
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
-#include "app/core/native_config.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/screens/settings/network_page.h"

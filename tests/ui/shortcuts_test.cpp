@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"
 #include "ui/shell/shell_navigator.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "app/core/options.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/page_rig.h"
 #include "ui/foundation/fonts.h"

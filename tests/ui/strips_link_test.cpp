@@ -3,15 +3,15 @@
 // user does on the strips arrives at the console.
 #include <QtTest>
 
+#include "app/link/session.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
 #include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
 #include "tests/ui/pointer.h"
-#include "ui/platform/qt_ui_port.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_main.h"
 #include "ui/widgets/button.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/core/log.h"
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "app/params/solo.h"
 #include "app/protocol/frame.h"
-#include "app/protocol/session.h"
 #include "app/protocol/surface.h"
 #include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"

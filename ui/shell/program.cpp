@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app/core/log.h"
-#include "app/core/startup.h"
+#include "app/link/session.h"
+#include "app/link/startup.h"
 #include "app/os/socket_util.h"
 #include "app/os/transport_factory.h"
-#include "app/protocol/session.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
 #include "ui/platform/main_frame.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/core/steady_clock.h"
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/assign.h"
 #include "ui/pages/container_page.h"
 #include "ui/pages/page_host.h"
@@ -21,8 +21,6 @@ namespace {
 constexpr int bar_argument_fader = 5;
 constexpr int bar_argument_player = 6;
 constexpr int bar_argument_setting = 7;
-
-constexpr int dca_bank = bank_count - 1;
 
 int bank_of_logical(int logical) {
   if (logical < 0 || logical >= logical_count) return no_bank;

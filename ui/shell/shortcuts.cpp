@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
 

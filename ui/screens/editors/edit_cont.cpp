@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
@@ -20,8 +20,8 @@
 #include "ui/screens/editors/editor_parts.h"
 #include "ui/screens/shared/link_state_icon.h"
 #include "ui/widgets/bank_nav.h"
-#include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 

@@ -5,11 +5,11 @@
 #include <QTimer>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
-#include "ui/pages/navigator.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
+#include "ui/pages/navigator.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_fonts.h"
@@ -76,7 +76,7 @@ indicator& state() {
     auto* i = new indicator;
     QObject::connect(&i->light_timer, &QTimer::timeout, [i] {
       i->light_on = !i->light_on;
-      set_light(i->nav, copy_light_key, i->light_on);
+      set_light(i->nav, key_copy, i->light_on);
     });
     QObject::connect(&i->badge_timer, &QTimer::timeout, [i] {
       if (i->badge) i->badge->setVisible(!i->badge->isVisible());
@@ -94,7 +94,7 @@ void copy_indicator_start(navigator& nav, int kind, int index) {
   indicator& s = state();
   s.nav = &nav;
   s.light_on = true;
-  set_light(&nav, copy_light_key, true);
+  set_light(&nav, key_copy, true);
   s.light_timer.start(copy_light_blink_ms);
   delete s.badge.data();
   if (QWidget* host = overlay_host()) {
@@ -112,15 +112,15 @@ void copy_indicator_stop() {
   indicator& s = state();
   s.light_timer.stop();
   s.badge_timer.stop();
-  set_light(s.nav, copy_light_key, false);
+  set_light(s.nav, key_copy, false);
   s.light_on = false;
   delete s.badge.data();
 }
 
 void paste_indicator_flash(navigator& nav) {
-  set_light(&nav, paste_light_key, true);
+  set_light(&nav, key_paste, true);
   QPointer<navigator> n = &nav;
-  QTimer::singleShot(paste_light_ms, [n] { set_light(n, paste_light_key, false); });
+  QTimer::singleShot(paste_light_ms, [n] { set_light(n, key_paste, false); });
 }
 
 namespace {

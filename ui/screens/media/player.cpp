@@ -13,19 +13,19 @@
 
 #include "app/core/log.h"
 #include "app/core/translate.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
+#include "ui/foundation/assign.h"
 #include "ui/foundation/colour.h"
 #include "ui/foundation/fonts.h"
-#include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
-#include "ui/widgets/widget_colours.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
 
 namespace vorante {
 

@@ -5,14 +5,14 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
-#include "ui/screens/shared/colour_picker.h"
-#include "ui/screens/mixer/meter_bridge.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/screens/mixer/meter_bridge.h"
+#include "ui/screens/shared/colour_picker.h"
 #include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"

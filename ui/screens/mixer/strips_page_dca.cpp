@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/dca_strip.h"
 #include "ui/screens/shared/rename.h"

@@ -2,41 +2,19 @@
 
 #include <optional>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
+#include "app/protocol/console_keys.h"
+#include "app/protocol/media_codes.h"
 #include "app/protocol/surface.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
-#include "ui/screens/media/player.h"
 #include "ui/screens/mixer/phones_toast.h"
 
 namespace vorante {
 
 namespace {
-
-enum key_code : int {
-  key_media_first = 0,
-  key_media_play = 2,
-  key_player = 3,
-  key_recorder = 4,        // the media module's, it opens the recorder only with a disk in
-  key_bluetooth = 5,
-  key_phones = 6,
-  key_settings = 7,
-  key_first_select = 9,    // strips 1..8, then MAIN L, MAIN R
-  key_first_solo = 19,
-  key_first_mute = 29,
-  key_first_layer = 39,    // layers 1..4
-  key_first_scene = 43,    // scenes 1..6
-  key_clear_solo = 49,
-  key_lock = 50,
-  key_mute_all = 51,
-  key_unmute_all = 52,
-};
-
-constexpr int strip_keys_per_row = 10;  // eight strips and the two MAIN channels
-constexpr int layer_key_count = 4;
-constexpr int scene_key_count = 6;
 
 enum class strip_row { select, solo, mute };
 
@@ -105,18 +83,18 @@ bool take_surface_key(navigator& nav, phones_toast& toast, int code) {
   if (held) return true;
 
   switch (key) {
-    case key_media_first:
-    case key_media_first + 1:
+    case key_media_previous:
+    case key_media_next:
     case key_media_play:
-    case key_recorder:
+    case key_media_recorder:
       if (surface_keys().media) surface_keys().media(key);
       return true;
-    case key_player:
-      nav.show_player(source_player);
+    case key_media_player:
+      nav.show_player(play_device_udisk);
       nav.refresh_lights();
       return true;
-    case key_bluetooth:
-      nav.show_player(source_bluetooth);
+    case key_media_bluetooth:
+      nav.show_player(play_device_bluetooth);
       nav.refresh_lights();
       return true;
     case key_phones: {

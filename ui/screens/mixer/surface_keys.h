@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/protocol/console_keys.h"
+
 namespace vorante {
 
 class navigator;
 class phones_toast;
 
-constexpr uint16_t key_long_press = 0x8000;
-
 // Filled in by the screens that own these keys; an empty action ignores its keys.
 struct surface_key_actions {
-  std::function<void(int code)> media;                // 0, 1, 2 and 4
-  std::function<void(int scene, bool store)> scene;   // 43..48 -> scene 1..6; held: store
-  std::function<void()> lock;                         // 50: the lock dialog, locking
+  std::function<void(int code)> media;                // previous, next, play, recorder
+  std::function<void(int scene, bool store)> scene;   // scene 1..6; held: store
+  std::function<void()> lock;                         // the lock dialog, locking
   // True while the scene-key lights blink after a recall or store: every key waits.
   std::function<bool()> keys_held;
 };

@@ -15,23 +15,23 @@
 #include <cstdio>
 
 #include "app/core/log.h"
+#include "app/core/safe_file.h"
 #include "app/core/translate.h"
-#include "app/os/safe_file.h"
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/session.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_file_read.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
-#include "ui/widgets/widget_colours.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/widgets/text_entry.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
 
 namespace vorante {
 
@@ -52,7 +52,6 @@ constexpr int lock_type = 1;  // red when set
 constexpr int success_toast_ms = 1000;
 constexpr rgb565 fail_colour = 0xF800;
 constexpr uint16_t current_scene_id = scene_change_marker_id;
-constexpr uint16_t long_press_bit = 0x8000;
 constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
 constexpr const char* scene_suffix = "scn";
 // Live changes after a DIFF come in bursts (a recall, a fader move): the list is made again
@@ -191,7 +190,7 @@ bool key_operation(bool call, int i) {
 }
 
 void set_scene_lights_off(control_surface& surface, uint32_t now) {
-  for (int k = 0; k < scene_key_count; ++k) surface.set_light(scene_key_first + k, false, now);
+  for (int k = 0; k < scene_key_count; ++k) surface.set_light(key_first_scene + k, false, now);
 }
 
 void blink_tick() {
@@ -199,7 +198,7 @@ void blink_tick() {
   if (!st.nav) return;
   control_surface& surface = st.nav->session().engine.surface();
   const uint32_t now = st.nav->now();
-  surface.set_light(scene_key_first + st.blink_key, (st.blink_left & 1) != 0, now);
+  surface.set_light(key_first_scene + st.blink_key, (st.blink_left & 1) != 0, now);
   if (st.blink_left > 1) {
     --st.blink_left;
     return;
@@ -207,7 +206,7 @@ void blink_tick() {
   stop_ticker(st.blink);
   set_scene_lights_off(surface, now);
   const uint16_t current = st.nav->session().store.get(current_scene_id);
-  if (current >= 1 && current <= scene_key_count) surface.set_light(scene_key_first + current - 1, true, now);
+  if (current >= 1 && current <= scene_key_count) surface.set_light(key_first_scene + current - 1, true, now);
 }
 
 void start_blink(int k) {
@@ -300,13 +299,13 @@ void set_scene_key_lock(bool locked) {
 
 void scene_key_pressed(int code) {
   if (scene_key_blinking()) return;
-  const int k = (code & ~long_press_bit) - scene_key_first;
+  const int k = (code & ~key_long_press) - key_first_scene;
   if (k < 0 || k >= scene_key_count) return;
   if (state().key_lock) {
     log_print("scene key is locked!\n");
     return;
   }
-  if (code & long_press_bit) {
+  if (code & key_long_press) {
     if (save_scene(k)) start_blink(k);
     log_print("save scene %d\n", k + 1);
   } else if (call_scene(k)) {
@@ -317,7 +316,7 @@ void scene_key_pressed(int code) {
 void install_scene_keys(navigator& nav) {
   state().nav = &nav;
   surface_keys().scene = [](int scene, bool store) {
-    scene_key_pressed((scene_key_first + scene - 1) | (store ? long_press_bit : 0));
+    scene_key_pressed((key_first_scene + scene - 1) | (store ? key_long_press : 0));
   };
   surface_keys().keys_held = [] { return scene_key_blinking(); };
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/console_keys.h"
 #include "app/scenes/scene_exchange.h"
 #include "ui/foundation/colour.h"
 #include "ui/pages/page.h"
@@ -40,8 +41,6 @@ constexpr int scene_overlay_tick = 4;
 constexpr int scene_last_tick = 48;
 constexpr int scene_fail_shown_ms = 1000;
 constexpr int scene_import_poll_ms = 20;
-constexpr int scene_key_count = 6;
-constexpr int scene_key_first = 43;
 constexpr int scene_blink_ms = 200;
 constexpr int scene_blink_steps = 25;
 constexpr rgb565 scene_row_background = 0x52CB;

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/names.h"
 #include "app/params/store.h"
-#include "app/protocol/session.h"
 #include "app/settings/routing_rules.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/routing_pages.h"

@@ -9,8 +9,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/session.h"
 #include "app/settings/settings_rules.h"
 #include "ui/foundation/res_images.h"
 #include "ui/pages/named_button.h"

@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 
 #include "app/core/identity.h"
+#include "app/core/native_config.h"
+#include "app/link/session.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/session.h"
 #include "app/settings/settings_rules.h"
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
-#include "app/core/native_config.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"

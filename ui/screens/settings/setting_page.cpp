@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/settings_widgets.h"

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <string>
 
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_entry.h"

@@ -1,4 +1,4 @@
-#include "app/core/startup.h"
+#include "app/link/startup.h"
 
 #include <cstdio>
 #include <filesystem>

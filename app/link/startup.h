@@ -1,5 +1,6 @@
 // The start-up sequence that needs no window, in the order the program runs it. The
-// desktop program calls these around its own window and UI steps.
+// desktop program calls these around its own window and UI steps. It lives beside the
+// session because it makes the default image and reports on the store.
 #pragma once
 
 #include <functional>

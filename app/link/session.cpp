@@ -1,4 +1,4 @@
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 
 #include "app/core/identity.h"
 

@@ -1,4 +1,4 @@
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

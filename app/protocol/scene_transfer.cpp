@@ -1,4 +1,4 @@
-#include "app/scenes/scene_transfer.h"
+#include "app/protocol/scene_transfer.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,7 @@
 // The link side of the program in one piece: the parameter store, the synchronisation
-// engine and the configuration-text handlers, wired to each other. The desktop program
-// and the command-line client each hold one.
+// engine, the configuration-text handlers and the media client, wired to each other. It
+// sits above every other part of the core, so that none of them needs to know the others.
+// The desktop program and the command-line client each hold one.
 #pragma once
 
 #include "app/core/options.h"
