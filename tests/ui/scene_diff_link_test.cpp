@@ -6,7 +6,7 @@
 #include "app/params/convert.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_list.h"

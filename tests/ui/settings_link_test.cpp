@@ -14,15 +14,16 @@
 
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/settings/network_page.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
-#include "ui/screens/settings/settings_link.h"
+#include "ui/shell/settings_link.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"
 #include "ui/widgets/routing_matrix.h"
@@ -35,7 +36,7 @@ namespace {
 
 set_sys_page* open_sys(test::memory_rig& rig) {
   rig.nav->show_by_name("set_sys", 0);
-  return system_page();
+  return qobject_cast<set_sys_page*>(rig.nav->made_page(page_set_sys));
 }
 
 using test::click;
@@ -138,7 +139,7 @@ class settings_link_test : public test::memory_linked_test {
 
   void wired_settings_are_applied_and_read_back() {
     rig_->nav->show_by_name("network", 0);
-    network_page* net = network_settings_page();
+    auto* net = qobject_cast<network_page*>(rig_->nav->made_page(page_network));
     QVERIFY(net);
     LINK_TRY_COMPARE(*rig_, net->address_field(false, field_ip)->text(), QString("192.168.1.120"));
     QVERIFY(net->dhcp_box(false)->isChecked());

@@ -26,7 +26,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
 #include "ui/pages/page_registry.h"
-#include "ui/platform/start_pages.h"
+#include "ui/shell/start_pages.h"
 
 using namespace vorante;
 

@@ -22,8 +22,9 @@
 #include "app/protocol/surface.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/media/player.h"
@@ -43,9 +44,9 @@ constexpr unsigned barrier_id = 2772;
 // the surface taken over so that the key lights are computed and sent.
 void wire_surface(test::memory_rig& rig) {
   test::wire_settings(rig);
-  navigator* nav = rig.nav.get();
+  shell_navigator* nav = rig.nav.get();
   rig.port.set_surface_state_source([nav] { return nav->surface_state(); });
-  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &navigator::console_encoder);
+  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &shell_navigator::console_encoder);
   QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, nav, [](bool locked) { set_scene_key_lock(locked); });
   install_scene_keys(*nav);
   install_media_keys(*nav);
@@ -91,7 +92,7 @@ class surface_keys_test : public test::memory_linked_test {
   // --- what the rows use ----------------------------------------------------------------
 
   param_store& store() { return rig_->session.store; }
-  navigator& nav() { return *rig_->nav; }
+  shell_navigator& nav() { return *rig_->nav; }
   control_surface& surface() { return rig_->session.engine.surface(); }
   media_client& media() { return rig_->session.media; }
   int sim(unsigned id) { return sim_->value(id); }

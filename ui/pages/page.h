@@ -15,7 +15,7 @@ class link_session;
 class navigator;
 
 // What a page may use: the store and the engine of the link, and the navigation (bank,
-// page changes, the shared mixer objects).
+// page changes, the shared mixer objects), which the shell owns.
 struct page_env {
   link_session& session;
   navigator& nav;
@@ -44,6 +44,10 @@ class page : public QWidget {
     (void)part;
     return false;
   }
+
+  // The media source the page shows, for the media keys' lights; 0 for a page that shows
+  // none.
+  virtual int media_source_shown() const { return 0; }
 
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }

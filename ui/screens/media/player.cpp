@@ -18,7 +18,7 @@
 #include "ui/foundation/colour.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/widgets/disc.h"

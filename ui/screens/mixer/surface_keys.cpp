@@ -68,7 +68,7 @@ surface_key_actions& surface_keys() {
   return actions;
 }
 
-bool take_surface_key(navigator& nav, int code) {
+bool take_surface_key(navigator& nav, phones_toast& toast, int code) {
   link_session& s = nav.session();
   if (s.engine.console_locked()) return true;
   if (surface_keys().keys_held && surface_keys().keys_held()) return true;
@@ -98,7 +98,6 @@ bool take_surface_key(navigator& nav, int code) {
       nav.refresh_lights();
       return true;
     case key_phones: {
-      phones_toast& toast = nav.phones();
       const bool pin = !toast.pinned();
       s.engine.surface().set_light(key_phones, pin, nav.now());
       if (pin) {

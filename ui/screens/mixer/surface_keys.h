@@ -12,6 +12,7 @@
 namespace vorante {
 
 class navigator;
+class phones_toast;
 
 // Filled in by the screens that own these keys; an empty action ignores its keys.
 struct surface_key_actions {
@@ -24,7 +25,8 @@ struct surface_key_actions {
 
 surface_key_actions& surface_keys();
 
-// Acts on a key; false when the key is the page's to handle.
-bool take_surface_key(navigator& nav, int code);
+// Acts on a key; false when the key is the page's to handle. The headphone key pins and
+// hides `phones`.
+bool take_surface_key(navigator& nav, phones_toast& phones, int code);
 
 }  // namespace vorante

@@ -24,7 +24,7 @@
 #include "app/scenes/scene_file_read.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/widgets/text_entry.h"
 #include "ui/widgets/text_list.h"

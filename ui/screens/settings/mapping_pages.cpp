@@ -8,7 +8,7 @@
 #include "app/params/names.h"
 #include "app/params/store.h"
 #include "app/settings/routing_rules.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"
