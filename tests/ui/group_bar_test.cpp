@@ -16,6 +16,7 @@
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/shell/services.h"
 #include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
@@ -30,13 +31,14 @@ struct rig {
   qt_ui_port port;
   link_session session{options, port};
   page_registry registry;
+  shell_services services{session};
   std::unique_ptr<navigator> nav;
   group_bar* bar = nullptr;
   int dialogs_opened = 0;
 
   explicit rig(QWidget* host) {
     session.store.load_defaults();
-    nav = std::make_unique<navigator>(session, registry);
+    nav = std::make_unique<navigator>(session, registry, services.refs());
     nav->set_connect_dialog_opener([this] { ++dialogs_opened; });
     bar = new group_bar(*nav, host);
     bar->setGeometry(0, 0, 1272, group_bar_height);

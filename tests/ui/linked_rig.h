@@ -33,6 +33,7 @@
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/settings/settings_link.h"
+#include "ui/shell/services.h"
 #include "ui/widgets/toast.h"
 
 namespace vorante::test {
@@ -51,6 +52,7 @@ struct linked_rig {
   link_session session{options, port};
   console_target console;
   page_registry registry;
+  std::unique_ptr<shell_services> services;
   std::unique_ptr<navigator> nav;
   std::unique_ptr<main_loop> loop;
 
@@ -68,7 +70,8 @@ struct linked_rig {
     session.engine.set_wake(wake_main_loop);
     session.engine.open_link();
 
-    nav = std::make_unique<navigator>(session, registry, how.clock);
+    services = std::make_unique<shell_services>(session, how.clock);
+    nav = std::make_unique<navigator>(session, registry, services->refs(), how.clock);
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
     QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &navigator::show_link_state);

@@ -20,6 +20,7 @@
 #include "ui/pages/container_page.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/shell/services.h"
 #include "ui/pages/page_table.h"
 #include "ui/platform/input.h"
 #include "ui/screens/mixer/brief_cont.h"
@@ -69,6 +70,7 @@ struct mixer_rig {
   page_registry registry;
   event_log log;
   uint32_t now = 1000;
+  shell_services services{session, [this] { return now; }};
   std::unique_ptr<navigator> nav;
 
   explicit mixer_rig(QWidget* host) {
@@ -76,7 +78,7 @@ struct mixer_rig {
     for (int id : {page_brief_channel, page_brief_fader, page_player, page_setting, page_edit_input, page_edit_efx,
                    page_edit_output, page_edit_dca})
       registry.set_factory(id, recorder(log));
-    nav = std::make_unique<navigator>(session, registry, [this] { return now; });
+    nav = std::make_unique<navigator>(session, registry, services.refs(), [this] { return now; });
     test::show_root(*nav, host);
   }
 

@@ -20,6 +20,7 @@
 #include "tests/ui/page_lookup.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/shell/services.h"
 #include "ui/pages/page_table.h"
 #include "app/core/native_config.h"
 #include "ui/platform/qt_ui_port.h"
@@ -44,6 +45,7 @@ struct settings_rig {
   std::unique_ptr<link_session> session;
   memory_transport* link = nullptr;
   page_registry registry;
+  std::unique_ptr<shell_services> services;
   std::unique_ptr<navigator> nav;
 
   settings_rig(QWidget* host, bool factory_mode = false) {
@@ -56,7 +58,8 @@ struct settings_rig {
     });
     session->engine.open_link();
     session->engine.enable();
-    nav = std::make_unique<navigator>(*session, registry);
+    services = std::make_unique<shell_services>(*session);
+    nav = std::make_unique<navigator>(*session, registry, services->refs());
     listen_to_settings(port, *nav);
     test::show_root(*nav, host);
   }
@@ -537,14 +540,14 @@ class settings_pages_test : public test::host_window_test {
 
   void lock_key_locks_once() {
     settings_rig rig(host_);
-    QVERIFY(surface_keys().lock);
+    QVERIFY(rig.services->keys.lock);
     rig.forget_sent();
-    surface_keys().lock();
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command), std::vector<std::string>{"CMD=FORCELOCK\nLOCK=ON"});
     QVERIFY(lock_dialog().dialog->isVisible());
     QVERIFY(!lock_dialog().cancel->isVisible());
     QVERIFY(console_lock_flag());
-    surface_keys().lock();
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command).size(), std::size_t(1));
     hide_lock_dialog();
   }

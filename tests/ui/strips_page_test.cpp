@@ -22,6 +22,7 @@
 #include "ui/pages/container_page.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/shell/services.h"
 #include "ui/screens/mixer/meter_bridge.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_dca.h"
@@ -71,12 +72,13 @@ struct strips_rig {
   link_session session{options, port};
   page_registry registry;
   uint32_t now = 1000;
+  shell_services services{session, [this] { return now; }};
   std::unique_ptr<navigator> nav;
 
   explicit strips_rig(QWidget* host) {
     session.store.load_defaults();
     registry.set_factory(page_brief_channel, create_strips_page);
-    nav = std::make_unique<navigator>(session, registry, [this] { return now; });
+    nav = std::make_unique<navigator>(session, registry, services.refs(), [this] { return now; });
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
     test::show_root(*nav, host);

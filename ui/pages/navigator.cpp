@@ -33,9 +33,9 @@ int bank_of_logical(int logical) {
 
 }  // namespace
 
-navigator::navigator(link_session& session, const page_registry& registry, clock_fn clock)
+navigator::navigator(link_session& session, const page_registry& registry, page_services services, clock_fn clock)
     : session_(session), registry_(registry), clock_(clock ? std::move(clock) : clock_fn(steady_ms)),
-      env_{session, *this} {}
+      env_{session, *this, services} {}
 
 navigator::~navigator() = default;
 
@@ -196,7 +196,7 @@ void navigator::editor_channel_changed(int kind, int index) {
 }
 
 void navigator::console_key(int key) {
-  if (take_surface_key(*this, key)) return;
+  if (take_surface_key(*this, env_.services.keys, key)) return;
   if (root_ && root_->current()) root_->current()->console_key(key);
 }
 

@@ -29,7 +29,7 @@ class navigator : public QObject {
 
   // The clock is the one the engine steps with (the key-light timer is measured on it);
   // the pages time themselves on it too, through now().
-  navigator(link_session& session, const page_registry& registry, clock_fn clock = {});
+  navigator(link_session& session, const page_registry& registry, page_services services, clock_fn clock = {});
   ~navigator() override;
 
   link_session& session() { return session_; }

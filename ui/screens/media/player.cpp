@@ -21,7 +21,7 @@
 #include "ui/pages/page_table.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/media/player_parts.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/pages/surface_key_actions.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
@@ -47,7 +47,9 @@ constexpr int menu_width = 200;
 constexpr int key_previous = 0;
 constexpr int key_next = 1;
 constexpr int key_play = 2;
+constexpr int key_player = 3;
 constexpr int key_recorder = 4;
+constexpr int key_bluetooth = 5;
 
 constexpr const char* icon_play = "res/media/png_icon_play.png";
 constexpr const char* icon_pause = "res/media/png_icon_pause.png";
@@ -463,7 +465,7 @@ void player_page::on_folder_file(const folder_node& f, std::string_view name, ui
   }
 }
 
-void install_media_keys(navigator& nav) {
+void install_media_keys(navigator& nav, surface_key_actions& keys) {
   // Until the player page is made and takes the media events over, the status reports
   // still keep the media keys' lights.
   media_events lights_only;
@@ -471,7 +473,7 @@ void install_media_keys(navigator& nav) {
     nav.session().engine.surface().media_lights(nav.now(), nav.surface_state());
   };
   nav.session().media.set_events(std::move(lights_only));
-  surface_keys().media = [&nav](int key) {
+  keys.media = [&nav](int key) {
     media_client& media = nav.session().media;
     switch (key) {
       case key_previous: media.previous(); break;
@@ -487,6 +489,14 @@ void install_media_keys(navigator& nav) {
           nav.show_player(source_recorder);
           nav.refresh_lights();
         }
+        break;
+      case key_player:
+        nav.show_player(source_player);
+        nav.refresh_lights();
+        break;
+      case key_bluetooth:
+        nav.show_player(source_bluetooth);
+        nav.refresh_lights();
         break;
       default: break;
     }

@@ -8,7 +8,6 @@
 #include "app/protocol/surface.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
-#include "ui/screens/media/player.h"
 #include "ui/screens/mixer/phones_toast.h"
 
 namespace vorante {
@@ -85,20 +84,15 @@ bool strip_key(navigator& nav, strip_row row, int column, int code) {
 
 }  // namespace
 
-surface_key_actions& surface_keys() {
-  static surface_key_actions actions;
-  return actions;
-}
-
-bool take_surface_key(navigator& nav, int code) {
+bool take_surface_key(navigator& nav, const surface_key_actions& actions, int code) {
   link_session& s = nav.session();
   if (s.engine.console_locked()) return true;
-  if (surface_keys().keys_held && surface_keys().keys_held()) return true;
+  if (actions.keys_held && actions.keys_held()) return true;
 
   const bool held = (code & key_long_press) != 0;
   const int key = code & ~key_long_press;
   if (key >= key_first_scene && key < key_first_scene + scene_key_count) {
-    if (surface_keys().scene) surface_keys().scene(key - key_first_scene + 1, held);
+    if (actions.scene) actions.scene(key - key_first_scene + 1, held);
     return true;
   }
   // A long press means something only on the scene keys.
@@ -108,16 +102,10 @@ bool take_surface_key(navigator& nav, int code) {
     case key_media_first:
     case key_media_first + 1:
     case key_media_play:
-    case key_recorder:
-      if (surface_keys().media) surface_keys().media(key);
-      return true;
     case key_player:
-      nav.show_player(source_player);
-      nav.refresh_lights();
-      return true;
+    case key_recorder:
     case key_bluetooth:
-      nav.show_player(source_bluetooth);
-      nav.refresh_lights();
+      if (actions.media) actions.media(key);
       return true;
     case key_phones: {
       phones_toast& toast = nav.phones();
@@ -139,8 +127,8 @@ bool take_surface_key(navigator& nav, int code) {
       for_each_global_channel([&s](int kind, int index) { solo_write(s.store, kind, index, false); });
       return true;
     case key_lock:
-      if (!surface_keys().lock) return true;
-      surface_keys().lock();
+      if (!actions.lock) return true;
+      actions.lock();
       // Locked from now on, not only once the console reports it: the keys, faders and
       // encoders stop at once, and the lock key's light comes on.
       s.engine.messages().hold_locked();

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "ui/pages/surface_key_actions.h"
 
 namespace vorante {
 
@@ -13,18 +14,7 @@ class navigator;
 
 constexpr uint16_t key_long_press = 0x8000;
 
-// Filled in by the screens that own these keys; an empty action ignores its keys.
-struct surface_key_actions {
-  std::function<void(int code)> media;                // 0, 1, 2 and 4
-  std::function<void(int scene, bool store)> scene;   // 43..48 -> scene 1..6; held: store
-  std::function<void()> lock;                         // 50: the lock dialog, locking
-  // True while the scene-key lights blink after a recall or store: every key waits.
-  std::function<bool()> keys_held;
-};
-
-surface_key_actions& surface_keys();
-
 // Acts on a key; false when the key is the page's to handle.
-bool take_surface_key(navigator& nav, int code);
+bool take_surface_key(navigator& nav, const surface_key_actions& actions, int code);
 
 }  // namespace vorante

@@ -2,7 +2,7 @@
 
 #include "ui/pages/navigator.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/pages/surface_key_actions.h"
 #include "ui/screens/settings/network_page.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
@@ -31,7 +31,7 @@ void listen_to_settings(qt_ui_port& port, navigator& nav) {
   QObject::connect(&port, &qt_ui_port::password_set, &nav, [] { hide_password_dialog(); });
   QObject::connect(&port, &qt_ui_port::factory_reset, &nav, [] { close_factory_reset(); });
   QObject::connect(&port, &qt_ui_port::console_lock, &nav, [](bool locked) { console_lock_changed(locked); });
-  surface_keys().lock = [] { open_lock_dialog(true, true); };
+  nav.env().services.keys.lock = [] { open_lock_dialog(true, true); };
 }
 
 }  // namespace vorante
