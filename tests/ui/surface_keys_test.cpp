@@ -221,8 +221,6 @@ class surface_keys_test : public test::linked_test {
     open_link({}, how);
   }
   void cleanup() {
-    hide_lock_dialog();
-    editor_clipboard().clear();
     close_link();
     set_log_stream(stdout);
     std::fclose(log_);
@@ -505,9 +503,9 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
 
       // --- keys for the page on screen ---
       {"53 goes to the input editor (copy)", [](t& f) { f.press("key 9"); }, "key 53",
-       [](t&) { return editor_clipboard().holds(kind_input, 0); }, {9}, {}},
+       [](t& f) { return f.rig_->services->clipboard.clip().holds(kind_input, 0); }, {9}, {}},
       {"53 on the strips page changes nothing", keep_values, "key 53",
-       [nothing_changed](t& f) { return editor_clipboard().empty() && nothing_changed(f); }, {}, {}},
+       [nothing_changed](t& f) { return f.rig_->services->clipboard.clip().empty() && nothing_changed(f); }, {}, {}},
   };
   return cases;
 }

@@ -13,7 +13,9 @@ namespace vorante {
 
 class link_session;
 class navigator;
+class editor_clipboard;
 class scene_service;
+class security_dialogs;
 struct surface_key_actions;
 
 // The objects the pages of one program share, in place of process-wide state: the shell
@@ -23,6 +25,10 @@ struct page_services {
   surface_key_actions& keys;
   // CALL and SAVE of a scene, and the console's scene keys.
   scene_service& scenes;
+  // The channel editors' copy clipboard and its indicators.
+  editor_clipboard& clipboard;
+  // The lock, password and factory reset dialogs.
+  security_dialogs& dialogs;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

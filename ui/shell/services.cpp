@@ -6,8 +6,16 @@
 
 namespace vorante {
 
+namespace {
+
+shell_services::clock_fn or_steady(shell_services::clock_fn clock) {
+  return clock ? std::move(clock) : shell_services::clock_fn(steady_ms);
+}
+
+}  // namespace
+
 shell_services::shell_services(link_session& session, clock_fn clock)
-    : scenes(session, clock ? std::move(clock) : clock_fn(steady_ms)) {
+    : scenes(session, or_steady(clock)), clipboard(session, or_steady(clock)), dialogs(session) {
   // The scene keys work whether the scene page was ever made or not.
   keys.scene = [this](int scene, bool store) {
     scenes.key_pressed((scene_key_first + scene - 1) | (store ? scene_key_held : 0));

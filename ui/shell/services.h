@@ -9,7 +9,9 @@
 
 #include "ui/pages/page.h"
 #include "ui/pages/surface_key_actions.h"
+#include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/scenes/scene_service.h"
+#include "ui/screens/settings/security_dialogs.h"
 
 namespace vorante {
 
@@ -24,10 +26,12 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs}; }
 
   surface_key_actions keys;
   scene_service scenes;
+  editor_clipboard clipboard;
+  security_dialogs dialogs;
 };
 
 }  // namespace vorante

@@ -11,7 +11,7 @@
 namespace vorante {
 
 void listen_to_settings(qt_ui_port& port, navigator& nav) {
-  attach_security_dialogs(nav);
+  security_dialogs& dialogs = nav.env().services.dialogs;
   // Each goes to its page only while the page exists.
   QObject::connect(&port, &qt_ui_port::device_name, &nav, [](const QString& text) {
     if (set_sys_page* p = system_page()) p->set_device_name_text(text);
@@ -28,10 +28,10 @@ void listen_to_settings(qt_ui_port& port, navigator& nav) {
   QObject::connect(&port, &qt_ui_port::network_names, &nav, [](const QStringList& names) {
     if (network_page* p = network_settings_page()) p->set_network_list(names);
   });
-  QObject::connect(&port, &qt_ui_port::password_set, &nav, [] { hide_password_dialog(); });
-  QObject::connect(&port, &qt_ui_port::factory_reset, &nav, [] { close_factory_reset(); });
-  QObject::connect(&port, &qt_ui_port::console_lock, &nav, [](bool locked) { console_lock_changed(locked); });
-  nav.env().services.keys.lock = [] { open_lock_dialog(true, true); };
+  QObject::connect(&port, &qt_ui_port::password_set, &nav, [&dialogs] { dialogs.hide_password_dialog(); });
+  QObject::connect(&port, &qt_ui_port::factory_reset, &nav, [&dialogs] { dialogs.close_factory_reset(); });
+  QObject::connect(&port, &qt_ui_port::console_lock, &nav, [&dialogs](bool locked) { dialogs.console_lock_changed(locked); });
+  nav.env().services.keys.lock = [&dialogs] { dialogs.open_lock_dialog(true, true); };
 }
 
 }  // namespace vorante
