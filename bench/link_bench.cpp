@@ -21,7 +21,7 @@
 #include "app/params/ids.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace {
 

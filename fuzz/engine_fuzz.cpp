@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the synchronisation engine as a transport would deliver them.
-#include "fuzz/engine_harness.h"
+#include "tests/support/engine_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   vorante::set_log_stream(nullptr);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/core/log.h"
-#include "fuzz/media_harness.h"
+#include "tests/support/media_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorante::set_log_stream(nullptr);

@@ -14,7 +14,7 @@
 
 #include "app/core/log.h"
 #include "app/scenes/scene_file_read.h"
-#include "fuzz/scene_import_harness.h"
+#include "tests/support/scene_import_harness.h"
 
 namespace {
 

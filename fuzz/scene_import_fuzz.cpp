@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/core/log.h"
-#include "fuzz/scene_import_harness.h"
+#include "tests/support/scene_import_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   vorante::set_log_stream(nullptr);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/core/log.h"
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 
 namespace vorante {
 namespace {

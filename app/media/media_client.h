@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/media/item_stream.h"
+#include "app/protocol/media_codes.h"
 
 namespace vorante {
 
@@ -23,22 +24,6 @@ constexpr uint32_t media_user_hold_ms = 2000;
 constexpr uint32_t scanner_retry_ms = 2000;
 constexpr int scanner_max_retries = 10;
 constexpr uint32_t scanner_empty_wait_ms = 100;
-
-// Play device codes.
-enum media_device_code : uint8_t {
-  play_device_none = 0,
-  play_device_udisk = 2,
-  play_device_recorder = 5,
-  play_device_bluetooth = 6,
-  play_device_usb_audio = 9,
-  play_device_spdif = 10,
-};
-
-constexpr uint8_t transport_idle_state = 1;
-constexpr uint8_t transport_playing_state = 2;
-constexpr uint8_t transport_recording_state = 5;
-constexpr uint8_t usb_port_udisk = 2;
-constexpr uint8_t usb_port_audio = 4;
 
 // How far a walk may go. A disk past these is too large to list, whatever it answers: the
 // walk ends and keeps what it found. The console counts songs in 16 bits.

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/core/log.h"
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 
 namespace vorante {
 

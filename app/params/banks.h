@@ -11,6 +11,8 @@ namespace vorante {
 
 constexpr int bank_count = 5;
 constexpr int max_bank_slots = 8;
+// The last bank holds the DCAs: the console's faders and strip keys have no layer for it.
+constexpr int dca_bank = bank_count - 1;
 
 struct fader_bank {
   std::string_view name;

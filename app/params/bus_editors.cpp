@@ -49,7 +49,7 @@ bool bus_encoder_moves(int encoder, int code) {
     case 0: return true;
     case 3: return code == 80 || code == 82;
     case 4: return code >= 84 && code <= 108 && code % 4 == 0;
-    case 5: return code >= 69 && code <= 72;
+    case 5: return code >= code_bus_comp_ratio && code <= code_bus_comp_threshold;
     default: return false;
   }
 }

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/core/crc16.h"
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 #include "app/params/ids.h"
 
 namespace vorante {

@@ -20,22 +20,41 @@ constexpr uint16_t probe_id = 0;
 constexpr uint16_t online_lock_poll_id = 1;
 constexpr uint16_t first_meter_id = 2;
 constexpr uint16_t last_meter_id = 53;
+constexpr uint16_t factory_reset_id = 56;       // written with factory_reset_value, the console
+constexpr uint16_t factory_reset_value = 0x55AA; // restores its factory settings
 constexpr uint16_t selected_channel_id = 58;
 constexpr uint16_t main_l_fader_id = 2548;
 constexpr uint16_t main_r_fader_id = 2657;
 constexpr uint16_t main_l_solo_id = 2560;
 constexpr uint16_t main_r_solo_id = 2670;
 constexpr uint16_t headphone_level_id = 2767;
+// The recorder, 16 tracks: record track t's source channel + 1, playback track t's
+// destination channel + 1, the record and playback levels in percent, and the playback
+// switches (the recorder aux words).
+constexpr int rec_track_count = 16;
+constexpr uint16_t rec_in_base_id = 2783;
+constexpr uint16_t rec_out_base_id = 2799;
+constexpr uint16_t rec_level_base_id = 2815;
+constexpr uint16_t play_level_base_id = 2831;
+constexpr uint16_t rec_aux_base_id = 2847;
+constexpr int rec_aux_count = rec_track_count;
 constexpr uint16_t scene_change_marker_id = 3007;
 constexpr uint16_t input_stereo_bits_id = 3055;
 constexpr uint16_t output_stereo_bits_id = 3056;
 constexpr uint16_t send_mode_base_id = 3091;
+constexpr uint16_t last_send_mode_id = 3096;
 constexpr uint16_t fx_value_base_id = 3097;   // effect code 216 of returns 0 and 1
 constexpr uint16_t colour_base_id = 3110;     // + logical channel
+constexpr uint16_t last_colour_word_id = 3174;  // the colours and the words after them, refreshed with them
 constexpr uint16_t first_status_word_id = 3178;
 constexpr uint16_t last_status_word_id = 3191;
 constexpr uint16_t main_level_percent_id = 3179;
 constexpr uint16_t headphone_percent_id = 3180;
+// The media player's claim: who holds it (four words, bit 15 of the first set while held),
+// the identity the console gives this client (four words), and the client's claim.
+constexpr uint16_t media_holder_id = 3181;
+constexpr uint16_t media_client_id = 3185;
+constexpr uint16_t media_claim_id = 3189;
 constexpr uint16_t lock_state_id = 3190;
 constexpr uint16_t end_marker_id = 3517;
 
@@ -128,11 +147,20 @@ constexpr int code_input_comp_gain = 35;
 
 // Output bus codes.
 constexpr int code_bus_fader = 62;
+constexpr int code_bus_phase = 63;
 constexpr int code_bus_on = 64;
+constexpr int code_bus_delay = 67;
 constexpr int code_bus_comp_on = 68;
+constexpr int code_bus_comp_ratio = 69;
+constexpr int code_bus_comp_attack = 70;
+constexpr int code_bus_comp_release = 71;
+constexpr int code_bus_comp_threshold = 72;
+constexpr int code_bus_comp_gain = 73;
 constexpr int code_bus_solo_l = 74;
 constexpr int code_bus_solo_r = 75;
-constexpr int code_bus_filters = 79;
+constexpr int code_bus_geq_on = 76;
+constexpr int code_bus_peq_bypass = 77;
+constexpr int code_bus_filters = 79;        // high-pass type at 79, low-pass type at 81
 constexpr int code_bus_bands = 83;          // parametric
 constexpr int bus_band_count = 7;
 constexpr int code_bus_graphic_bands = 111;
@@ -146,6 +174,7 @@ constexpr int code_fx_main_l_send = 181;
 constexpr int code_fx_main_r_send = 182;
 constexpr int code_fx_solo_l = 183;
 constexpr int code_fx_solo_r = 184;
+constexpr int code_fx_bypass = 185;
 constexpr int code_fx_filters = 187;
 constexpr int code_fx_bands = 191;          // untyped
 constexpr int fx_band_count = 5;
@@ -158,7 +187,8 @@ constexpr int code_dca_switch = 217;
 constexpr int code_dca_fader = 218;
 constexpr int code_dca_on = 219;
 constexpr int code_dca_solo = 220;
-constexpr int code_dca_members = 221;
+constexpr int code_dca_members = 221;      // membership words 221..224
+constexpr int code_dca_last_member = 224;
 constexpr int code_mute_active = 226;
 constexpr int code_mute_members = 227;
 constexpr int code_phantom_active = 231;

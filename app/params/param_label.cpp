@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/core/id_names.h"
+#include "app/params/convert.h"
 #include "app/params/names.h"
 
 namespace vorante {
@@ -246,6 +247,17 @@ std::string param_text(unsigned id) {
   const param_label l = label_of(id);
   if (l.kind == kind_global) return l.parameter;
   return label_channel_text(l) + " " + l.parameter;
+}
+
+std::string scene_value_text(std::span<const uint16_t> values, unsigned id) {
+  const auto value_at = [&](unsigned at) -> uint16_t { return at < values.size() ? values[at] : 0; };
+  const uint16_t raw = value_at(id);
+  const param_address a = address_of(id);
+  if (is_mute_code(a.code) && a.kind != kind_global) return raw == 0 ? "ON" : "OFF";
+  const value_type type = param_value_type(id);
+  if (type == value_type::on_off) return raw != 0 ? "ON" : "OFF";
+  const int effect_type = a.kind == kind_fx ? value_at(param_id(kind_fx, a.index, code_fx_type)) : 0;
+  return value_text_of_type(type, raw, effect_type);
 }
 
 }  // namespace vorante

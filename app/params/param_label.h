@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,9 @@ std::string param_text(unsigned id);
 
 // The channel "on" switches (0 = muted), named and shown as a mute.
 bool is_mute_code(int code);
+
+// The value of `id` as text, reading related values (the effect type of an effect
+// parameter) from the same set of values: a scene's, or the live ones with one changed.
+std::string scene_value_text(std::span<const uint16_t> values, unsigned id);
 
 }  // namespace vorante

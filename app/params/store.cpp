@@ -10,7 +10,7 @@ store_events& null_store_events() {
   return events;
 }
 
-param_store::param_store(runtime_options& options, ui_port& ui, store_events& events)
+param_store::param_store(runtime_options& options, param_listener& ui, store_events& events)
     : options_(&options), ui_(&ui), events_(&events) {}
 
 void param_store::load_defaults() {

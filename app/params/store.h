@@ -9,9 +9,9 @@
 #include "app/core/options.h"
 #include "app/params/ids.h"
 #include "app/params/journal.h"
+#include "app/params/param_listener.h"
 #include "app/params/retry.h"
 #include "app/params/unconfirmed.h"
-#include "app/protocol/ui_port.h"
 
 namespace vorante {
 
@@ -48,14 +48,13 @@ class param_store {
  public:
   using id_set = pending_set<param_count>;
 
-  explicit param_store(runtime_options& options, ui_port& ui = null_ui_port(),
+  explicit param_store(runtime_options& options, param_listener& ui = null_param_listener(),
                        store_events& events = null_store_events());
 
-  void attach(ui_port& ui) { ui_ = &ui; }
+  void attach(param_listener& ui) { ui_ = &ui; }
   void attach(store_events& events) { events_ = &events; }
   runtime_options& options() { return *options_; }
   const runtime_options& options() const { return *options_; }
-  ui_port& ui() { return *ui_; }
 
   // Builds the defaults and makes them the live values.
   void load_defaults();
@@ -119,7 +118,7 @@ class param_store {
   void linked_set_phantom_group(const param_info& p, unsigned id, uint16_t value);
 
   runtime_options* options_;
-  ui_port* ui_;
+  param_listener* ui_;
   store_events* events_;
   std::array<uint16_t, param_count> values_{};
   std::array<uint16_t, param_count> defaults_{};

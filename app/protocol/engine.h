@@ -20,11 +20,11 @@
 #include "app/protocol/offline_edits.h"
 #include "app/protocol/rings.h"
 #include "app/protocol/scene_requests.h"
+#include "app/protocol/scene_transfer.h"
 #include "app/protocol/surface.h"
 #include "app/protocol/transport.h"
 #include "app/protocol/ui_port.h"
 #include "app/protocol/write_verdicts.h"
-#include "app/scenes/scene_transfer.h"
 
 namespace vorante {
 

@@ -5,7 +5,6 @@
 #include "app/core/translate.h"
 #include "app/params/param_label.h"
 #include "app/params/store.h"
-#include "app/scenes/scene_diff.h"
 
 namespace vorante {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/media/media_client.h"
 #include "app/params/banks.h"
 #include "app/params/solo.h"
+#include "app/protocol/media_codes.h"
 
 namespace vorante {
 
@@ -119,28 +119,23 @@ void control_surface::step(uint32_t now) {
 
 namespace {
 
-constexpr int light_phones = 6;
-constexpr int light_settings = 7;
-constexpr int light_always_a = 8;
-constexpr int light_first_select = 9;
-constexpr int light_main_l_select = 17;
-constexpr int light_main_r_select = 18;
-constexpr int light_first_solo = 19;
-constexpr int light_main_l_solo = 27;
-constexpr int light_main_r_solo = 28;
-constexpr int light_first_mute = 29;
-constexpr int light_main_l_mute = 37;
-constexpr int light_main_r_mute = 38;
-constexpr int light_first_scene = 42;  // + scene number 1..6
-constexpr int light_lock = 50;
-constexpr int light_always_b = 55;
+constexpr int light_main_l_select = key_first_select + surface_main_l_slot;
+constexpr int light_main_r_select = key_first_select + surface_main_r_slot;
+constexpr int light_main_l_solo = key_first_solo + surface_main_l_slot;
+constexpr int light_main_r_solo = key_first_solo + surface_main_r_slot;
+constexpr int light_main_l_mute = key_first_mute + surface_main_l_slot;
+constexpr int light_main_r_mute = key_first_mute + surface_main_r_slot;
 
 struct layer_lights {
   std::array<int, 5> lights;
   int count;
 };
 constexpr layer_lights layer_light_table[bank_count] = {
-    {{39, 81, 82}, 3}, {{40, 83, 84}, 3}, {{41, 85, 86}, 3}, {{42, 81, 82, 85, 86}, 5}, {{}, 0},
+    {{key_first_layer, 81, 82}, 3},
+    {{key_first_layer + 1, 83, 84}, 3},
+    {{key_first_layer + 2, 85, 86}, 3},
+    {{key_first_layer + 3, 81, 82, 85, 86}, 5},
+    {{}, 0},
 };
 
 }  // namespace
@@ -155,11 +150,11 @@ void control_surface::media_lights(uint32_t now, const surface_page_state& page)
   const int s = page.play_device;
   const int p = page.transport_state;
   const bool playing = (s == play_device_udisk || s == play_device_bluetooth) && p == transport_playing_state;
-  set_light_if_changed(light_media_play, playing, now);
-  set_light_if_changed(light_media_record, !playing && p == transport_recording_state, now);
-  set_light_if_changed(light_media_bluetooth, s == play_device_bluetooth, now);
+  set_light_if_changed(key_media_play, playing, now);
+  set_light_if_changed(key_media_recorder, !playing && p == transport_recording_state, now);
+  set_light_if_changed(key_media_bluetooth, s == play_device_bluetooth, now);
   // The player page's source codes are the play-device codes.
-  set_light_if_changed(light_media_player, s == play_device_udisk && page.player_shown && page.player_source == play_device_udisk,
+  set_light_if_changed(key_media_player, s == play_device_udisk && page.player_shown && page.player_source == play_device_udisk,
                        now);
 }
 
@@ -188,10 +183,10 @@ void control_surface::compute_lights(bool full, uint32_t now, const surface_page
   };
   set(light_always_b, true);
   set(light_always_a, true);
-  set(light_phones, page.phones_pinned);
+  set(key_phones, page.phones_pinned);
 
   if (locked) {
-    set(light_lock, true);
+    set(key_lock, true);
   } else {
     if (page.editor_kind == kind_bus && page.editor_index == main_l_bus) {
       set(light_main_l_select, true);
@@ -199,16 +194,16 @@ void control_surface::compute_lights(bool full, uint32_t now, const surface_page
       set(light_main_r_select, true);
     } else if (page.editor_kind != 0) {
       const int slot = bank_slot_of(layer_, page.editor_kind, page.editor_index);
-      if (slot >= 0) set(light_first_select + slot, true);
+      if (slot >= 0) set(key_first_select + slot, true);
     }
     if (page.settings_shown)
-      set(light_settings, true);
+      set(key_settings, true);
     else if (page.player_shown)
-      set(light_media_player, true);
+      set(key_media_player, true);
   }
 
   const uint16_t scene = store_.get(scene_change_marker_id);
-  if (scene >= 1 && scene <= 6) set(light_first_scene + scene, true);
+  if (scene >= 1 && scene <= scene_key_count) set(key_first_scene + scene - 1, true);
 
   if (layer_ >= 0 && layer_ < bank_count)
     for (int i = 0; i < layer_light_table[layer_].count; ++i) set(layer_light_table[layer_].lights[i], true);
@@ -218,8 +213,8 @@ void control_surface::compute_lights(bool full, uint32_t now, const surface_page
     for (int slot = 0; slot < bank.slot_count; ++slot) {
       const channel_ref ch = bank.channels[slot];
       if (ch.kind != kind_input && ch.kind != kind_fx && ch.kind != kind_bus) continue;
-      set(light_first_mute + slot, store_.get(param_id(ch.kind, ch.index, code_on)) == 0);
-      set(light_first_solo + slot, is_soloed(store_, ch.kind, ch.index));
+      set(key_first_mute + slot, store_.get(param_id(ch.kind, ch.index, code_on)) == 0);
+      set(key_first_solo + slot, is_soloed(store_, ch.kind, ch.index));
     }
   }
   set(light_main_l_mute, store_.get(param_id(kind_bus, main_l_bus, code_on)) == 0);

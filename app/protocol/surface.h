@@ -11,6 +11,7 @@
 
 #include "app/params/retry.h"
 #include "app/params/store.h"
+#include "app/protocol/console_keys.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/ui_port.h"
 
@@ -24,12 +25,6 @@ constexpr int surface_strip_slots = 8;
 constexpr int surface_main_l_slot = 8;  // the key numbering puts MAIN L first
 constexpr int surface_main_r_slot = 9;
 constexpr uint32_t light_send_delay_ms = 50;
-
-// Media key lights.
-constexpr int light_media_play = 2;
-constexpr int light_media_player = 3;
-constexpr int light_media_record = 4;
-constexpr int light_media_bluetooth = 5;
 
 // Control event and output IDs.
 constexpr uint16_t event_key = 1;

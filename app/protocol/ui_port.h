@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/params/param_listener.h"
+
 namespace vorante {
 
 // Toast colours (RGB565).
@@ -29,20 +31,13 @@ struct surface_page_state {
   int player_source = 0;
 };
 
-class ui_port {
+// The parameter changes and the group bar come from the store (param_listener); the rest
+// from the engine and the configuration texts.
+class ui_port : public param_listener {
  public:
-  virtual ~ui_port() = default;
-
   // --- the page on screen ---
-  // A parameter changed; pushed when the console sent the change by itself, not when it
-  // answered a read or the change was made here.
-  virtual void on_param(uint16_t id, uint16_t value, bool pushed) { (void)id, (void)value, (void)pushed; }
   virtual void on_name(int logical, std::string_view name) { (void)logical, (void)name; }
   virtual void on_scene_name(int scene, std::string_view name) { (void)scene, (void)name; }
-
-  // --- the group bar at the top of the main frame; absent unless the UI created it ---
-  virtual bool group_bar_exists() const { return false; }
-  virtual void group_bar_level(int kind, int index, double db) { (void)kind, (void)index, (void)db; }
 
   // --- link state ---
   virtual void link_state_changed(bool online) { (void)online; }

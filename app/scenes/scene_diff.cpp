@@ -4,7 +4,6 @@
 
 #include "app/params/convert.h"
 #include "app/params/param_label.h"
-#include "app/settings/factory_reset.h"
 
 namespace vorante {
 
@@ -26,16 +25,6 @@ bool scene_covers(unsigned id) {
   if (id == probe_id || id == online_lock_poll_id || is_meter_id(id)) return false;
   if (id == factory_reset_id || id == scene_change_marker_id || id == no_param_id || id == end_marker_id) return false;
   return id < first_status_word_id || id > last_status_word_id;
-}
-
-std::string scene_value_text(std::span<const uint16_t> values, unsigned id) {
-  const uint16_t raw = value_at(values, id);
-  const param_address a = address_of(id);
-  if (is_mute_code(a.code) && a.kind != kind_global) return raw == 0 ? "ON" : "OFF";
-  const value_type type = param_value_type(id);
-  if (type == value_type::on_off) return raw != 0 ? "ON" : "OFF";
-  const int effect_type = a.kind == kind_fx ? value_at(values, param_id(kind_fx, a.index, code_fx_type)) : 0;
-  return value_text_of_type(type, raw, effect_type);
 }
 
 std::vector<scene_diff_entry> diff_scene(std::span<const uint16_t> live, std::span<const uint16_t> scene,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/params/ids.h"
+#include "app/params/param_label.h"  // scene_value_text, the texts of the entries
 
 namespace vorante {
 
@@ -47,9 +48,5 @@ struct scene_diff_group {
 // The entries of each channel together, channels in the order of their first entry;
 // within a channel the entries keep their order.
 std::vector<scene_diff_group> group_by_channel(std::vector<scene_diff_entry> entries);
-
-// The value of `id` as text, reading related values (the effect type of an effect
-// parameter) from the same set of values.
-std::string scene_value_text(std::span<const uint16_t> values, unsigned id);
 
 }  // namespace vorante

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/protocol/scene_transfer.h"
 #include "app/scenes/scene_file.h"
-#include "app/scenes/scene_transfer.h"
 
 namespace vorante {
 

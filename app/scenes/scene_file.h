@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/scenes/scene_transfer.h"
+#include "app/protocol/scene_transfer.h"
 
 namespace vorante {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 
 namespace vorante {
 

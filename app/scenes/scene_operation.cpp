@@ -97,13 +97,13 @@ bool scene_operation::save_key(int key) { return key_operation(false, key); }
 
 void scene_operation::key_pressed(int code, uint32_t now) {
   if (blinking()) return;
-  const int k = (code & ~scene_key_held) - scene_key_first;
+  const int k = (code & ~key_long_press) - key_first_scene;
   if (k < 0 || k >= scene_key_count) return;
   if (key_lock_) {
     log_print("scene key is locked!\n");
     return;
   }
-  if (code & scene_key_held) {
+  if (code & key_long_press) {
     if (save_key(k)) start_blink(k, now);
     log_print("save scene %d\n", k + 1);
   } else if (call_key(k)) {
@@ -112,7 +112,7 @@ void scene_operation::key_pressed(int code, uint32_t now) {
 }
 
 void scene_operation::lights_off(uint32_t now) {
-  for (int k = 0; k < scene_key_count; ++k) surface_.set_light(scene_key_first + k, false, now);
+  for (int k = 0; k < scene_key_count; ++k) surface_.set_light(key_first_scene + k, false, now);
 }
 
 void scene_operation::start_blink(int key, uint32_t now) {
@@ -131,7 +131,7 @@ void scene_operation::stop_blink() {
 
 void scene_operation::blink_tick(uint32_t now) {
   if (!blinking()) return;
-  surface_.set_light(scene_key_first + blink_key_, (blink_left_ & 1) != 0, now);
+  surface_.set_light(key_first_scene + blink_key_, (blink_left_ & 1) != 0, now);
   if (blink_left_ > 1) {
     --blink_left_;
     return;
@@ -140,7 +140,7 @@ void scene_operation::blink_tick(uint32_t now) {
   // The blink over, the current scene's key lights again.
   lights_off(now);
   const uint16_t current = store_.get(scene_change_marker_id);
-  if (current >= 1 && current <= scene_key_count) surface_.set_light(scene_key_first + current - 1, true, now);
+  if (current >= 1 && current <= scene_key_count) surface_.set_light(key_first_scene + current - 1, true, now);
 }
 
 void scene_operation::stop() {

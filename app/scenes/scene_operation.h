@@ -13,6 +13,8 @@
 #include <functional>
 #include <string_view>
 
+#include "app/protocol/console_keys.h"
+
 namespace vorante {
 
 class control_surface;
@@ -24,9 +26,6 @@ constexpr int scene_progress_ms = 100;
 constexpr int scene_overlay_tick = 4;
 constexpr int scene_last_tick = 48;
 constexpr int scene_fail_shown_ms = 1000;
-constexpr int scene_key_count = 6;
-constexpr int scene_key_first = 43;
-constexpr uint16_t scene_key_held = 0x8000;
 constexpr int scene_blink_ms = 200;
 constexpr int scene_blink_steps = 25;
 
@@ -62,7 +61,7 @@ class scene_operation {
   // pending; otherwise selects the row, starts the progress and asks the console.
   bool call_key(int key);
   bool save_key(int key);
-  // What a scene key does (code 43..48, scene_key_held for a long press).
+  // What a scene key does (code 43..48, key_long_press for a long press).
   void key_pressed(int code, uint32_t now);
 
   // Runs until the console confirmed or the failure was shown; a failed one still listens

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/params/ids.h"  // factory_reset_id, factory_reset_value
+
 namespace vorante {
 
-// The write that makes the console restore its factory settings.
-constexpr uint16_t factory_reset_id = 56;
-constexpr uint16_t factory_reset_value = 0x55AA;
 constexpr int factory_reset_tick_ms = 1000;
 
 inline constexpr const char* factory_reset_question = "Restore Factory Settings?";

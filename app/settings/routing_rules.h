@@ -20,13 +20,9 @@ constexpr int input_map_count = 26;
 // Logical bus feeding hardware output h: b + 1, 0 for none.
 constexpr uint16_t output_map_base_id = 2889;
 constexpr int output_map_count = 10;
-// Recorder input t's source and the channel recorder output t feeds.
-constexpr uint16_t rec_in_base_id = 2783;
-constexpr uint16_t rec_out_base_id = 2799;
-constexpr int rec_track_count = 16;
-// Read with the recorder IDs when the page opens; the page keeps nothing of them.
-constexpr uint16_t rec_aux_base_id = 2847;
-constexpr int rec_aux_count = 16;
+// The recorder's IDs (rec_in_base_id and the rest) are in ids.h: the input editor shows
+// the tracks of its channel. The page reads the playback switches (rec_aux_base_id) with
+// the others when it opens and keeps nothing of them.
 // Recorder input values past the input channels.
 constexpr uint16_t rec_left_value = 25;
 constexpr uint16_t rec_right_value = 26;

@@ -9,8 +9,8 @@
 #include "app/os/socket_util.h"
 #include "app/params/ids.h"
 #include "tests/e2e/peer.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -192,11 +192,13 @@ TEST(cli_e2e, incompatible_console_is_refused_with_its_codes) {
 TEST(cli_e2e, watch_prints_and_echoes_pushed_changes) {
   loopback_peer peer;
   bool pushed = false;
+  // Watch is stopped once the echo is in; "--for" only bounds a run that never gets there.
   const auto r = run_process(cli(peer.port(), {"watch", "--for", "1.5"}), 10s, [&] {
     if (!pushed && peer.has_client()) {
       peer.push_change(1234, 999);
       pushed = true;
     }
+    return !peer.change_echoed();
   });
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("1234 999\n"), std::string::npos) << r.out;

@@ -1,14 +1,15 @@
 // The desktop program started on the input editor against the console simulator, both as
-// processes on loopback: connected, it reads the console, draws the editor of a mono
-// input, a stereo input and DIGI, and writes nothing while the user does nothing.
+// processes on loopback: connected, it reads the console, draws the editor of a mono input
+// and writes nothing while the user does nothing. A stereo input and DIGI are started on the
+// console in memory (tests/ui/start_pages_link_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -35,10 +36,8 @@ TEST_P(edit_input_e2e, opens_connected_and_draws_without_writing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(inputs, edit_input_e2e,
-                         ::testing::Values("edit_input:2", "edit_input:16", "edit_input:24"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "mono" : info.index == 1 ? "stereo" : "digi");
-                         });
+                         ::testing::Values("edit_input:2"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("mono"); });
 
 }  // namespace
 }  // namespace vorante

@@ -1,15 +1,16 @@
-// The desktop program started on a tab or view of the output, effects and DCA editors and of
-// the fader overview ("--show PAGE:ARG:PART") against the console simulator, both as
-// processes on loopback: it reads the console, shows the part asked for, draws it and writes
-// nothing while the user does nothing.
+// The desktop program started on a tab of an editor ("--show PAGE:ARG:PART", the part by its
+// number) against the console simulator, both as processes on loopback: it reads the console,
+// shows the part asked for, draws it and writes nothing while the user does nothing. The
+// other editors' tabs and the fader overview's views are started on the console in memory
+// (tests/ui/start_pages_link_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/e2e/process.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -47,13 +48,7 @@ TEST_P(editor_parts_e2e, shows_the_part_connected_without_writing) {
 
 INSTANTIATE_TEST_SUITE_P(
     parts, editor_parts_e2e,
-    ::testing::Values(part_case{"edit_output:0:geq", "part 'GEQ' of page 'edit_output' shown", "aux_geq"},
-                      part_case{"edit_output:8:3", "part 'GEQ' of page 'edit_output' shown", "main_geq"},
-                      part_case{"edit_efx:1:PEQ", "part 'PEQ' of page 'edit_efx' shown", "effect_peq"},
-                      part_case{"edit_dca:2:fader", "part 'FADER' of page 'edit_dca' shown", "dca_faders"},
-                      part_case{"brief_fader:0:B", "part 'B' of page 'brief_fader' shown", "overview_b"},
-                      part_case{"brief_fader:0:C", "part 'C' of page 'brief_fader' shown", "overview_sends"},
-                      part_case{"brief_fader:0:FX2", "part 'FX2' of page 'brief_fader' shown", "overview_fx2"}),
+    ::testing::Values(part_case{"edit_output:8:3", "part 'GEQ' of page 'edit_output' shown", "main_geq"}),
     [](const ::testing::TestParamInfo<part_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

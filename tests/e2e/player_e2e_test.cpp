@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +13,9 @@
 
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -41,9 +43,22 @@ struct scratch_dir {
   }
 };
 
-test::process_result run_player(const test::sim_process& sim, const std::string& shot) {
-  return test::run_process({VORANTE_PATH, "--connect", sim.console(), "--show", "player", "-log6951", "3", "--screenshot", shot + "@9000"},
-                           60s);
+// The program on the MEDIA page until the play list it saved in the working directory holds
+// `songs` songs, then asked to stop: the end of the scan, however long it takes. (A scan
+// stopped at start saves the empty list first.) The list is looked at every tenth of a
+// second; a run that never gets there ends at the limit with status -1.
+test::process_result run_player(const test::sim_process& sim, std::size_t songs) {
+  auto last_look = std::chrono::steady_clock::now();
+  return test::run_process({VORANTE_PATH, "--connect", sim.console(), "--show", "player", "-log6951", "3"}, 60s, [&] {
+    if (std::chrono::steady_clock::now() - last_look < 100ms) return true;
+    last_look = std::chrono::steady_clock::now();
+    return !fs::exists(playlist_file_name) || playlist_count(playlist_read(playlist_file_name)) != songs;
+  });
+}
+
+// The program was running until the test stopped it.
+void expect_stopped_by_the_test(const test::process_result& r) {
+  EXPECT_EQ(r.signal, SIGINT) << "exit status " << r.status << "\n" << r.out << r.err;
 }
 
 TEST(player_e2e, the_page_scans_the_disk_and_saves_its_folders_and_files_by_exact_name) {
@@ -54,8 +69,8 @@ TEST(player_e2e, the_page_scans_the_disk_and_saves_its_folders_and_files_by_exac
   test::sim_process sim({"--disk", (dir.path / "disk").string()});
   ASSERT_TRUE(sim.ready());
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const auto r = run_player(sim, (dir.path / "shot.png").string());
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto r = run_player(sim, 5);
+  expect_stopped_by_the_test(r);
   EXPECT_NE(r.out.find("scan finished! count: 5    err: 0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("[INFO] memory leak count: 0"), std::string::npos);
   EXPECT_NE(r.out.find("[INFO] exit folder: 深层"), std::string::npos);
@@ -76,8 +91,8 @@ TEST(player_e2e, a_disk_of_2000_files_is_scanned_at_the_speed_of_the_replies) {
   test::sim_process sim({"--disk", (dir.path / "disk").string(), "--log", log});
   ASSERT_TRUE(sim.ready());
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const auto r = run_player(sim, (dir.path / "shot.png").string());
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto r = run_player(sim, 2000);
+  expect_stopped_by_the_test(r);
   ASSERT_NE(r.out.find("scan finished! count: 2000    err: 0"), std::string::npos) << r.out.substr(0, 2000);
 
   // From the simulator's log: every command of the last scan received, and when the last

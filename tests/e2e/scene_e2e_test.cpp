@@ -15,9 +15,11 @@
 #include <string_view>
 
 #include "app/params/convert.h"
+#include "app/protocol/messages.h"
 #include "app/scenes/scene_file.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -294,20 +296,24 @@ TEST(scene_e2e, short_values_replies_give_the_same_file_and_no_false_differences
 // The console restarts while a file is being imported: it forgets the part of the upload it
 // had, confirms the rest and the finish, and the read-back finds the scene wrong.
 TEST(scene_e2e, an_import_the_console_restarted_during_fails_with_status_three) {
-  sim_process sim({"--delay", "20"});
+  const std::string log = temp_path("restarted.log");
+  std::remove(log.c_str());
+  sim_process sim({"--delay", "20", "--log", log});
   ASSERT_TRUE(sim.ready());
   transfer_image crafted;
   for (std::size_t id = 0; id < crafted.values.size(); ++id) crafted.values[id] = static_cast<uint16_t>(id * 13 + 1);
   const std::string path = temp_path("restarted.scn");
   write_bytes(path, build_scene_file(crafted, 1));
 
-  const auto t0 = std::chrono::steady_clock::now();
+  // The restart comes once 35 of the 59 value blocks have reached the console, as its log
+  // shows them; the rest of the blocks and the texts are still to come.
+  test::frame_log_tail tail(log);
+  int blocks = 0;
   bool restarted = false;
   auto r = run_process(cli(sim, {"scene-import", path, "9"}), 30s, [&] {
-    // Some 35 of the 59 value blocks are through by then; the texts follow for another second.
-    if (!restarted && std::chrono::steady_clock::now() - t0 > 700ms) {
-      restarted = sim.command("restart") == "ok";
-    }
+    for (const test::logged_frame& f : tail.next())
+      blocks += f.received() && f.code == code_byte(message_code::scene_values_write);
+    if (!restarted && blocks >= 35) restarted = sim.command("restart") == "ok";
   });
   ASSERT_TRUE(restarted);
   EXPECT_EQ(r.status, 3) << r.err;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
+#include "tests/support/frame_log.h"
 
 namespace vorante::test {
 

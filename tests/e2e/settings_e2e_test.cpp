@@ -1,6 +1,7 @@
 // The desktop program started on a settings page against the console simulator, both as
 // processes on loopback: the page asks the console what it shows, in the order the console
-// expects, and sends nothing the user did not ask for.
+// expects, and sends nothing the user did not ask for. The system page is started on the
+// console in memory (tests/ui/start_pages_link_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,10 @@
 
 #include "app/protocol/config_texts.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -60,8 +61,7 @@ TEST_P(settings_e2e, the_page_asks_its_queries_in_order_and_commands_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     pages, settings_e2e,
-    ::testing::Values(page_case{"set_sys", {system_page_query}},
-                      page_case{"network", {network_queries[0], network_queries[1], network_queries[2]}}),
+    ::testing::Values(page_case{"network", {network_queries[0], network_queries[1], network_queries[2]}}),
     [](const ::testing::TestParamInfo<page_case>& info) { return std::string(info.param.show); });
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {

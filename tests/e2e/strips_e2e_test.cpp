@@ -1,6 +1,7 @@
 // The desktop program against the console simulator, both as processes on loopback: started
 // on the strips page with a console given, it reads the whole console, draws the page, and
-// sends nothing the user did not ask for.
+// sends nothing the user did not ask for. The other banks, the fader overview and the DCA
+// editor are started on the console in memory (tests/ui/start_pages_link_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -10,10 +11,10 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/process.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {
@@ -65,10 +66,7 @@ TEST_P(strips_e2e, reads_the_console_and_draws_the_strips_without_writing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(banks, strips_e2e,
-                         ::testing::Values(bank_case{"brief_channel", "ch1_8"}, bank_case{"brief_channel:16", "st_fx"},
-                                           bank_case{"brief_channel:38", "dca"},
-                                           bank_case{"brief_fader", "fader_overview"},
-                                           bank_case{"edit_dca:2", "dca_editor"}),
+                         ::testing::Values(bank_case{"brief_channel", "ch1_8"}),
                          [](const ::testing::TestParamInfo<bank_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/store.h"
-#include "tests/e2e/process.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/process.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante {
 namespace {

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/protocol/messages.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/frame_log.h"
+#include "tests/support/sim_process.h"
 
 namespace vorante::journey {
 

@@ -3,9 +3,9 @@
 // was, the screen ends up showing what the console holds, and the next edit reaches it.
 #include <QtTest>
 
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
 #include "tests/journey/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/button.h"

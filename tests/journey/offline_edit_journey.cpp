@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "app/link/session.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
 #include "tests/journey/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/mixer/connect_dialog.h"

@@ -18,8 +18,8 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
+#include "app/protocol/scene_transfer.h"
 #include "app/scenes/scene_file.h"
-#include "app/scenes/scene_transfer.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/store.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/memory_transport.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "app/protocol/ui_port.h"
 
 namespace vorante::test {

@@ -3,7 +3,6 @@
 // what their buttons and faders say, the console's changes show on the strips, the
 // encoders move the selected strip, and a full frame of the sends view is timed.
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QtTest>
 #include <algorithm>
 
@@ -12,7 +11,7 @@
 #include "app/params/solo.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/channel_colours.h"
-#include "tests/ui/page_rig.h"
+#include "tests/support/page_rig.h"
 #include "ui/screens/mixer/brief_cont.h"
 #include "ui/screens/mixer/brief_fader.h"
 #include "ui/widgets/button.h"
@@ -244,21 +243,8 @@ class brief_fader_test : public test::host_window_test {
     QCOMPARE(p->placed_sends(), 21);
     QWidget* window = p->window();
     QImage frame(window->size(), QImage::Format_RGB32);
-    const auto print_frame_times = [&](const char* what, int strips) {
-      window->render(&frame);  // warms the caches, as a page on screen has them
-      constexpr int rounds = 20;
-      std::vector<qint64> times;
-      for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        window->render(&frame);
-        times.push_back(t.nsecsElapsed());
-      }
-      std::sort(times.begin(), times.end());
-      qInfo("fader overview sends view, full frame (%s): median %.2f ms, worst %.2f ms (%d strips)", what,
-            times[rounds / 2] / 1e6, times.back() / 1e6, strips);
-    };
-    print_frame_times("AUX1", p->placed_sends());
+    // The whole window renders in either layout (its time is a figure of pages_bench).
+    window->render(&frame);
 
     for (int j = 0; j < overview_send_strips; ++j) {
       QWidget* s = p->send_strip(j);
@@ -271,7 +257,7 @@ class brief_fader_test : public test::host_window_test {
     int shown = 0;
     for (int j = 0; j < overview_send_strips; ++j) shown += p->send_strip(j)->isVisible() ? 1 : 0;
     QCOMPARE(shown, overview_send_strips);
-    print_frame_times("every strip shown", shown);
+    window->render(&frame);
   }
 };
 

@@ -7,7 +7,7 @@
 
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/fader_math.h"
 #include "ui/widgets/button.h"

@@ -12,10 +12,10 @@
 
 #include "app/core/options.h"
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/os/transport_factory.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/widgets/overlay_layer.h"

@@ -1,13 +1,14 @@
-// The DCA editor and the fader overview on a real link to the console simulator: a
+// The DCA editor and the fader overview on a link to the simulated console: a
 // membership set in the DCA editor and a send changed in the sends view arrive at the
 // console, and a send the console changes moves its strip in the sends view.
 #include <QtTest>
 
 #include "app/params/convert.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
+#include "tests/ui/memory_rig.h"
 #include "ui/pages/container_page.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_dca.h"
 #include "ui/screens/mixer/brief_fader.h"
 #include "ui/widgets/button.h"
@@ -18,15 +19,13 @@ using namespace vorante;
 
 namespace {
 
-constexpr int change_wait_ms = 3000;
-
 using test::click;
 using test::page_in;
 using test::sim_value;
 
 }  // namespace
 
-class dca_fader_link_test : public test::linked_test {
+class dca_fader_link_test : public test::memory_linked_test {
   Q_OBJECT
 
  private slots:
@@ -43,7 +42,7 @@ class dca_fader_link_test : public test::linked_test {
     button* b = e->channel_button(kind_input, 18);
     QCOMPARE(b->isChecked(), was);
     QVERIFY(click(b));
-    QTRY_COMPARE_WITH_TIMEOUT(sim_value(*sim_, word) & 0xC, was ? 0 : 0xC, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, sim_value(*sim_, word) & 0xC, was ? 0 : 0xC);
   }
 
   void sends_view_writes_and_follows_the_console() {
@@ -56,11 +55,11 @@ class dca_fader_link_test : public test::linked_test {
     const int before = sim_value(*sim_, id);
     QCOMPARE(s->s_button()->isChecked(), (before & send_pre_bit) != 0);
     QVERIFY(click((before & send_pre_bit) ? s->m_button() : s->s_button()));
-    QTRY_COMPARE_WITH_TIMEOUT(sim_value(*sim_, id), before ^ send_pre_bit, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, sim_value(*sim_, id), before ^ send_pre_bit);
 
     const uint16_t raw = static_cast<uint16_t>(to_raw(value_type::send_level, -12.0) | send_pre_bit);
     sim_->command("set " + std::to_string(id) + " " + std::to_string(raw));
-    QTRY_COMPARE_WITH_TIMEOUT(s->fader()->value(), -12.0, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, s->fader()->value(), -12.0);
     QVERIFY(s->s_button()->isChecked() && !s->m_button()->isChecked());
   }
 };

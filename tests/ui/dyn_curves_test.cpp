@@ -6,7 +6,7 @@
 #include "app/core/options.h"
 #include "app/params/convert.h"
 #include "app/params/store.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "ui/foundation/fonts.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/dyn_curves_binding.h"

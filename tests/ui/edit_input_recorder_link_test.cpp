@@ -1,5 +1,5 @@
-// The input editor's recorder cells on a real link: the console simulator runs as a process
-// and logs every frame. CH1 is recorded by track 1 and, with track 1's playback switched
+// The input editor's recorder cells on a link to the simulated console, which keeps every
+// frame it receives. CH1 is recorded by track 1 and, with track 1's playback switched
 // off, its playback level cell can be selected. A drag of the universal fader, a turn of
 // the console's encoder and the console's own pushes edit that level and nothing else: the
 // channel fader is never written behind the user's back. The levels are percentages.
@@ -11,15 +11,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/frame_log.h"
+
 #include "tests/ui/editor_rigs.h"
-#include "tests/ui/linked_rig.h"
-#include "tests/ui/pointer.h"
-#include "ui/pages/navigator.h"
+#include "tests/ui/memory_rig.h"
+#include "tests/support/pointer.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/widgets/button.h"
@@ -30,7 +30,6 @@ using namespace vorante;
 
 namespace {
 
-constexpr int change_wait_ms = 3000;
 constexpr int track = 0;  // the sim's defaults: track n records and plays input n
 constexpr unsigned record_level = 2815 + track;
 constexpr unsigned playback_level = 2831 + track;
@@ -38,26 +37,14 @@ constexpr unsigned playback_switch = 2847 + track;
 constexpr unsigned other_record_level = 2820;  // track 6, which CH1 has nothing to do with
 const unsigned ch1_fader = param_id(kind_input, 0, code_input_fader);
 
-// The values of the parameter writes the simulator received for `id`, in order.
-std::vector<int> writes_of(const std::string& log, unsigned id) {
-  std::vector<int> values;
-  for (const test::logged_frame& f : test::read_frame_log(log)) {
-    if (!f.received() || f.code != code_byte(message_code::write_params)) continue;
-    for (const id_value p : pair_list(frame_payload(f.bytes)))
-      if (p.id == id) values.push_back(p.value);
-  }
-  return values;
-}
-
 // Past one redraw of the editor's recorder paths (its 50 ms timer).
 void let_recorder_refresh() { QTest::qWait(150); }
 
 }  // namespace
 
-class edit_input_recorder_link_test : public test::linked_test {
+class edit_input_recorder_link_test : public test::memory_linked_test {
   Q_OBJECT
 
-  std::string log_;
   edit_input_page* e_ = nullptr;
   button* play_level_ = nullptr;
   QLabel* percent_ = nullptr;
@@ -79,14 +66,12 @@ class edit_input_recorder_link_test : public test::linked_test {
 
  private slots:
   void init() {
-    log_ = QDir::tempPath().toStdString() + "/vorante-recorder-link-" + std::to_string(::getpid()) + ".log";
-    std::remove(log_.c_str());
-    test::linked_rig::setup how;
+    test::memory_rig::setup how;
     // The console's encoders reach the page on screen, as main() wires them.
-    how.wire = [](test::linked_rig& rig) {
-      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &navigator::console_encoder);
+    how.wire = [](test::memory_rig& rig) {
+      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
     };
-    open_link({"--log", log_}, how);
+    open_link({}, how);
     if (!rig_) return;
     QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 0"), std::string("ok"));
     e_ = open_editor_page<edit_input_page>(*rig_->nav, kind_input, 0);
@@ -96,15 +81,12 @@ class edit_input_recorder_link_test : public test::linked_test {
     universal_ = e_->universal()->fader();
     QVERIFY(play_level_ && percent_);
     // Playback off: the level cell stands for the input and can be selected.
-    QTRY_VERIFY_WITH_TIMEOUT(play_level_->label_text().startsWith("MIC/LINE"), change_wait_ms);
+    LINK_TRY_VERIFY(*rig_, play_level_->label_text().startsWith("MIC/LINE"));
     QTest::qWait(200);  // laid out
     QVERIFY(test::click(play_level_));
     QCOMPARE(e_->selected(), int(playback_level));
   }
-  void cleanup() {
-    close_link();
-    std::remove(log_.c_str());
-  }
+  void cleanup() { close_link(); }
 
   // The drag, an encoder detent, a push of another track's level and a push of this very
   // level each leave the selection where it is; only the playback switch turning off
@@ -115,33 +97,33 @@ class edit_input_recorder_link_test : public test::linked_test {
     QCOMPARE(e_->selected(), int(playback_level));
     QVERIFY(play_level_->isChecked());
     const int dragged = rig_->session.store.get(playback_level);
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, playback_level), dragged, change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(percent_->text(), QString("%1%").arg(dragged), change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, playback_level), dragged);
+    LINK_TRY_COMPARE(*rig_, percent_->text(), QString("%1%").arg(dragged));
 
     QCOMPARE(sim_->command("encoder 0 1"), std::string("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, playback_level), dragged + 1, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, playback_level), dragged + 1);
     let_recorder_refresh();
     QCOMPARE(e_->selected(), int(playback_level));
 
     QCOMPARE(sim_->command("set " + std::to_string(other_record_level) + " 33"), std::string("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(rig_->session.store.get(other_record_level)), 33, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, int(rig_->session.store.get(other_record_level)), 33);
     let_recorder_refresh();
     QCOMPARE(e_->selected(), int(playback_level));
 
     QCOMPARE(sim_->command("set " + std::to_string(playback_level) + " 42"), std::string("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(percent_->text(), QString("42%"), change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, percent_->text(), QString("42%"));
     QCOMPARE(e_->selected(), int(playback_level));
     QCOMPARE(universal_->int_value(), 42);
 
     // Playing: the cell is the track's now; off again lets the selection go.
     QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 1"), std::string("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(e_->findChild<button*>("playback_switch")->isChecked(), change_wait_ms);
+    LINK_TRY_VERIFY(*rig_, e_->findChild<button*>("playback_switch")->isChecked());
     QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 0"), std::string("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(e_->selected(), -1, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, e_->selected(), -1);
 
     QCOMPARE(int(rig_->session.store.get(ch1_fader)), fader_before);
     QCOMPARE(test::sim_value(*sim_, ch1_fader), fader_before);
-    QVERIFY2(writes_of(log_, ch1_fader).empty(), "the channel fader was written");
+    QVERIFY2(sim_->writes_of(ch1_fader).empty(), "the channel fader was written");
   }
 
   // The console switches playback on and off again while the user drags: the selection
@@ -150,16 +132,16 @@ class edit_input_recorder_link_test : public test::linked_test {
     const int fader_before = rig_->session.store.get(ch1_fader);
     drag_universal(4, -6, [this] {
       QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 1"), std::string("ok"));
-      QTRY_VERIFY_WITH_TIMEOUT(e_->findChild<button*>("playback_switch")->isChecked(), change_wait_ms);
+      LINK_TRY_VERIFY(*rig_, e_->findChild<button*>("playback_switch")->isChecked());
       QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 0"), std::string("ok"));
-      QTRY_COMPARE_WITH_TIMEOUT(e_->selected(), -1, change_wait_ms);
+      LINK_TRY_COMPARE(*rig_, e_->selected(), -1);
     });
     QCOMPARE(e_->selected(), -1);
     QCOMPARE(int(rig_->session.store.get(ch1_fader)), fader_before);
     // Anything the editor sent has arrived by the time the switch came back.
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, playback_switch), 0, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, playback_switch), 0);
     QCOMPARE(test::sim_value(*sim_, ch1_fader), fader_before);
-    QVERIFY2(writes_of(log_, ch1_fader).empty(), "the channel fader was written");
+    QVERIFY2(sim_->writes_of(ch1_fader).empty(), "the channel fader was written");
   }
 
   // Record and playback levels are percentages: the universal fader spans 0..100 and a drag
@@ -169,8 +151,8 @@ class edit_input_recorder_link_test : public test::linked_test {
     QCOMPARE(universal_->range_max(), 100);
     drag_universal(3, -universal_->height());
     QCOMPARE(int(rig_->session.store.get(playback_level)), 100);
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, playback_level), 100, change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(percent_->text(), QString("100%"), change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, playback_level), 100);
+    LINK_TRY_COMPARE(*rig_, percent_->text(), QString("100%"));
 
     auto* rec = e_->findChild<button*>("record_level");
     QVERIFY(test::click(rec));
@@ -178,9 +160,9 @@ class edit_input_recorder_link_test : public test::linked_test {
     QCOMPARE(universal_->range_max(), 100);
     drag_universal(3, universal_->height());
     QCOMPARE(int(rig_->session.store.get(record_level)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, record_level), 0, change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(rec->label_text(), QString("INPUT\n0%"), change_wait_ms);
-    for (const int v : writes_of(log_, playback_level)) QVERIFY2(v <= 100, qPrintable(QString::number(v)));
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, record_level), 0);
+    LINK_TRY_COMPARE(*rig_, rec->label_text(), QString("INPUT\n0%"));
+    for (const int v : sim_->writes_of(playback_level)) QVERIFY2(v <= 100, qPrintable(QString::number(v)));
   }
 };
 

@@ -11,16 +11,17 @@
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
-#include "ui/foundation/channel_colours.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/editor_copy.h"
@@ -200,18 +201,18 @@ class edit_input_test : public test::host_window_test {
     editor_clipboard& clipboard = rig.services.clipboard;
     rig.store().set_local(in_id(2, 8), 41);
     edit_input_page* e = rig.open(2);
-    e->console_key(copy_light_key);  // the console's copy key acts as COPY
+    e->console_key(key_copy);  // the console's copy key acts as COPY
     QVERIFY(clipboard.clip().holds(kind_input, 2));
     QVERIFY(clipboard.badge_shown());
-    QVERIFY(rig.light(copy_light_key));
+    QVERIFY(rig.light(key_copy));
     e = rig.open(6);
     click(e->findChild<QAbstractButton*>("paste"));
     QCOMPARE(int(rig.store().get(in_id(6, 8))), 41);
     QVERIFY(clipboard.clip().empty());
     QVERIFY(!clipboard.badge_shown());
-    QVERIFY(!rig.light(copy_light_key));
-    QVERIFY(rig.light(paste_light_key));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.light(paste_light_key), 2000);
+    QVERIFY(!rig.light(key_copy));
+    QVERIFY(rig.light(key_paste));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.light(key_paste), 2000);
 
     // COPY twice cancels; a stereo input refuses.
     e->press_copy();
@@ -392,23 +393,12 @@ class edit_input_test : public test::host_window_test {
     QCOMPARE(static_cast<button*>(e->cell(48))->progress(), std::optional<int>(100));
   }
 
-  // Figures, printed: open() on another channel, and recomputations per 100 ms of a drag.
-  void figures() {
+  // A drag recomputes the EQ graph and redraws the compressor curve at most once per tick
+  // of 100 ms, whatever the pointer does in between.
+  void drags_recompute_once_per_tick() {
     editor_rig rig(host_);
-    edit_input_page* e = rig.open(0);
-    QElapsedTimer t;
-    std::vector<qint64> times;
-    for (int round = 0; round < 5; ++round)
-      for (int input : {1, 2, 16, 5, 24, 9}) {
-        t.start();
-        rig.open(input);
-        times.push_back(t.nsecsElapsed());
-      }
-    std::sort(times.begin(), times.end());
-    qInfo("open(index) on another channel, %zu opens: median %.2f ms, worst %.2f ms", times.size(),
-          static_cast<double>(times[times.size() / 2]) / 1e6, static_cast<double>(times.back()) / 1e6);
-
-    e = rig.open(3);
+    rig.open(0);
+    edit_input_page* e = rig.open(3);
     e->show_tab(input_tab_peq);
     QTest::qWait(200);
     eq_graph* g = e->peq_graph();
@@ -428,8 +418,8 @@ class edit_input_test : public test::host_window_test {
     // The drag went to the store: the L MID frequency moved.
     QVERIFY(rig.store().get(in_id(3, 47)) != rig.store().default_of(in_id(3, 47)));
     const double ticks = static_cast<double>(drag.elapsed()) / 100.0;
-    qInfo("EQ drag: %lld recomputations in %.1f ticks of 100 ms", static_cast<long long>(refreshed.count()), ticks);
-    QVERIFY(refreshed.count() <= static_cast<int>(ticks) + 2);
+    QVERIFY2(refreshed.count() <= static_cast<int>(ticks) + 2,
+             qPrintable(QString("%1 recomputations in %2 ticks").arg(refreshed.count()).arg(ticks)));
 
     e->show_tab(input_tab_comp);
     QTest::qWait(200);
@@ -447,8 +437,8 @@ class edit_input_test : public test::host_window_test {
     }
     QTest::mouseRelease(c, Qt::LeftButton, {}, knee - QPoint(40, 0));
     const double comp_ticks = static_cast<double>(drag.elapsed()) / 100.0;
-    qInfo("compressor drag: %d redraws in %.1f ticks of 100 ms", c->deferred_redraws() - before, comp_ticks);
-    QVERIFY(c->deferred_redraws() - before <= static_cast<int>(comp_ticks) + 2);
+    QVERIFY2(c->deferred_redraws() - before <= static_cast<int>(comp_ticks) + 2,
+             qPrintable(QString("%1 redraws in %2 ticks").arg(c->deferred_redraws() - before).arg(comp_ticks)));
     QVERIFY(rig.store().get(in_id(3, 33)) != rig.store().default_of(in_id(3, 33)));
   }
 };

@@ -199,9 +199,8 @@ class edit_output_test : public test::host_window_test {
     QTest::mouseRelease(f, Qt::LeftButton, {}, from - QPoint(0, 40));
     f->repaint();
     const qint64 ms = t.elapsed();
-    qInfo("GEQ band drag to repaint: %lld ms", static_cast<long long>(ms));
     QVERIFY(rig.store().get(bus_param(0, geq_gain_code(5))) != geq_raw_of_slider(0));
-    QVERIFY(ms < 100);
+    QVERIFY2(ms < 100, qPrintable(QString("%1 ms").arg(ms)));
   }
 
   void sends_on_faders_follow_the_bank() {

@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <array>
 
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/fader_math.h"
 #include "ui/widgets/button.h"

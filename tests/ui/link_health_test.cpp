@@ -1,7 +1,8 @@
-// Link health against the console simulator on loopback: a write the console refuses ends
+// Link health: against the console simulator on loopback, a write the console refuses ends
 // in one red toast, is listed in the connect dialog's link section with its channel,
-// parameter and value, and "Resync" reads the same console again; an edit made while the
-// console could not be reached is named once it has been read again.
+// parameter and value, and "Resync" reads the same console again. Against the simulated
+// console in memory, an edit made while the console could not be reached is named once it
+// has been read again.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include "app/protocol/link_stats.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/linked_rig.h"
+#include "tests/ui/memory_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
 using namespace vorante;
@@ -35,7 +37,7 @@ class link_health_test : public test::host_window_test {
     QVERIFY(sim.ready());
     QCOMPARE(QString::fromStdString(sim.command("refuse writes on")), QString("ok"));
     test::linked_rig::setup how;
-    how.wire = test::wire_settings;
+    how.wire = [](test::linked_rig& rig) { test::wire_settings(rig); };
     test::linked_rig rig(host_, sim.udp_port(), how);
     QSignalSpy toasts(&rig.port, &qt_ui_port::toast);
     rig.session.store.full_resync();
@@ -95,42 +97,42 @@ class link_health_test : public test::host_window_test {
   // own value when it is read again: one toast names the edit, and the link section lists
   // it with what was written and what the console kept.
   void an_edit_made_offline_is_named_after_the_reread() {
-    test::sim_process sim({"--name", "Stage Left"});
-    QVERIFY(sim.ready());
-    test::linked_rig::setup how;
-    how.wire = test::wire_settings;
-    test::linked_rig rig(host_, sim.udp_port(), how);
+    test::memory_rig::setup how;
+    how.wire = [](test::memory_rig& rig) { test::wire_settings(rig); };
+    test::memory_rig rig(host_, {"--name", "Stage Left"}, how);
+    QVERIFY(rig.console.ready());
     QSignalSpy toasts(&rig.port, &qt_ui_port::toast);
     rig.session.store.full_resync();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.session.engine.read_finished(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.session.engine.link_alive(), 5000);
+    QVERIFY(rig.read_console());
+    LINK_TRY_VERIFY(rig, rig.session.engine.link_alive());
 
     // The console stops answering; the link is declared down within about 6 s.
-    QCOMPARE(QString::fromStdString(sim.command("drop 1")), QString("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.session.engine.link_alive(), 10000);
+    QCOMPARE(QString::fromStdString(rig.console.command("drop 1")), QString("ok"));
+    LINK_TRY_VERIFY(rig, !rig.session.engine.link_alive());
     const uint16_t ch3_on = param_id(kind_input, 2, code_on);
     rig.session.store.linked_set(ch3_on, 0);
     QCOMPARE(rig.session.store.get(ch3_on), uint16_t{0});  // shown as done
-    QTest::qWait(1000);
+    rig.run(1000 / pace_period_ms);
 
-    QCOMPARE(QString::fromStdString(sim.command("drop 0")), QString("ok"));
+    QCOMPARE(QString::fromStdString(rig.console.command("drop 0")), QString("ok"));
     const auto offline_toast = [&] {
       for (const QList<QVariant>& t : toasts)
         if (t[0].toString().contains("offline")) return t[0].toString();
       return QString();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!offline_toast().isEmpty(), 20000);
+    LINK_TRY_VERIFY_WITH_STEPS(rig, !offline_toast().isEmpty(), test::read_wait_steps);
     QCOMPARE(offline_toast(), QString("1 change made offline was not applied: CH3 mute"));
-    QCOMPARE(test::sim_value(sim, ch3_on), 1);
+    QCOMPARE(rig.console.value(ch3_on), 1);
     QCOMPARE(rig.session.store.get(ch3_on), uint16_t{1});  // the console's value is shown
     // The toast is on screen.
     auto* bubble = host_->findChild<QLabel*>("toast_bubble");
     QVERIFY(bubble != nullptr && bubble->isVisible());
     QCOMPARE(bubble->text(), offline_toast());
 
-    connect_links links{rig.session.store, rig.session.engine, rig.console};
-    links.console_port = sim.udp_port();
+    console_target target;
+    connect_links links{rig.session.store, rig.session.engine, target};
     links.adapters = [] { return std::vector<adapter>{adapter{"lo", loopback}}; };
+    links.clock = [&rig] { return rig.console.now(); };
     connect_dialog dialog(std::move(links));
     dialog.open();
     const QString texts = dialog.link_texts();

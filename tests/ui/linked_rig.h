@@ -23,16 +23,19 @@
 #include <QWidget>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/os/transport_factory.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
+#include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_lookup.h"
-#include "ui/pages/navigator.h"
+#include "tests/support/page_lookup.h"
+#include "tests/support/pointer.h"
+#include "tests/ui/program_wiring.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/screens/settings/settings_link.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/shell/settings_link.h"
+#include "ui/shell/page_table.h"
 #include "ui/shell/services.h"
 #include "ui/widgets/toast.h"
 
@@ -41,7 +44,7 @@ namespace vorante::test {
 struct linked_rig {
   struct setup {
     bool load_defaults = true;  // start from the default image, as the program does
-    navigator::clock_fn clock;  // the navigator's clock; empty for its default
+    shell_navigator::clock_fn clock;  // the navigator's clock; empty for its default
     std::function<void(linked_rig&)> wire;
     // May put a decorator around the transport the engine opens (to count frames, say).
     std::function<std::unique_ptr<transport>(std::unique_ptr<transport>)> wrap;
@@ -51,9 +54,9 @@ struct linked_rig {
   qt_ui_port port;
   link_session session{options, port};
   console_target console;
-  page_registry registry;
+  page_registry registry = program_page_registry();
   std::unique_ptr<shell_services> services;
-  std::unique_ptr<navigator> nav;
+  std::unique_ptr<shell_navigator> nav;
   std::unique_ptr<main_loop> loop;
 
   linked_rig(QWidget* host, uint16_t console_port) : linked_rig(host, console_port, setup{}) {}
@@ -71,10 +74,10 @@ struct linked_rig {
     session.engine.open_link();
 
     services = std::make_unique<shell_services>(session, how.clock);
-    nav = std::make_unique<navigator>(session, registry, services->refs(), how.clock);
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &navigator::show_link_state);
+    nav = std::make_unique<shell_navigator>(session, registry, services->refs(), how.clock);
+    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
+    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
+    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
 
@@ -112,22 +115,8 @@ class linked_test : public QObject, protected host_window {
   std::unique_ptr<linked_rig> rig_;
 };
 
-// The program's settings wiring, as main() adds it: console keys, toasts and the settings
-// screens' reports.
-inline void wire_settings(linked_rig& rig) {
-  navigator* nav = rig.nav.get();
-  QObject::connect(&rig.port, &qt_ui_port::surface_key, nav, [nav](uint16_t code) { nav->console_key(code); });
-  QObject::connect(&rig.port, &qt_ui_port::toast, nav,
-                   [](const QString& text, uint16_t colour, int ms) { show_toast(text, colour, ms); });
-  listen_to_settings(rig.port, *nav);
-}
-
-// A click in the middle of `w`; false when it is missing or hidden.
-[[nodiscard]] inline bool click(QWidget* w) {
-  if (w == nullptr || !w->isVisible()) return false;
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-  return true;
-}
+// The program's settings wiring, as main() adds it.
+inline void wire_settings(linked_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the simulator holds for `id` (it answers "ID VALUE").
 inline int sim_value(sim_process& sim, unsigned id) {

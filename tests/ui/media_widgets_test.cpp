@@ -2,8 +2,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "host_window.h"
-#include "pointer.h"
+#include "tests/support/pointer.h"
+#include "tests/ui/host_window.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/text_list.h"
 
@@ -188,23 +188,17 @@ class media_widgets_test : public test::host_window_test {
     QElapsedTimer clock;
     list->render(&frame);  // glyphs cached before the clock runs
     qint64 total_ns = 0;
-    std::vector<qint64> times;
     const int frames = 200;
     for (int f = 0; f < frames; ++f) {
       list->set_offset(-f * 173);
       clock.start();
       list->render(&frame);
       const qint64 ns = clock.nsecsElapsed();
-      times.push_back(ns);
       total_ns += ns;
       QVERIFY(list->rows_drawn() <= 580 / 20 + 1);
       QVERIFY(list->rows_drawn() >= 580 / 20);
     }
-    std::sort(times.begin(), times.end());
-    qInfo("text list of 2000 rows scrolled over 200 frames: %.3f ms per frame on average, median %.3f ms, "
-          "slowest %.3f ms (offscreen, on a shared machine)",
-          total_ns / 1e6 / frames, times[frames / 2] / 1e6, times.back() / 1e6);
-    QVERIFY(total_ns / frames < 4'000'000);
+    QVERIFY2(total_ns / frames < 4'000'000, qPrintable(QString("%1 ms per frame").arg(total_ns / 1e6 / frames)));
     QCOMPARE(list->first_visible_row(), (199 * 173) / 20);
   }
 

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -571,13 +572,24 @@ class platform_test : public QObject {
     QCOMPARE(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const QString port = QString::number(ntohs(address.sin_port));
 
+    // The first datagram ends the wait, with the program still running; its picture is
+    // asked for only so that the splash is skipped, and it is stopped long before then.
     QTemporaryDir dir;
-    const auto run = run_program({"--connect", "127.0.0.1:" + port, "--screenshot", dir.filePath("x.png") + "@3000"},
-                                 dir.path());
-    QVERIFY2(run.status == 0, run.output.constData());
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VORANTE_BINARY_PATH),
+                  {"--connect", "127.0.0.1:" + port, "--screenshot", dir.filePath("x.png") + "@60000"});
+    QVERIFY(program.waitForStarted(10000));
+    pollfd datagram{fd, POLLIN, 0};
+    const bool arrived = ::poll(&datagram, 1, 30000) == 1;
+    const bool running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
     uint8_t frame[1024];
-    const auto received = ::recv(fd, frame, sizeof frame, MSG_DONTWAIT);
+    const auto received = arrived ? ::recv(fd, frame, sizeof frame, MSG_DONTWAIT) : -1;
     ::close(fd);
+    QVERIFY2(running, program.readAll().constData());
     QVERIFY(received > 0);
     QVERIFY(check_datagram(frame, static_cast<std::size_t>(received)));
   }
@@ -586,11 +598,14 @@ class platform_test : public QObject {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList{"-bogus"} << 1 << "unknow parameter '-bogus'!";
-    QTest::newRow("Qt's own options are ours too") << QStringList{"-platform", "xcb"} << 1
+    // Every run asks for a picture: a capture run skips the splash, which would hold each
+    // refusal back by its three seconds, and no picture may come of a refused line.
+    QTest::newRow("unknown option") << QStringList{"-bogus", "--screenshot", "x.png@0"} << 1
+                                    << "unknow parameter '-bogus'!";
+    QTest::newRow("Qt's own options are ours too") << QStringList{"-platform", "xcb", "--screenshot", "x.png@0"} << 1
                                                    << "unknow parameter '-platform'!";
-    QTest::newRow("connect to a host name") << QStringList{"--connect", "console.local"} << 1
-                                            << "bad value 'console.local' for '--connect'!";
+    QTest::newRow("connect to a host name") << QStringList{"--connect", "console.local", "--screenshot", "x.png@0"}
+                                            << 1 << "bad value 'console.local' for '--connect'!";
     QTest::newRow("unknown page") << QStringList{"--show", "no_such_page", "--screenshot", "x.png@0"} << 2
                                   << "unknown page 'no_such_page'";
     QTest::newRow("argument past the last") << QStringList{"--show", "edit_efx:2", "--screenshot", "x.png@0"} << 2

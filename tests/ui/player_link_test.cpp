@@ -1,7 +1,8 @@
-// The MEDIA page on a real link: the console simulator runs as a process with a directory
-// of this machine as its u-disk. Opening the page scans the disk, lists its folders and
+// The MEDIA page on a link to the simulated console, in memory, with a directory of this
+// machine as its u-disk. Opening the page scans the disk, lists its folders and
 // files by their exact names, and a click on a file plays it a second later.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
@@ -11,16 +12,14 @@
 #include <fstream>
 
 #include "app/core/translate.h"
-#include "ui/foundation/fonts.h"
+#include "app/link/session.h"
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/frame_log.h"
-#include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
+#include "tests/ui/memory_rig.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/pages/navigator.h"
+#include "ui/foundation/fonts.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
@@ -31,14 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int scan_wait_ms = 20000;
-
-// Play-file commands the simulator received, as file IDs.
-std::vector<uint32_t> played_ids(const std::string& log) {
+// Play-file commands the console received, as file IDs.
+std::vector<uint32_t> played_ids(const test::memory_console& console) {
   std::vector<uint32_t> ids;
-  for (const test::logged_frame& f : test::read_frame_log(log)) {
-    if (!f.received() || f.code != code_byte(message_code::media_command)) continue;
-    const auto p = frame_payload(f.bytes);
+  for (const std::vector<uint8_t>& p : console.received_payloads(message_code::media_command)) {
     if (p.size() == 9 && p[2] == 0xD1 && p[5] == 0xD2 && p[6] == 1 && p[8] == 0xD0)
       ids.push_back(static_cast<uint32_t>(p[0] | p[1] << 8) << 16 | static_cast<uint32_t>(p[3] | p[4] << 8));
   }
@@ -58,12 +53,11 @@ void click_row(text_list* list, int row) {
 
 }  // namespace
 
-class player_link_test : public test::linked_test {
+class player_link_test : public test::memory_linked_test {
   Q_OBJECT
 
   fs::path dir_;
   QString previous_cwd_;
-  std::string log_;
 
  private slots:
   void initTestCase() {
@@ -84,8 +78,7 @@ class player_link_test : public test::linked_test {
     // The page keeps its play list in the working directory.
     previous_cwd_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.string()));
-    log_ = (dir_ / "sim.log").string();
-    open_link({"--disk", disk.string(), "--log", log_}, test::linked_rig::setup{false, steady_ms, {}});
+    open_link({"--disk", disk.string()}, test::memory_rig::setup{false, {}});
   }
   void cleanup() {
     close_link();
@@ -101,7 +94,7 @@ class player_link_test : public test::linked_test {
     QVERIFY(player->usable());
 
     // No play list yet, the console has six songs: the first status report starts a scan.
-    QTRY_COMPARE_WITH_TIMEOUT(player->playlist_size(), std::size_t{6}, scan_wait_ms);
+    LINK_TRY_COMPARE_WITH_STEPS(*rig_, player->playlist_size(), std::size_t{6}, test::read_wait_steps);
     QVERIFY(!rig_->session.media.scanning());
     QVERIFY(player->scan_box()->isHidden());
     QCOMPARE(rows_of(player->folder_list()),
@@ -113,21 +106,24 @@ class player_link_test : public test::linked_test {
     QCOMPARE(QString::fromStdString(saved[3].files[1].name), QString::fromUtf8("小城故事.mp3"));
 
     // A folder shows its files; two clicks half a second apart play only the second file,
-    // one second after it.
+    // a second after it: the play command is waited for, and it may come no sooner.
     text_list* folders = player->folder_list();
     click_row(folders, 1);
     QVERIFY(player->files_list()->isVisible());
     QCOMPARE(player->path_label()->text(), QString("Café Müller"));
     QCOMPARE(rows_of(player->files_list()), (QStringList{"1.Ça va.mp3", "2.Ölfeld.wav"}));
     click_row(player->files_list(), 0);
-    QTest::qWait(500);
+    QTest::qWait(media_play_debounce_ms / 2);
+    QElapsedTimer since_second;
+    since_second.start();
     click_row(player->files_list(), 1);
-    QTest::qWait(800);
-    QVERIFY(played_ids(log_).empty());
-    QTRY_COMPARE_WITH_TIMEOUT(played_ids(log_).size(), std::size_t{1}, 3000);
-    QCOMPARE(played_ids(log_)[0], saved[1].files[1].id);
+    LINK_TRY_VERIFY_WITH_STEPS(*rig_, !played_ids(*sim_).empty(), test::read_wait_steps);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(since_second.elapsed() >= media_play_debounce_ms * 95 / 100, qPrintable(QString::number(since_second.elapsed())));
+    QCOMPARE(played_ids(*sim_).size(), std::size_t{1});
+    QCOMPARE(played_ids(*sim_)[0], saved[1].files[1].id);
     // The console plays it, and the list keeps the playing file selected.
-    QTRY_COMPARE_WITH_TIMEOUT(player->files_list()->selected(), 1, 5000);
+    LINK_TRY_COMPARE(*rig_, player->files_list()->selected(), 1);
 
     // The Chinese folder the same way.
     QTest::mouseClick(player->button_by_name("Back"), Qt::LeftButton);
@@ -141,21 +137,21 @@ class player_link_test : public test::linked_test {
     rig_->nav->show_player(0);
     auto* player = qobject_cast<player_page*>(rig_->nav->page_on_screen());
     QVERIFY(player);
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->session.media.play_device() == play_device_udisk, 3000);
+    LINK_TRY_VERIFY(*rig_, rig_->session.media.play_device() == play_device_udisk);
     QComboBox* menu = player->source_menu();
     menu->setCurrentIndex(3);
     emit menu->activated(3);
     QCOMPARE(player->views()->currentIndex(), int(view_optical));
     QCOMPARE(player->player_source(), source_optical);
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->session.media.play_device() == play_device_spdif, 3000);
+    LINK_TRY_VERIFY(*rig_, rig_->session.media.play_device() == play_device_spdif);
     // Status reports keep coming: within 3 s the view stays, after it the console's
     // S/PDIF input (optical, not 0) leaves the selection as it is.
-    QTest::qWait(3500);
+    rig_->run((media_follow_hold_ms + 500) / static_cast<int>(pace_period_ms));
     QCOMPARE(player->views()->currentIndex(), int(view_optical));
 
     menu->setCurrentIndex(2);
     emit menu->activated(2);
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->session.media.play_device() == play_device_bluetooth, 3000);
+    LINK_TRY_VERIFY(*rig_, rig_->session.media.play_device() == play_device_bluetooth);
     QCOMPARE(player->views()->currentIndex(), int(view_bluetooth));
   }
 
@@ -165,18 +161,18 @@ class player_link_test : public test::linked_test {
     if (out.isEmpty()) QSKIP("VORANTE_SHOTS_DIR not set");
     const QString lang = qEnvironmentVariable("VORANTE_SHOTS_LANG", "en");
     const auto save = [&](const char* name) {
-      QTest::qWait(700);
+      rig_->run(700 / pace_period_ms);
       QVERIFY(host_->grab().save(QString("%1/player-%2-%3.png").arg(out, lang, name)));
     };
     rig_->nav->show_player(0);
     auto* player = qobject_cast<player_page*>(rig_->nav->page_on_screen());
     QVERIFY(player);
-    QTRY_COMPARE_WITH_TIMEOUT(player->playlist_size(), std::size_t{6}, scan_wait_ms);
+    LINK_TRY_COMPARE_WITH_STEPS(*rig_, player->playlist_size(), std::size_t{6}, test::read_wait_steps);
     save("browsing");
     click_row(player->folder_list(), 3);
     click_row(player->files_list(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(played_ids(log_).size(), std::size_t{1}, 3000);
-    QTest::qWait(2500);
+    LINK_TRY_COMPARE_WITH_STEPS(*rig_, played_ids(*sim_).size(), std::size_t{1}, test::read_wait_steps);
+    rig_->run(2500 / pace_period_ms);
     save("playing");
     QComboBox* menu = player->source_menu();
     const auto choose = [&](int index) {
@@ -184,13 +180,13 @@ class player_link_test : public test::linked_test {
       emit menu->activated(index);
     };
     choose(1);
-    QTest::qWait(600);
+    rig_->run(600 / pace_period_ms);
     player->findChild<QAbstractButton*>("record")->click();
-    QTest::qWait(2500);
+    rig_->run(2500 / pace_period_ms);
     save("recording");
     player->findChild<QAbstractButton*>("record")->click();
     choose(2);
-    QTest::qWait(600);
+    rig_->run(600 / pace_period_ms);
     player->button_by_name("bt play")->click();
     save("bluetooth");
     choose(3);

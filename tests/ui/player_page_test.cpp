@@ -8,15 +8,16 @@
 
 #include <filesystem>
 
+#include "app/link/session.h"
 #include "app/media/playlist.h"
-#include "app/protocol/session.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_rig.h"
-#include "tests/unit/media_test_support.h"
-#include "ui/pages/navigator.h"
+#include "tests/support/page_rig.h"
+#include "tests/support/media_test_support.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"

@@ -1,12 +1,12 @@
-// The scene page's DIFF on a real link to the console simulator: a scene stored on the
+// The scene page's DIFF on a link to the simulated console: a scene stored on the
 // console, then live changes made on the console and in the program; DIFF reads the scene
 // over the link and lists exactly those, and a recall empties the list.
 #include <QtTest>
 
 #include "app/params/convert.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
-#include "ui/pages/navigator.h"
+#include "tests/ui/memory_rig.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_list.h"
@@ -14,8 +14,6 @@
 using namespace vorante;
 
 namespace {
-
-constexpr int change_wait_ms = 3000;
 
 using test::click;
 
@@ -27,11 +25,11 @@ QStringList list_rows(const text_list* list) {
 
 }  // namespace
 
-class scene_diff_link_test : public test::linked_test {
+class scene_diff_link_test : public test::memory_linked_test {
   Q_OBJECT
 
  private slots:
-  void init() { open_link({"--random-values", "7"}, {true, {}, test::wire_settings, {}}); }
+  void init() { open_link({"--random-values", "7"}, test::memory_rig::setup{true, test::wire_settings}); }
   void cleanup() {
     hide_toast();
     close_link();
@@ -48,22 +46,25 @@ class scene_diff_link_test : public test::linked_test {
     const unsigned gain_ch3 = param_id(kind_input, 2, code_input_bands + 2);
     param_store& store = rig_->session.store;
     // The console reports the stored scene as its current one, and the program reads
-    // everything again (dropping writes still on their way): the edits come after that.
-    QTRY_COMPARE_WITH_TIMEOUT(store.get(scene_change_marker_id), uint16_t(5), change_wait_ms);
-    QTRY_VERIFY_WITH_TIMEOUT(rig_->session.engine.read_finished(), change_wait_ms);
+    // everything again (dropping writes still on their way): the edits come after that,
+    // once nothing is left to read and the console has had every push answered.
+    LINK_TRY_COMPARE(*rig_, store.get(scene_change_marker_id), uint16_t(5));
+    LINK_TRY_VERIFY(*rig_, rig_->session.engine.read_finished() && !store.requests().pending() &&
+                               sim_->model().awaiting_echo() == 0);
     const int mute_now = store.get(mute_ch2) == 0 ? 1 : 0;
     sim_->command("set " + std::to_string(mute_ch2) + " " + std::to_string(mute_now));
     const uint16_t gain_now = store.get(gain_ch3) == to_raw(value_type::peq_gain, 6.0)
                                   ? static_cast<uint16_t>(to_raw(value_type::peq_gain, -6.0))
                                   : static_cast<uint16_t>(to_raw(value_type::peq_gain, 6.0));
     store.linked_set(gain_ch3, gain_now);
-    QTRY_COMPARE_WITH_TIMEOUT(store.get(mute_ch2), uint16_t(mute_now), change_wait_ms);
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, gain_ch3), int(gain_now), change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, store.get(mute_ch2), uint16_t(mute_now));
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, gain_ch3), int(gain_now));
 
     QVERIFY(click(page->row(4)));
     QVERIFY(click(page->diff_button()));
     text_list* list = page->diff_list();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->exchange().running(), change_wait_ms);
+    // The page steps the read on its own timer, one request per tick.
+    LINK_TRY_VERIFY_WITH_STEPS(*rig_, !page->exchange().running(), test::read_wait_steps);
     QStringList rows = list_rows(list);
     QCOMPARE(rows.size(), 5);
     QCOMPARE(rows[0], QString("SCENE 5: 2 DIFFERENCES"));
@@ -77,7 +78,7 @@ class scene_diff_link_test : public test::linked_test {
 
     // CALL brings the scene back: the list follows the console's values to nothing.
     QVERIFY(click(page->call_button()));
-    QTRY_COMPARE_WITH_TIMEOUT(list_rows(list), QStringList{"SCENE 5: NO DIFFERENCES"}, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, list_rows(list), QStringList{"SCENE 5: NO DIFFERENCES"});
   }
 };
 

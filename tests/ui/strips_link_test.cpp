@@ -1,16 +1,14 @@
-// The strips page on a real link: the program's session talks UDP to the console simulator
-// running as a process. What the console holds and changes shows on the strips; what the
+// The strips page on a link to the simulated console, in memory. What the console holds and changes shows on the strips; what the
 // user does on the strips arrives at the console.
 #include <QtTest>
 
+#include "app/link/session.h"
 #include "app/params/convert.h"
-#include "app/protocol/session.h"
-#include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
-#include "tests/ui/pointer.h"
+#include "tests/ui/memory_rig.h"
+#include "tests/support/pointer.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_main.h"
@@ -25,16 +23,14 @@ using namespace vorante;
 
 namespace {
 
-constexpr int change_wait_ms = 3000;
-
 // The strips page the navigator shows.
-strips_page* strips_on_screen(test::linked_rig& rig) { return qobject_cast<strips_page*>(rig.nav->page_on_screen()); }
+strips_page* strips_on_screen(test::memory_rig& rig) { return qobject_cast<strips_page*>(rig.nav->page_on_screen()); }
 
 double fader_db(uint16_t raw) { return to_physical(value_type::fader_level, raw); }
 
 }  // namespace
 
-class strips_link_test : public test::linked_test {
+class strips_link_test : public test::memory_linked_test {
   Q_OBJECT
 
  private slots:
@@ -47,10 +43,10 @@ class strips_link_test : public test::linked_test {
     for (int n = 0; n < 8; ++n) {
       const unsigned id = param_id(kind_input, n, code_fader);
       const double expected = fader_db(static_cast<uint16_t>(test::sim_value(*sim_, id)));
-      QTRY_COMPARE_WITH_TIMEOUT(page->strip(n)->fader()->value(), expected, change_wait_ms);
+      LINK_TRY_COMPARE(*rig_, page->strip(n)->fader()->value(), expected);
     }
     const double main_l = fader_db(static_cast<uint16_t>(test::sim_value(*sim_, main_l_fader_id)));
-    QTRY_COMPARE_WITH_TIMEOUT(page->main_section()->fader(0)->value(), main_l, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, page->main_section()->fader(0)->value(), main_l);
   }
 
   void console_changes_reach_the_strips_data() {
@@ -84,7 +80,7 @@ class strips_link_test : public test::linked_test {
       if (w[0] == "send") return QString::number(page->strip(n)->sends()->slider(w[2].toInt(), w[3].toInt())->value());
       return QString::number(page->main_section()->fader(n)->value(), 'f', 1);
     };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), shows, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, shown(), shows);
   }
 
   void the_users_moves_reach_the_console() {
@@ -98,21 +94,21 @@ class strips_link_test : public test::linked_test {
     QTest::mouseRelease(f, Qt::LeftButton, {}, to);
     const unsigned fader_id = param_id(kind_input, 4, code_fader);
     const int written = to_raw(value_type::fader_level, f->value());
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, fader_id), written, change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, fader_id), written);
 
     // A mute, and the console's acknowledgement leaves the strip as the user left it.
     const unsigned on_id = param_id(kind_input, 5, code_on);
     const int was = test::sim_value(*sim_, on_id);
     QTest::mouseClick(page->strip(5)->m_button(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(test::sim_value(*sim_, on_id), was == 0 ? 1 : 0, change_wait_ms);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig_->session.store.dirty().contains(on_id), change_wait_ms);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, on_id), was == 0 ? 1 : 0);
+    LINK_TRY_VERIFY(*rig_, !rig_->session.store.dirty().contains(on_id));
     QCOMPARE(page->strip(5)->m_button()->isChecked(), was != 0);
   }
 
   // The meters come from the console ten times a second while the page is shown.
   void strip_meters_follow_the_console() {
     strips_page* page = strips_on_screen(*rig_);
-    QTRY_VERIFY_WITH_TIMEOUT(page->strip(0)->meter1()->db() > -40 || page->strip(1)->meter1()->db() > -40, change_wait_ms);
+    LINK_TRY_VERIFY(*rig_, page->strip(0)->meter1()->db() > -40 || page->strip(1)->meter1()->db() > -40);
   }
 };
 

@@ -2,32 +2,33 @@
 // channel shows; every stored value reaches its control 50 ms later, and only there; the
 // user's controls write the right parameters through the linked set; the phantom-power
 // question, LINK L&R, selection, names, colours and the strip meters.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
 #include "app/core/options.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/page_lookup.h"
-#include "tests/ui/pointer.h"
+#include "tests/support/page_lookup.h"
+#include "tests/support/pointer.h"
 #include "ui/foundation/channel_colours.h"
+#include "ui/pages/container_page.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/brief_cont.h"
-#include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_registry.h"
-#include "ui/shell/services.h"
 #include "ui/screens/mixer/meter_bridge.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"
 #include "ui/screens/mixer/strips_page_phantom.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/eq_graph.h"
@@ -70,17 +71,17 @@ struct strips_rig {
   runtime_options options;
   qt_ui_port port;
   link_session session{options, port};
-  page_registry registry;
+  page_registry registry = program_page_registry();
   uint32_t now = 1000;
   shell_services services{session, [this] { return now; }};
-  std::unique_ptr<navigator> nav;
+  std::unique_ptr<shell_navigator> nav;
 
   explicit strips_rig(QWidget* host) {
     session.store.load_defaults();
     registry.set_factory(page_brief_channel, create_strips_page);
-    nav = std::make_unique<navigator>(session, registry, services.refs(), [this] { return now; });
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
+    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
+    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
     test::show_root(*nav, host);
   }
 
@@ -889,7 +890,7 @@ class strips_page_test : public test::host_window_test {
   // and keep what they showed; they come back as the console is heard again.
   void meters_and_readouts_fade_while_the_console_is_not_heard() {
     strips_rig rig(host_);
-    QObject::connect(&rig.port, &qt_ui_port::link_state, rig.nav.get(), &navigator::show_link_state);
+    QObject::connect(&rig.port, &qt_ui_port::link_state, rig.nav.get(), &shell_navigator::show_link_state);
     rig.show(bank_ch1);
     strips_page* page = rig.page();
     meter_bridge& bridge = rig.nav->bridge();
@@ -945,65 +946,9 @@ class strips_page_test : public test::host_window_test {
     QVERIFY(page->meters_running());
   }
 
-  // A figure, not a check: how long a bank change takes until it is drawn, worst of three
-  // rounds for each bank, and how much of it is drawing.
-  // How long a bank change takes until the window shows the new bank: the change itself,
-  // then the repaint of what it changed, which the window's paint events do when the
-  // event loop next runs. The whole window drawn afresh is printed beside it, as the
-  // slowest case (a screen that must redraw everything, say after being uncovered).
-  void bank_switch_time() {
-    strips_rig rig(host_);
-    rig.show(bank_ch1);
-    host_->grab();
-
-    test::paint_counter counter;
-    qApp->installEventFilter(&counter);
-
-    struct worst {
-      qint64 switched = 0, drawn = 0, redrawn = 0;
-      int paints = 0;
-    };
-    std::array<worst, bank_count> worst_of{};
-    const int asked = qEnvironmentVariableIntValue("VORANTE_BANK_ROUNDS");
-    const int rounds = asked > 0 ? asked : 3;
-    QElapsedTimer t;
-    for (int round = 0; round < rounds; ++round) {
-      for (int bank : {1, 2, 3, 4, 0}) {
-        worst& w = worst_of[static_cast<size_t>(bank)];
-        counter.paints = 0;
-        t.start();
-        rig.nav->select_bank(bank);
-        const qint64 switched = t.nsecsElapsed();
-        // Until a pass of the event loop paints nothing more.
-        int before = -1;
-        while (before != counter.paints) {
-          before = counter.paints;
-          QCoreApplication::processEvents();
-        }
-        const qint64 drawn = t.nsecsElapsed();
-        const int painted = counter.paints;
-        host_->grab();
-        const qint64 redrawn = t.nsecsElapsed();
-        w.switched = std::max(w.switched, switched);
-        w.drawn = std::max(w.drawn, drawn);
-        w.redrawn = std::max(w.redrawn, redrawn);
-        w.paints = std::max(w.paints, painted);
-        QVERIFY(painted > 0);
-      }
-    }
-    qApp->removeEventFilter(&counter);
-    for (int bank = 0; bank < bank_count; ++bank) {
-      const std::string name(fader_banks[static_cast<size_t>(bank)].name);
-      const worst& w = worst_of[static_cast<size_t>(bank)];
-      qInfo("bank switch to %s: %.1f ms until shown (%.1f ms switching, %d widgets painted); "
-            "%.1f ms with the whole window redrawn",
-            name.c_str(), w.drawn / 1e6, w.switched / 1e6, w.paints, w.redrawn / 1e6);
-    }
-  }
-
   // 200 moves of the console's faders that arrive together (four frames of 50 control
   // events, as many as a frame holds and more) are taken in by one engine step and drawn by
-  // one batched redraw: the page is not redrawn whole for them. The time is printed.
+  // one batched redraw: the page is not redrawn whole for them.
   void fader_burst_is_one_step_and_one_batch() {
     strips_rig rig(host_);
     rig.show(bank_ch1);
@@ -1030,22 +975,15 @@ class strips_page_test : public test::host_window_test {
         batch.clear();
       }
     }
-    QElapsedTimer t;
-    t.start();
     rig.session.engine.step(rig.now);
-    const qint64 step_ns = t.nsecsElapsed();
     for (int f = 0; f < faders; ++f)
       QCOMPARE(rig.session.store.get(id_of(kind_input, f, code_fader)) & 0x3FFF, int(last[static_cast<size_t>(f)]));
     QVERIFY(p->redraw_pending());
     QTRY_VERIFY(!p->redraw_pending());
-    const qint64 drawn_ns = t.nsecsElapsed();
     QCOMPARE(p->full_redraws(), full_before);
     QCOMPARE(p->batch_redraws(), batches_before + 1);
     // Every strip's fader moved to its last level.
     for (int f = 0; f < faders; ++f) QVERIFY2(rig.strip(f)->fader()->value() != shown[static_cast<size_t>(f)], QByteArray::number(f));
-    qInfo("%d fader events in one engine step: %.1f us for the step; drawn in 1 batched redraw after %.1f ms "
-          "(the 50 ms redraw timer included); %d full redraws",
-          events, step_ns / 1e3, drawn_ns / 1e6, p->full_redraws() - full_before);
   }
 };
 

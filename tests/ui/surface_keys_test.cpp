@@ -1,6 +1,6 @@
 // The console's keys as they arrive from the console: every key of the surface is pressed
-// on the simulator and reaches the program as a control event over the real link, with the
-// surface taken over. Each case names what the key must do (a page opened, parameters
+// on the simulated console and reaches the program as a control event over the link, with
+// the surface taken over. Each case names what the key must do (a page opened, parameters
 // written, a media command, a scene recalled or stored) and the key lights afterwards.
 #include <QtTest>
 
@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "app/core/log.h"
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "app/params/solo.h"
 #include "app/protocol/frame.h"
-#include "app/protocol/session.h"
 #include "app/protocol/surface.h"
-#include "tests/e2e/sim_process.h"
 #include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "tests/ui/memory_rig.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/media/player.h"
@@ -36,38 +36,17 @@ using namespace vorante;
 
 namespace {
 
-constexpr int answer_wait_ms = 4000;
 // A global the keys never touch: the simulator pushes it after a key, and once it has
 // arrived the key has been handled too (both come in order on the one link).
 constexpr unsigned barrier_id = 2772;
 
-// Keeps the payloads of the media commands the program sends.
-class recording_transport : public transport {
- public:
-  recording_transport(std::unique_ptr<transport> inner, std::vector<std::vector<uint8_t>>& media)
-      : inner_(std::move(inner)), media_(media) {}
-  bool send(const uint8_t* bytes, std::size_t n) override {
-    const std::span<const uint8_t> frame(bytes, n);
-    if (n >= min_frame_size && frame[2] == code_byte(message_code::media_command)) {
-      const auto payload = frame_payload(frame);
-      media_.emplace_back(payload.begin(), payload.end());
-    }
-    return inner_->send(bytes, n);
-  }
-  std::size_t poll(engine_ring& ring, uint32_t now_ms) override { return inner_->poll(ring, now_ms); }
-
- private:
-  std::unique_ptr<transport> inner_;
-  std::vector<std::vector<uint8_t>>& media_;
-};
-
 // What main() connects for the console's keys, encoders, scene keys and media keys, with
 // the surface taken over so that the key lights are computed and sent.
-void wire_surface(test::linked_rig& rig) {
+void wire_surface(test::memory_rig& rig) {
   test::wire_settings(rig);
-  navigator* nav = rig.nav.get();
+  shell_navigator* nav = rig.nav.get();
   rig.port.set_surface_state_source([nav] { return nav->surface_state(); });
-  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &navigator::console_encoder);
+  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &shell_navigator::console_encoder);
   scene_service& scenes = rig.services->scenes;
   QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
   install_media_keys(*nav, rig.services->keys);
@@ -95,7 +74,7 @@ std::vector<int> range(int first, int last) {
 
 }  // namespace
 
-class surface_keys_test : public test::linked_test {
+class surface_keys_test : public test::memory_linked_test {
   Q_OBJECT
 
  public:
@@ -113,11 +92,11 @@ class surface_keys_test : public test::linked_test {
   // --- what the rows use ----------------------------------------------------------------
 
   param_store& store() { return rig_->session.store; }
-  navigator& nav() { return *rig_->nav; }
+  shell_navigator& nav() { return *rig_->nav; }
   control_surface& surface() { return rig_->session.engine.surface(); }
   media_client& media() { return rig_->session.media; }
   scene_service& scenes() { return rig_->services->scenes; }
-  int sim(unsigned id) { return test::sim_value(*sim_, id); }
+  int sim(unsigned id) { return sim_->value(id); }
 
   // A key or encoder on the console, handled by the time this returns.
   void press(const std::string& command) {
@@ -127,29 +106,34 @@ class surface_keys_test : public test::linked_test {
   void settle() {
     const uint16_t mark = static_cast<uint16_t>(++barrier_);
     QCOMPARE(sim_->command("set " + std::to_string(barrier_id) + " " + std::to_string(mark)), std::string("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(store().get(barrier_id), mark, answer_wait_ms);
+    LINK_TRY_COMPARE(*rig_, store().get(barrier_id), mark);
   }
   // The scene-key lock as the scene page sets it. The console answers the program's query
   // for its lock after the full read; that answer must not overwrite the lock set here.
   void lock_scene_keys() {
-    QTRY_VERIFY_WITH_TIMEOUT(lock_answered_, answer_wait_ms);
+    LINK_TRY_VERIFY(*rig_, lock_answered_);
     scenes().set_key_lock(true);
   }
   // A write of ours, once the console holds it.
   void write(unsigned id, uint16_t value) {
     store().linked_set(id, value);
-    QTRY_COMPARE_WITH_TIMEOUT(sim(id), int(value), answer_wait_ms);
+    LINK_TRY_COMPARE(*rig_, sim(id), int(value));
   }
   void solo(channel_ref c, bool on) {
     solo_write(store(), c.kind, c.index, on);
-    QTRY_COMPARE_WITH_TIMEOUT(is_solo_active(static_cast<uint16_t>(sim(solo_id(c.kind, c.index)))), on, answer_wait_ms);
+    LINK_TRY_COMPARE(*rig_, is_solo_active(static_cast<uint16_t>(sim(solo_id(c.kind, c.index)))), on);
   }
   // The console reports its media state every half second.
-  void wait_media(const std::function<bool()>& ready) { QTRY_VERIFY_WITH_TIMEOUT(ready(), answer_wait_ms); }
+  void wait_media(const std::function<bool()>& ready) { LINK_TRY_VERIFY(*rig_, ready()); }
 
-  uint8_t last_media_command() const { return media_sent_.empty() ? 0 : media_sent_.back().back(); }
-  bool media_sent_since(std::size_t mark) const { return media_sent_.size() > mark; }
-  std::size_t media_mark() const { return media_sent_.size(); }
+  // The media commands the console received, as payloads.
+  std::vector<std::vector<uint8_t>> media_sent() const { return sim_->received_payloads(message_code::media_command); }
+  uint8_t last_media_command() const {
+    const auto sent = media_sent();
+    return sent.empty() ? 0 : sent.back().back();
+  }
+  bool media_sent_since(std::size_t mark) const { return media_sent().size() > mark; }
+  std::size_t media_mark() const { return media_sent().size(); }
 
   std::string logged() {
     std::fflush(log_);
@@ -192,7 +176,6 @@ class surface_keys_test : public test::linked_test {
   std::size_t media_at_ = 0;
 
  private:
-  std::vector<std::vector<uint8_t>> media_sent_;
   int barrier_ = 0;
   bool lock_answered_ = false;
   std::FILE* log_ = nullptr;
@@ -204,20 +187,16 @@ class surface_keys_test : public test::linked_test {
     log_ = std::tmpfile();
     QVERIFY(log_);
     set_log_stream(log_);
-    media_sent_.clear();
     saved_.clear();
     // Taken over unless the test watches an undriven surface.
     const bool driven = QTest::currentDataTag() == nullptr || std::string(QTest::currentDataTag()) != "watching";
     lock_answered_ = false;
-    test::linked_rig::setup how{true, {}, [this, driven](test::linked_rig& rig) {
+    test::memory_rig::setup how{true, [this, driven](test::memory_rig& rig) {
                                   rig.options.surface_takeover = driven;
                                   wire_surface(rig);
                                   QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, rig.nav.get(),
                                                    [this](bool) { lock_answered_ = true; });
-                                }, {}};
-    how.wrap = [this](std::unique_ptr<transport> t) -> std::unique_ptr<transport> {
-      return std::make_unique<recording_transport>(std::move(t), media_sent_);
-    };
+                                }};
     open_link({}, how);
   }
   void cleanup() {
@@ -241,13 +220,13 @@ class surface_keys_test : public test::linked_test {
     }
     press(c.press);
     if (QTest::currentTestFailed()) return;
-    QTRY_VERIFY_WITH_TIMEOUT(c.done(*this), answer_wait_ms);
+    LINK_TRY_VERIFY(*rig_, c.done(*this));
     // Lights follow a change 50 ms later, and the media lights follow the console's
     // next media report.
     for (int n : c.lit)
-      QTRY_VERIFY2_WITH_TIMEOUT(surface().light(n), qPrintable(QString("light %1 is off").arg(n)), answer_wait_ms);
+      LINK_TRY_VERIFY2(*rig_, surface().light(n), qPrintable(QString("light %1 is off").arg(n)));
     for (int n : c.dark)
-      QTRY_VERIFY2_WITH_TIMEOUT(!surface().light(n), qPrintable(QString("light %1 is on").arg(n)), answer_wait_ms);
+      LINK_TRY_VERIFY2(*rig_, !surface().light(n), qPrintable(QString("light %1 is on").arg(n)));
   }
 
   // Encoder 1 is the headphone level, one step per turn whatever the turn's size.
@@ -272,7 +251,7 @@ class surface_keys_test : public test::linked_test {
     QVERIFY(expected != 600);
     press("encoder 1 " + std::to_string(turn));
     QCOMPARE(store().get(headphone_level_id), expected);
-    QTRY_COMPARE_WITH_TIMEOUT(sim(headphone_level_id), int(expected), answer_wait_ms);
+    LINK_TRY_COMPARE(*rig_, sim(headphone_level_id), int(expected));
     QVERIFY(nav().phones().isVisible());
   }
 
@@ -287,15 +266,15 @@ class surface_keys_test : public test::linked_test {
     QFETCH(bool, driven);
     const channel_ref ch1 = strip(0, 0);
     press("key 29");
-    QTRY_COMPARE_WITH_TIMEOUT(sim(on_id(ch1)), 0, answer_wait_ms);
+    LINK_TRY_COMPARE(*rig_, sim(on_id(ch1)), 0);
     if (driven) {
       // The lights of the first full refresh and the mute light of the key.
-      QTRY_VERIFY_WITH_TIMEOUT(console_lights().count(29) == 1, answer_wait_ms);
+      LINK_TRY_VERIFY(*rig_, console_lights().count(29) == 1);
       const std::set<int> lights = console_lights();
       for (int n : {8, 39, 55, 81, 82}) QVERIFY2(lights.count(n) == 1, QByteArray::number(n));
     } else {
       // Long enough for the light timer and a paced pass or two.
-      QTest::qWait(300);
+      rig_->run(300 / pace_period_ms);
       QCOMPARE(sim_->command("lights"), std::string("lights none"));
       QCOMPARE(sim_->command("faders"), std::string("faders none"));
     }
@@ -452,8 +431,8 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
       {"every key waits while the scene lights blink",
        [](t& f) {
          f.press("key 44");
-         QTRY_VERIFY_WITH_TIMEOUT(f.scenes().blinking() && f.sim(scene_change_marker_id) == 2, answer_wait_ms);
-         QTRY_VERIFY_WITH_TIMEOUT(f.rig_->session.engine.read_finished(), read_wait_ms);
+         LINK_TRY_VERIFY(*f.rig_, f.scenes().blinking() && f.sim(scene_change_marker_id) == 2);
+         QVERIFY(f.rig_->until([&f] { return f.rig_->session.engine.read_finished(); }, test::read_wait_steps));
          f.press("key 46");  // another scene key: ignored as well
        },
        "key 29",

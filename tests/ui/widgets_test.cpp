@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QtTest>
 
-#include "tests/ui/pointer.h"
+#include "tests/support/pointer.h"
 #include "ui/foundation/colour.h"
 #include "ui/widgets/box_cache.h"
 #include "ui/widgets/button.h"

@@ -2,8 +2,8 @@
 // the link without a crash, a hang or an inconsistent store.
 #include <gtest/gtest.h>
 
-#include "fuzz/engine_harness.h"
-#include "fuzz/scene_import_harness.h"
+#include "tests/support/engine_harness.h"
+#include "tests/support/scene_import_harness.h"
 #include "tests/support/corpus.h"
 
 namespace vorante {

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "app/core/log.h"
+#include "app/link/session.h"
 #include "app/media/media_client.h"
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
-#include "app/protocol/session.h"
-#include "media_test_support.h"
+#include "tests/support/media_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vorante {

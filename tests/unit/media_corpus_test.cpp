@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/log.h"
-#include "fuzz/media_harness.h"
+#include "tests/support/media_harness.h"
 #include "tests/support/corpus.h"
 
 namespace vorante {

@@ -1,6 +1,6 @@
 // Files in directories others can write to: what a planted name does to a read and to a
 // replacement, and that a failed replacement leaves the old file and no debris.
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>

@@ -69,7 +69,7 @@ struct operation_fixture {
   // The six scene-key lights, 1 for lit.
   std::string scene_lights() const {
     std::string lit;
-    for (int k = 0; k < scene_key_count; ++k) lit += surface.light(scene_key_first + k) ? '1' : '0';
+    for (int k = 0; k < scene_key_count; ++k) lit += surface.light(key_first_scene + k) ? '1' : '0';
     return lit;
   }
 };
@@ -168,10 +168,10 @@ TEST_P(scene_keys, call_or_store_unless_locked_or_a_save_waits) {
 INSTANTIATE_TEST_SUITE_P(
     cases, scene_keys,
     ::testing::Values(key_case{"press_calls", 44, false, 0, 2, 0, true, {"row 1"}},
-                      key_case{"hold_stores", 48 | scene_key_held, false, 0, 0, 6, true, {"row 5"}},
+                      key_case{"hold_stores", 48 | key_long_press, false, 0, 0, 6, true, {"row 5"}},
                       key_case{"locked_press", 44, true, 0, 0, 0, false, {}},
-                      key_case{"locked_hold", 45 | scene_key_held, true, 0, 0, 0, false, {}},
-                      key_case{"hold_while_a_save_waits", 45 | scene_key_held, false, 9, 0, 9, false, {}},
+                      key_case{"locked_hold", 45 | key_long_press, true, 0, 0, 0, false, {}},
+                      key_case{"hold_while_a_save_waits", 45 | key_long_press, false, 9, 0, 9, false, {}},
                       key_case{"press_while_a_save_waits", 45, false, 9, 3, 9, true, {"row 2"}},
                       key_case{"below_the_scene_keys", 42, false, 0, 0, 0, false, {}},
                       key_case{"above_the_scene_keys", 49, false, 0, 0, 0, false, {}}),
@@ -180,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(scene_operation, keys_wait_for_the_blink_and_the_lights_end_on_the_current_scene) {
   operation_fixture f;
   f.store.set_local(scene_change_marker_id, 5);
-  f.surface.set_light(scene_key_first + 4, true, 1000);
-  f.op.key_pressed(scene_key_first + 1, 1000);  // scene 2
+  f.surface.set_light(key_first_scene + 4, true, 1000);
+  f.op.key_pressed(key_first_scene + 1, 1000);  // scene 2
   EXPECT_EQ(f.scene_lights(), "000000");
   f.confirm(true, 2);
   f.ticks(1);
   EXPECT_FALSE(f.op.running());
   // The operation is over, the blink is not: every scene key still waits.
-  f.op.key_pressed(scene_key_first + 3, 1000);
+  f.op.key_pressed(key_first_scene + 3, 1000);
   EXPECT_EQ(f.requests.pending_call(), 0);
 
   std::string seen;
@@ -202,13 +202,13 @@ TEST(scene_operation, keys_wait_for_the_blink_and_the_lights_end_on_the_current_
   EXPECT_FALSE(f.blink_ticker);
   // The store tells scene 5 still (the recall's read has not come): its light is the one on.
   EXPECT_EQ(f.scene_lights(), "000010");
-  f.op.key_pressed(scene_key_first + 3, 6000);
+  f.op.key_pressed(key_first_scene + 3, 6000);
   EXPECT_EQ(f.requests.pending_call(), 4);
 }
 
 TEST(scene_operation, stop_ends_progress_and_blink_without_a_result) {
   operation_fixture f;
-  f.op.key_pressed(scene_key_first, 1000);
+  f.op.key_pressed(key_first_scene, 1000);
   f.events.clear();
   f.op.stop();
   EXPECT_FALSE(f.op.running());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/params/store.h"
+#include "app/protocol/ui_port.h"
 
 namespace vorante::test {
 

@@ -164,10 +164,10 @@ TEST(surface_lights, media_keys_follow_the_play_device_and_transport) {
     rig.full(page, true);
     const std::string what = "device " + std::to_string(c.device) + " transport " + std::to_string(c.transport) +
                              " source " + std::to_string(c.source) + (c.player_shown ? " shown" : "");
-    EXPECT_EQ(rig.lit(light_media_play), c.play) << what;
-    EXPECT_EQ(rig.lit(light_media_player), c.player) << what;
-    EXPECT_EQ(rig.lit(light_media_record), c.record) << what;
-    EXPECT_EQ(rig.lit(light_media_bluetooth), c.bluetooth) << what;
+    EXPECT_EQ(rig.lit(key_media_play), c.play) << what;
+    EXPECT_EQ(rig.lit(key_media_player), c.player) << what;
+    EXPECT_EQ(rig.lit(key_media_recorder), c.record) << what;
+    EXPECT_EQ(rig.lit(key_media_bluetooth), c.bluetooth) << what;
   }
 }
 
@@ -179,7 +179,7 @@ TEST(surface_lights, a_media_change_sends_only_its_word_and_only_once) {
   page.play_device = play_device_bluetooth;
   rig.surface().media_lights(rig.now, page);
   rig.settle();
-  EXPECT_TRUE(rig.lit(light_media_bluetooth));
+  EXPECT_TRUE(rig.lit(key_media_bluetooth));
   EXPECT_EQ(rig.light_frames, frames + 1);
   rig.surface().media_lights(rig.now, page);
   rig.settle();
@@ -190,16 +190,16 @@ TEST(surface_lights, the_incremental_refresh_leaves_unnamed_lights_and_the_full_
   surface_rig rig;
   rig.full();
   rig.surface().set_light(60, true, rig.now);  // a light only a page sets (a copy light)
-  rig.surface().set_light(light_media_bluetooth, true, rig.now);
+  rig.surface().set_light(key_media_bluetooth, true, rig.now);
   rig.settle();
   rig.store.linked_set(param_id(kind_input, 1, code_on), 0);
   rig.settle(8);  // the recomputation 50 ms later, its frame 50 ms after that
   EXPECT_TRUE(rig.lit(29 + 1)) << "the change hook's refresh";
   EXPECT_TRUE(rig.lit(60));
-  EXPECT_TRUE(rig.lit(light_media_bluetooth));
+  EXPECT_TRUE(rig.lit(key_media_bluetooth));
   rig.full();
   EXPECT_FALSE(rig.lit(60));
-  EXPECT_FALSE(rig.lit(light_media_bluetooth));
+  EXPECT_FALSE(rig.lit(key_media_bluetooth));
   EXPECT_TRUE(rig.lit(29 + 1));
 }
 

@@ -24,16 +24,17 @@
 #include "app/core/log.h"
 #include "app/core/numbers.h"
 #include "app/core/program_info.h"
+#include "app/core/safe_file.h"
+#include "app/core/steady_clock.h"
+#include "app/link/session.h"
 #include "app/os/discovery.h"
 #include "app/os/link_dump.h"
 #include "app/os/serial_transport.h"
 #include "app/os/socket_util.h"
 #include "app/os/tcp_transport.h"
+#include "app/os/transport_factory.h"
 #include "app/os/udp_transport.h"
 #include "app/os/wake_event.h"
-#include "app/os/transport_factory.h"
-#include "app/protocol/session.h"
-#include "app/os/safe_file.h"
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_exchange.h"
 #include "app/scenes/scene_file_read.h"
@@ -228,11 +229,6 @@ int parse_args(int argc, char** argv, cli_args& a) {
 
 using steady = std::chrono::steady_clock;
 
-uint32_t now_ms() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(steady::now().time_since_epoch()).count());
-}
-
 // The main loop's wake-up: the engine and receive threads ask for the next step at once
 // through an event descriptor; a UDP link without its receive thread wakes the loop by
 // its socket becoming readable, with no other thread in between.
@@ -311,7 +307,7 @@ class client {
   bool run_until(Done&& done, steady::time_point deadline) {
     while (!interrupted) {
       if (!link_failure_.empty()) return false;
-      session_.engine.step(now_ms());
+      session_.engine.step(steady_ms());
       if (session_.engine.supervision().incompatible()) return false;
       if (tcp_refused()) return false;
       if (done()) return true;
@@ -411,12 +407,12 @@ class client {
 
 int run_discover(const cli_args& a) {
   discovery_round round(a.console_port);
-  if (!round.start(now_ms())) {
+  if (!round.start(steady_ms())) {
     std::fprintf(stderr, "vorante-cli: discover: no socket for the discovery round\n");
     return exit_no_answer;
   }
   const auto deadline = steady::now() + std::chrono::milliseconds(static_cast<long>(a.timeout_s * 1000));
-  while (!round.step(now_ms()) && steady::now() < deadline && !interrupted)
+  while (!round.step(steady_ms()) && steady::now() < deadline && !interrupted)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (const device_entry& e : round.entries()) std::printf("%s %s\n", ipv4_text(e.address).c_str(), e.name.c_str());
   if (round.entries().empty()) {
@@ -596,7 +592,7 @@ std::optional<int> parse_scene(const std::string& text) {
 bool run_transfer(client& c, scene_exchange& x) {
   return c.run_until(
       [&] {
-        x.tick(now_ms());
+        x.tick(steady_ms());
         return !x.running();
       },
       steady::time_point::max());
@@ -666,7 +662,7 @@ int run_scene_export(client& c, const cli_args& a) {
   c.identify();
   transfer_report report;
   scene_exchange x(c.engine().transfer(), report_to(report));
-  x.start_export(a.scene, now_ms());
+  x.start_export(a.scene, steady_ms());
   if (const int code = finish_transfer(c, x, report, "scene-export"); code != -1) return code;
   const std::vector<uint8_t> file =
       scene_file_code(std::span(reinterpret_cast<const uint8_t*>(report.json.data()), report.json.size()));
@@ -706,7 +702,7 @@ int run_scene_import(client& c, const cli_args& a) {
   c.identify();
   transfer_report report;
   scene_exchange x(c.engine().transfer(), report_to(report));
-  if (const scene_check result = x.start_import(a.scene_text, a.scene, now_ms()); result != scene_check::ok)
+  if (const scene_check result = x.start_import(a.scene_text, a.scene, steady_ms()); result != scene_check::ok)
     return file_refused(result);
   if (const int code = finish_transfer(c, x, report, "scene-import"); code != -1) return code;
   std::fprintf(stderr, "imported scene %d in %lld ms\n", a.scene, ms_since(t0));
@@ -789,7 +785,7 @@ int run_scene_diff(client& c, const cli_args& a) {
   bool read = false;
   events.values_read = [&read] { read = true; };
   scene_exchange x(c.engine().transfer(), std::move(events));
-  x.start_read(a.scene, now_ms());
+  x.start_read(a.scene, steady_ms());
   if (!run_transfer(c, x) || c.engine().supervision().incompatible()) return c.failure("scene-diff");
   if (!read) {
     std::fprintf(stderr, "vorante-cli: scene-diff: %s (no answer from %s)\n", report.toast.c_str(),

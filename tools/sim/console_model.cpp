@@ -11,10 +11,6 @@ namespace vorante::sim {
 
 namespace {
 
-// The factory-reset request: this value written to this ID.
-constexpr uint16_t factory_reset_id = 56;
-constexpr uint16_t factory_reset_value = 0x55AA;
-
 // Faders and encoders of the surface; the control event and output IDs are the surface's own.
 constexpr int surface_channels = 32;
 constexpr uint16_t output_last_light = output_first_light_word + surface_light_words - 1;
@@ -301,7 +297,7 @@ void console_model::queue_control_event(uint16_t event, uint16_t value) {
 }
 
 void console_model::press_key(uint16_t code, bool long_press) {
-  queue_control_event(event_key, static_cast<uint16_t>(long_press ? (code | 0x8000) : (code & 0x7FFF)));
+  queue_control_event(event_key, static_cast<uint16_t>(long_press ? (code | key_long_press) : (code & ~key_long_press)));
 }
 
 void console_model::move_fader(int fader, uint16_t level) {

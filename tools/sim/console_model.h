@@ -34,11 +34,7 @@ constexpr int change_max_sends = 4;
 // never echoes cannot make the console hoard frames.
 constexpr std::size_t max_awaiting_changes = 64;
 
-// Who holds the media player (3181..3184, bit 15 of 3181 = held), the identity the console
-// gives its client (3185..3188) and the client's claim (3189).
-constexpr uint16_t media_holder_id = 3181;
-constexpr uint16_t media_client_id = 3185;
-constexpr uint16_t media_claim_id = 3189;
+// The identity this console gives its media client (the media_* IDs are in ids.h).
 constexpr std::array<uint16_t, 4> media_identity = {0x1A2B, 0x3C4D, 0x5E6F, 0x7081};
 
 struct console_settings {

@@ -32,7 +32,7 @@ struct page_services {
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page
-// changes, the shared mixer objects) and the shared services.
+// changes, the shared mixer objects), which the shell owns, and the shared services.
 struct page_env {
   link_session& session;
   navigator& nav;
@@ -62,6 +62,10 @@ class page : public QWidget {
     (void)part;
     return false;
   }
+
+  // The media source the page shows, for the media keys' lights; 0 for a page that shows
+  // none.
+  virtual int media_source_shown() const { return 0; }
 
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }

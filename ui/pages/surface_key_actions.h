@@ -8,9 +8,7 @@
 namespace vorante {
 
 struct surface_key_actions {
-  // The media module's keys: 0 and 1 (previous, next), 2 (play), 3 (player), 4 (recorder)
-  // and 5 (Bluetooth).
-  std::function<void(int code)> media;
+  std::function<void(int code)> media;                // previous, next, play, recorder
   std::function<void(int scene, bool store)> scene;   // 43..48 -> scene 1..6; held: store
   std::function<void()> lock;                         // 50: the lock dialog, locking
   // True while the scene-key lights blink after a recall or store: every key waits.

@@ -11,18 +11,18 @@
 
 #include "app/core/identity.h"
 #include "app/core/log.h"
-#include "app/core/startup.h"
+#include "app/core/native_config.h"
 #include "app/core/translate.h"
 #include "app/core/version.h"
+#include "app/link/startup.h"
 #include "app/os/probe.h"
+#include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/platform/debug_launcher.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
-#include "app/core/native_config.h"
 #include "ui/platform/splash.h"
 #include "ui/shell/program.h"
-#include "ui/foundation/fonts.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {

@@ -18,7 +18,7 @@ shell_services::shell_services(link_session& session, clock_fn clock)
     : scenes(session, or_steady(clock)), clipboard(session, or_steady(clock)), dialogs(session) {
   // The scene keys work whether the scene page was ever made or not.
   keys.scene = [this](int scene, bool store) {
-    scenes.key_pressed((scene_key_first + scene - 1) | (store ? scene_key_held : 0));
+    scenes.key_pressed((key_first_scene + scene - 1) | (store ? key_long_press : 0));
   };
   keys.keys_held = [this] { return scenes.blinking(); };
 }

@@ -7,17 +7,17 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/editor_nav.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
-#include "ui/screens/mixer/rename.h"
-#include "ui/screens/mixer/strips_page_dca.h"
-#include "ui/widgets/box_panel.h"
 #include "ui/screens/editors/editor_parts.h"
+#include "ui/screens/shared/dca_strip.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/screens/shared/rename.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
@@ -33,8 +33,7 @@ constexpr int strip_gap = 4;
 constexpr int selector_padding = 4;
 constexpr int selector_border_alpha = 102;  // 40 %
 constexpr int selector_radius = 4;
-constexpr int last_colour_id = 3173;
-constexpr int last_member_code = 224;
+constexpr int last_colour_id = last_colour_word_id - 1;  // this page leaves out the last of the words
 // The FADER view's strips take the middle 80 % of the width: 1 part of room, 8 of strips, 1.
 constexpr int strip_side_stretch = 1;
 constexpr int strip_area_stretch = 8;
@@ -258,7 +257,7 @@ void edit_dca_page::set_member(int kind, int index, bool on) {
 
 void edit_dca_page::clear() {
   param_store& store = env_.session.store;
-  for (int code = code_dca_members; code <= last_member_code; ++code) store.linked_set(dca_id(dca_, code), 0);
+  for (int code = code_dca_members; code <= code_dca_last_member; ++code) store.linked_set(dca_id(dca_, code), 0);
   refresh();
 }
 

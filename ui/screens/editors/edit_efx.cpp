@@ -8,19 +8,19 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/bus_editors.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
-#include "ui/screens/mixer/colour_picker.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"
@@ -46,9 +46,8 @@ constexpr int peq_bands = 4;
 constexpr int stereo_bank = 2;
 constexpr int aux_bank = 3;
 
-constexpr int code_bypass = 185;
 constexpr int code_param_2 = code_fx_param_1 + 1;
-constexpr int last_peq_code = 210;
+constexpr int last_peq_code = code_fx_bands + codes_per_band * fx_band_count - 1;
 constexpr int last_read_param = code_fx_param_1 + 3;
 
 
@@ -64,7 +63,7 @@ edit_efx_page::edit_efx_page(QWidget* parent, page_env& env)
   send_channels_[edit_efx_bank_strips] = {kind_bus, main_l_bus};
   send_channels_[edit_efx_bank_strips + 1] = {kind_bus, main_r_bus};
   const std::array<QString, peq_bands> bands{tr_text("LOW"), tr_text("L MID"), tr_text("H MID"), tr_text("HIGH")};
-  QWidget* peq = build_peq_tab(peq_bands, code_bypass, last_peq_code, code_fx_filters, code_fx_bands, bands);
+  QWidget* peq = build_peq_tab(peq_bands, code_fx_bypass, last_peq_code, code_fx_filters, code_fx_bands, bands);
   lay_out(build_left(), {build_types(), peq}, sends, build_right());
   connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh_memberships(); });
   show_tab(efx_tab_types);
@@ -270,7 +269,7 @@ void edit_efx_page::show_code(int code, uint16_t v) {
     case code_fx_fader: right_.vol->set_value(QString::fromStdString(value_text_of_type(value_type::fader_level, v))); return;
     case code_fx_on: right_.universal->set_mute(v == 0); return;
     case code_fx_solo_l: right_.universal->set_solo(is_solo_active(v)); return;
-    case code_bypass: bypass_->setChecked(v == 0); return;
+    case code_fx_bypass: bypass_->setChecked(v == 0); return;
     case code_fx_filters:
     case code_fx_filters + 2: show_filter_texts(code == code_fx_filters ? 0 : 1, v); break;
     case code_fx_type: {

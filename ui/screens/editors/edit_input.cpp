@@ -9,18 +9,18 @@
 #include <cmath>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/editor_nav.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/editors/editor_parts.h"
@@ -48,10 +48,7 @@ namespace {
 constexpr int gap = 4;
 constexpr int left_rows_stretch = 2;
 constexpr int left_thumbs_stretch = 5;
-constexpr int first_input_record_source = 2783;
-constexpr int first_playback_destination = 2799;
-constexpr int last_recorder_id = 2862;
-constexpr int recorder_tracks = 16;
+constexpr int last_recorder_id = rec_aux_base_id + rec_aux_count - 1;
 constexpr int comp_meter_in_base = 15;
 constexpr int comp_meter_out_base = 28;
 
@@ -274,8 +271,8 @@ void edit_input_page::select_cell(int id) {
   selected_ = id;
   if (const auto it = cells_.find(selected_); it != cells_.end()) it->second->setChecked(true);
   // The recorder levels are global IDs, outside the channel's cells.
-  rec_level_->setChecked(record_track_ >= 0 && selected_ == edit_input_first_record_level + record_track_);
-  play_level_->setChecked(play_track_ >= 0 && selected_ == edit_input_first_playback_level + play_track_);
+  rec_level_->setChecked(record_track_ >= 0 && selected_ == rec_level_base_id + record_track_);
+  play_level_->setChecked(play_track_ >= 0 && selected_ == play_level_base_id + play_track_);
   setup_ = universal_fader_of(selected_ < 0 ? value_type::fader_level : param_value_type(static_cast<unsigned>(selected_)));
   editor_parts::set_universal_scale(*right_.universal->fader(), setup_);
   push_universal();
@@ -386,7 +383,7 @@ void edit_input_page::on_param(uint16_t id, uint16_t value, bool pushed) {
   }
   if (changes_memberships(id, true)) refresh_timer_.start();
   if (id == input_stereo_bits_id) refresh_link();
-  if (in_range(id, first_input_record_source, last_recorder_id)) recorder_timer_.start();
+  if (in_range(id, rec_in_base_id, last_recorder_id)) recorder_timer_.start();
   // The FADER tab's strips follow their channels.
   bank_tab_->on_param(id, value);
   const unsigned universal_id = selected_ < 0 ? input_id(code_input_fader) : shown_id(static_cast<unsigned>(selected_));
@@ -432,30 +429,30 @@ void edit_input_page::refresh_recorder() {
   record_track_ = -1;
   play_track_ = -1;
   if (index_ < 16) {
-    for (int n = 0; n < recorder_tracks; ++n) {
-      if (record_track_ < 0 && store.get(static_cast<unsigned>(first_input_record_source + n)) == index_ + 1) record_track_ = n;
-      if (play_track_ < 0 && store.get(static_cast<unsigned>(first_playback_destination + n)) == index_ + 1) play_track_ = n;
+    for (int n = 0; n < rec_track_count; ++n) {
+      if (record_track_ < 0 && store.get(static_cast<unsigned>(rec_in_base_id + n)) == index_ + 1) record_track_ = n;
+      if (play_track_ < 0 && store.get(static_cast<unsigned>(rec_out_base_id + n)) == index_ + 1) play_track_ = n;
     }
   }
   rec_path_->setVisible(record_track_ >= 0);
   play_path_->setVisible(play_track_ >= 0);
-  const int record_level_id = record_track_ >= 0 ? edit_input_first_record_level + record_track_ : -1;
-  const int play_level_id = play_track_ >= 0 ? edit_input_first_playback_level + play_track_ : -1;
+  const int record_level_id = record_track_ >= 0 ? rec_level_base_id + record_track_ : -1;
+  const int play_level_id = play_track_ >= 0 ? play_level_base_id + play_track_ : -1;
   // A selected level whose track no longer runs through this channel has no cell here.
-  if (in_range(selected_, edit_input_first_record_level, edit_input_first_playback_level + recorder_tracks - 1) &&
+  if (in_range(selected_, rec_level_base_id, play_level_base_id + rec_track_count - 1) &&
       selected_ != record_level_id && selected_ != play_level_id)
     select_cell(-1);
   const int was_playing = playing_track_;
   playing_track_ = -1;
   if (record_track_ >= 0) {
-    const int level = store.get(static_cast<unsigned>(edit_input_first_record_level + record_track_));
+    const int level = store.get(static_cast<unsigned>(rec_level_base_id + record_track_));
     rec_level_->set_text(QString::asprintf("INPUT\n%d%%", level));
     rec_level_->set_progress(level);
     rec_label_->setText(QString::asprintf("REC%d\nIN", record_track_ + 1));
   }
   if (play_track_ >= 0) {
-    const int level = store.get(static_cast<unsigned>(edit_input_first_playback_level + play_track_));
-    const bool playing = store.get(static_cast<unsigned>(edit_input_first_playback_switch + play_track_)) != 0;
+    const int level = store.get(static_cast<unsigned>(play_level_base_id + play_track_));
+    const bool playing = store.get(static_cast<unsigned>(rec_aux_base_id + play_track_)) != 0;
     play_level_->set_progress(level);
     play_percent_->setText(QString::asprintf("%d%%", level));
     play_percent_->setVisible(playing);
@@ -554,8 +551,8 @@ void edit_input_page::send_lr(int n) {
 }
 
 void edit_input_page::console_key(int key) {
-  if (key == copy_light_key) press_copy();
-  else if (key == paste_light_key) press_paste();
+  if (key == key_copy) press_copy();
+  else if (key == key_paste) press_paste();
 }
 
 void edit_input_page::console_encoder(int encoder, int delta) {

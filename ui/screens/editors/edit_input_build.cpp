@@ -11,18 +11,18 @@
 #include <tuple>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/colour_picker.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"
@@ -32,10 +32,10 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/pan_bar.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
-#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -237,7 +237,7 @@ QWidget* edit_input_page::build_overview() {
   rec_label_->setObjectName("record_label");
   rec->addWidget(rec_label_, 2);
   connect(rec_level_, &QAbstractButton::clicked, this, [this] {
-    if (record_track_ >= 0) select_cell(edit_input_first_record_level + record_track_);
+    if (record_track_ >= 0) select_cell(rec_level_base_id + record_track_);
   });
   diagram->addWidget(rec_path_);
 
@@ -245,7 +245,7 @@ QWidget* edit_input_page::build_overview() {
   play_button_ = path_button("REC1\nPLAY", play_path_, 0, "playback_switch");
   connect(play_button_, &QAbstractButton::clicked, this, [this] {
     if (play_track_ < 0) return;
-    const unsigned id = static_cast<unsigned>(edit_input_first_playback_switch + play_track_);
+    const unsigned id = static_cast<unsigned>(rec_aux_base_id + play_track_);
     env_.session.store.linked_set(id, env_.session.store.get(id) == 0 ? 1 : 0);
   });
   play->addWidget(play_button_, 2);
@@ -254,7 +254,7 @@ QWidget* edit_input_page::build_overview() {
   play_level_->setObjectName("playback_level");
   min_height(play_level_, 40);
   connect(play_level_, &QAbstractButton::clicked, this, [this] {
-    if (play_track_ >= 0) select_cell(edit_input_first_playback_level + play_track_);
+    if (play_track_ >= 0) select_cell(play_level_base_id + play_track_);
   });
   level_box->addWidget(play_level_);
   play_percent_ = plain_label("0%", play_path_);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/bus_editors.h"
 #include "app/params/channel_state.h"
@@ -17,18 +18,17 @@
 #include "app/params/levels.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/foundation/dyn_math.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/colour_picker.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"
@@ -55,22 +55,15 @@ constexpr int comp_button_w = 120;
 constexpr int comp_button_h = 48;
 constexpr int geq_light_px = 16;
 
-constexpr int code_delay = 67;
-constexpr int code_phase = 63;
-constexpr int code_geq_on = 76;
-constexpr int code_peq_bypass = 77;
-constexpr int code_hp_type = 79;
-constexpr int code_lp_type = 81;
-constexpr int code_comp_ratio = 69;
-constexpr int code_comp_gain = 73;
-constexpr int code_comp_threshold = 72;
-constexpr int last_peq_code = 110;
-constexpr int last_comp_code = 73;
+constexpr int code_hp_type = code_bus_filters;
+constexpr int code_lp_type = code_bus_filters + 2;
+constexpr int last_peq_code = code_bus_bands + codes_per_band * bus_band_count - 1;
+constexpr int last_comp_code = code_bus_comp_gain;
 
 // The compressor curve speaks the input channel's codes; the bus keeps the same values
 // elsewhere.
 constexpr std::array<std::pair<int, int>, 3> comp_curve_codes{
-    {{code_comp_threshold, code_input_comp_threshold}, {code_comp_ratio, code_input_comp_ratio}, {code_comp_gain, code_input_comp_gain}}};
+    {{code_bus_comp_threshold, code_input_comp_threshold}, {code_bus_comp_ratio, code_input_comp_ratio}, {code_bus_comp_gain, code_input_comp_gain}}};
 
 
 constexpr const char* output_parts[] = {"PEQ", "COMP", "GEQ", "FADER"};
@@ -84,7 +77,7 @@ edit_output_page::edit_output_page(QWidget* parent, page_env& env)
   QWidget* sends = build_send_area(edit_output_send_strips, edit_output_send_strips, banks);
   std::array<QString, bus_band_count> bands;
   for (int b = 0; b < bus_band_count; ++b) bands[static_cast<std::size_t>(b)] = QString::number(b + 1);
-  QWidget* peq = build_peq_tab(bus_band_count, code_peq_bypass, last_peq_code, code_bus_filters, code_bus_bands, bands);
+  QWidget* peq = build_peq_tab(bus_band_count, code_bus_peq_bypass, last_peq_code, code_bus_filters, code_bus_bands, bands);
   lay_out(build_left(), {peq, build_comp(), build_geq()}, sends, build_right());
 
   param_store& store = env_.session.store;
@@ -119,9 +112,9 @@ QWidget* edit_output_page::build_left() {
   delay_->set_title(tr_text("DELAY"));
   delay_->set_value("0ms");
   delay_->setCheckable(true);
-  register_cell(delay_, code_delay);
+  register_cell(delay_, code_bus_delay);
   phase_ = make_phase_cell(left, phase_icon_);
-  connect(phase_, &QAbstractButton::clicked, this, [this] { toggle_code(code_phase); });
+  connect(phase_, &QAbstractButton::clicked, this, [this] { toggle_code(code_bus_phase); });
   row1->addWidget(framed(delay_), 1);
   row1->addWidget(framed(phase_), 1);
   auto* row1_box = new QWidget(left);
@@ -180,7 +173,7 @@ QWidget* edit_output_page::build_comp() {
   connect(reset, &QAbstractButton::clicked, this, [this] { write_defaults(code_bus_comp_on, last_comp_code); });
   g->addWidget(comp_on_, 0, 0);
   g->addWidget(reset, 0, 1);
-  add_comp_cells(g, grid_box, {code_comp_gain, code_comp_threshold, code_comp_ratio, 70, 71},
+  add_comp_cells(g, grid_box, {code_bus_comp_gain, code_bus_comp_threshold, code_bus_comp_ratio, code_bus_comp_attack, code_bus_comp_release},
                  [&](int code) { return sized(grid_cell(grid_box, code, "0.0dB")); });
   g->setRowStretch(7, 1);
   row->addWidget(grid_box, 0, Qt::AlignTop);
@@ -235,7 +228,7 @@ QWidget* edit_output_page::build_geq() {
   fix_height(reset, bank_button_h);
   connect(reset, &QAbstractButton::clicked, this, [this] {
     param_store& s = env_.session.store;
-    s.linked_set(own_id(code_geq_on), s.default_of(own_id(code_geq_on)));
+    s.linked_set(own_id(code_bus_geq_on), s.default_of(own_id(code_bus_geq_on)));
     write_defaults(code_bus_graphic_bands, last_bus_code);
   });
   geq_on_ = push(tr_text("OFF"), tab, 4, false);
@@ -249,7 +242,7 @@ QWidget* edit_output_page::build_geq() {
   geq_light_->setAttribute(Qt::WA_TransparentForMouseEvents);
   on_row->addWidget(geq_light_, 0, Qt::AlignLeft | Qt::AlignVCenter);
   on_row->addStretch(1);
-  connect(geq_on_, &QAbstractButton::clicked, this, [this] { toggle_code(code_geq_on); });
+  connect(geq_on_, &QAbstractButton::clicked, this, [this] { toggle_code(code_bus_geq_on); });
   // Both ignore their size hints: without stretch factors ON would take the whole row.
   buttons->addWidget(reset, 1);
   buttons->addWidget(geq_on_, 1);
@@ -351,8 +344,8 @@ void edit_output_page::press_paste() {
 }
 
 void edit_output_page::console_key(int key) {
-  if (key == copy_light_key) press_copy();
-  else if (key == paste_light_key) press_paste();
+  if (key == key_copy) press_copy();
+  else if (key == key_paste) press_paste();
 }
 
 void edit_output_page::console_encoder(int encoder, int delta) {
@@ -374,24 +367,24 @@ void edit_output_page::show_code(int code, uint16_t v) {
   const value_type type = param_value_type(own_id(code));
   switch (code) {
     case code_bus_fader: right_.vol->set_value(QString::fromStdString(value_text_of_type(value_type::fader_level, v))); return;
-    case code_delay: show_cell_value(code, v); return;
-    case code_phase: show_phase_icon(phase_icon_, v); return;
+    case code_bus_delay: show_cell_value(code, v); return;
+    case code_bus_phase: show_phase_icon(phase_icon_, v); return;
     case code_bus_on: right_.universal->set_mute(v == 0); return;
     case code_bus_comp_on: show_dyn_switch(comp_on_, *comp_small_, *comp_large_, v != 0); return;
     case code_bus_solo_l:
     case code_bus_solo_r:
       if ((code == code_bus_solo_r) == (index_ == main_r_bus)) right_.universal->set_solo(is_solo_active(v));
       return;
-    case code_geq_on:
+    case code_bus_geq_on:
       geq_on_->set_text(tr_text(v != 0 ? "ON" : "OFF"));
       geq_light_->set_background(v != 0 ? edit_output_geq_on : edit_output_geq_off);
       return;
-    case code_peq_bypass: bypass_->setChecked(v == 0); return;
+    case code_bus_peq_bypass: bypass_->setChecked(v == 0); return;
     case code_hp_type:
     case code_lp_type: show_filter_texts(code == code_hp_type ? 0 : 1, v); break;
     default: break;
   }
-  if (in_range(code, code_comp_ratio, code_comp_gain)) {
+  if (in_range(code, code_bus_comp_ratio, code_bus_comp_gain)) {
     show_cell_value(code, v);
     for (const auto& [bus_code, curve_code] : comp_curve_codes)
       if (bus_code == code) {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/widgets/overlay_layer.h"
@@ -62,7 +62,7 @@ editor_clipboard::editor_clipboard(link_session& session, clock_fn clock)
     : session_(session), clock_(std::move(clock)) {
   connect(&light_timer_, &QTimer::timeout, this, [this] {
     light_on_ = !light_on_;
-    set_light(copy_light_key, light_on_);
+    set_light(key_copy, light_on_);
   });
   connect(&badge_timer_, &QTimer::timeout, this, [this] {
     if (badge_) badge_->setVisible(!badge_->isVisible());
@@ -78,7 +78,7 @@ void editor_clipboard::set_light(int key, bool on) { session_.engine.surface().s
 void editor_clipboard::indicator_start(int kind, int index) {
   started_ = true;
   light_on_ = true;
-  set_light(copy_light_key, true);
+  set_light(key_copy, true);
   light_timer_.start(copy_light_blink_ms);
   delete badge_.data();
   if (QWidget* host = overlay_host()) {
@@ -96,14 +96,14 @@ void editor_clipboard::indicator_stop() {
   light_timer_.stop();
   badge_timer_.stop();
   // Nothing to put out (and no light word to send) before the first copy.
-  if (started_) set_light(copy_light_key, false);
+  if (started_) set_light(key_copy, false);
   light_on_ = false;
   delete badge_.data();
 }
 
 void editor_clipboard::paste_flash() {
-  set_light(paste_light_key, true);
-  QTimer::singleShot(paste_light_ms, this, [this] { set_light(paste_light_key, false); });
+  set_light(key_paste, true);
+  QTimer::singleShot(paste_light_ms, this, [this] { set_light(key_paste, false); });
 }
 
 namespace {

@@ -11,13 +11,12 @@
 #include <functional>
 
 #include "app/params/input_editor.h"
+#include "app/protocol/console_keys.h"
 
 namespace vorante {
 
 class link_session;
 
-constexpr int copy_light_key = 53;
-constexpr int paste_light_key = 54;
 constexpr int copy_light_blink_ms = 200;
 constexpr int copy_badge_blink_ms = 500;
 constexpr int paste_light_ms = 1000;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
@@ -15,13 +16,12 @@
 #include "app/params/names.h"
 #include "app/params/solo.h"
 #include "app/protocol/name_tables.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/page.h"
-#include "ui/screens/mixer/colour_picker.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"
@@ -30,11 +30,11 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
-#include "ui/widgets/widget_colours.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/toggle_button.h"
-#include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
+#include "ui/widgets/widget_fonts.h"
 
 namespace vorante::editor_parts {
 

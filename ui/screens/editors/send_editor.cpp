@@ -9,19 +9,19 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
-#include "app/params/names.h"
 #include "app/params/convert.h"
 #include "app/params/editor_nav.h"
 #include "app/params/levels.h"
+#include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"

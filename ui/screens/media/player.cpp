@@ -13,19 +13,19 @@
 
 #include "app/core/log.h"
 #include "app/core/translate.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
+#include "ui/foundation/assign.h"
 #include "ui/foundation/colour.h"
 #include "ui/foundation/fonts.h"
-#include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
-#include "ui/widgets/widget_colours.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/pages/surface_key_actions.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
 
 namespace vorante {
 
@@ -47,9 +47,7 @@ constexpr int menu_width = 200;
 constexpr int key_previous = 0;
 constexpr int key_next = 1;
 constexpr int key_play = 2;
-constexpr int key_player = 3;
 constexpr int key_recorder = 4;
-constexpr int key_bluetooth = 5;
 
 constexpr const char* icon_play = "res/media/png_icon_play.png";
 constexpr const char* icon_pause = "res/media/png_icon_pause.png";
@@ -489,14 +487,6 @@ void install_media_keys(navigator& nav, surface_key_actions& keys) {
           nav.show_player(source_recorder);
           nav.refresh_lights();
         }
-        break;
-      case key_player:
-        nav.show_player(source_player);
-        nav.refresh_lights();
-        break;
-      case key_bluetooth:
-        nav.show_player(source_bluetooth);
-        nav.refresh_lights();
         break;
       default: break;
     }

@@ -83,6 +83,7 @@ class player_page : public page {
 
   // The source type of the view on screen.
   int player_source() const;
+  int media_source_shown() const override { return player_source(); }
 
   // --- for tests and screenshots ---
   text_list* folder_list() const { return folders_; }
@@ -220,9 +221,9 @@ class player_page : public page {
 
 page* create_player(QWidget* parent, page_env& env, int id);
 
-// The console's media keys: previous, next, play or pause, and the player, recorder and
-// Bluetooth keys that open the page. They work whether the page was made or not. Installed
-// into the program's key actions before the page is made, which then takes the media
+// The console's media keys: previous, next, play or pause, and the recorder key that
+// opens the page. They work whether the page was made or not. Installed into the program's
+// key actions before the page is made, which then takes the media
 // events over: until then the media reports only keep the media keys' lights.
 void install_media_keys(navigator& nav, surface_key_actions& keys);
 

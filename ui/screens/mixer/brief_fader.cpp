@@ -6,17 +6,17 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/mixer/meter_bridge.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
@@ -31,8 +31,6 @@ namespace {
 constexpr int gap = 4;
 constexpr int strip_gap = 2;
 constexpr int sends_per_row = overview_send_strips / 2;
-constexpr int last_send_mode_id = 3096;
-constexpr int last_colour_id = 3174;
 constexpr int main_box_height = 300;
 constexpr int fx_selector = 1 + aux_send_count;
 
@@ -227,7 +225,7 @@ void brief_fader_page::open(int argument) {
   show_names();
   page_label_->setText(tr_text("PAGE SELECTION"));
   sends_label_->setText(tr_text("SENDS ON FADERS"));
-  env_.nav.bridge().move_into(bottom_);
+  env_.nav.move_meter_bridge_into(bottom_);
   select_strip(nullptr);
   refresh_values();
   refresh_colours();
@@ -244,7 +242,7 @@ void brief_fader_page::show_names() {
 
 void brief_fader_page::on_param(uint16_t id, uint16_t value, bool pushed) {
   (void)pushed;
-  if ((id >= send_mode_base_id && id <= last_send_mode_id) || (id >= colour_base_id && id <= last_colour_id))
+  if ((id >= send_mode_base_id && id <= last_send_mode_id) || (id >= colour_base_id && id <= last_colour_word_id))
     start_refresh_timer();
   if (const int n = send_strip_for(id); n >= 0) show_send(n);
   const param_info p = info_of(id);

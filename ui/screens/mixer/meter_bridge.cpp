@@ -6,13 +6,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/link/session.h"
+#include "ui/screens/shared/page_ids.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/widgets/widget_colours.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {

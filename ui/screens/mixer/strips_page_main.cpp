@@ -7,20 +7,20 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/copy.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/widgets/box_cache.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_readout.h"
 #include "ui/widgets/strip_parts.h"
+#include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
-#include "ui/widgets/ui_text.h"
 
 namespace vorante {
 

@@ -17,7 +17,6 @@ class param_store;
 
 constexpr int strip_count = max_bank_slots;
 constexpr int strip_columns = 4;
-constexpr int dca_bank = bank_count - 1;
 // Strips take the meter byte as it comes and may fall by this much (percent) per tick.
 constexpr int strip_meter_fall = 10;
 

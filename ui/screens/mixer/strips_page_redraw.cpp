@@ -3,14 +3,14 @@
 // changes costs one redraw and the order they came in does not matter.
 #include <QLabel>
 
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"

@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "app/link/session.h"
 #include "app/params/banks.h"
 #include "app/params/solo.h"
-#include "app/protocol/session.h"
+#include "app/protocol/console_keys.h"
+#include "app/protocol/media_codes.h"
 #include "app/protocol/surface.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
@@ -13,29 +15,6 @@
 namespace vorante {
 
 namespace {
-
-enum key_code : int {
-  key_media_first = 0,
-  key_media_play = 2,
-  key_player = 3,
-  key_recorder = 4,        // the media module's, it opens the recorder only with a disk in
-  key_bluetooth = 5,
-  key_phones = 6,
-  key_settings = 7,
-  key_first_select = 9,    // strips 1..8, then MAIN L, MAIN R
-  key_first_solo = 19,
-  key_first_mute = 29,
-  key_first_layer = 39,    // layers 1..4
-  key_first_scene = 43,    // scenes 1..6
-  key_clear_solo = 49,
-  key_lock = 50,
-  key_mute_all = 51,
-  key_unmute_all = 52,
-};
-
-constexpr int strip_keys_per_row = 10;  // eight strips and the two MAIN channels
-constexpr int layer_key_count = 4;
-constexpr int scene_key_count = 6;
 
 enum class strip_row { select, solo, mute };
 
@@ -84,7 +63,7 @@ bool strip_key(navigator& nav, strip_row row, int column, int code) {
 
 }  // namespace
 
-bool take_surface_key(navigator& nav, const surface_key_actions& actions, int code) {
+bool take_surface_key(navigator& nav, phones_toast& toast, const surface_key_actions& actions, int code) {
   link_session& s = nav.session();
   if (s.engine.console_locked()) return true;
   if (actions.keys_held && actions.keys_held()) return true;
@@ -99,16 +78,21 @@ bool take_surface_key(navigator& nav, const surface_key_actions& actions, int co
   if (held) return true;
 
   switch (key) {
-    case key_media_first:
-    case key_media_first + 1:
+    case key_media_previous:
+    case key_media_next:
     case key_media_play:
-    case key_player:
-    case key_recorder:
-    case key_bluetooth:
+    case key_media_recorder:
       if (actions.media) actions.media(key);
       return true;
+    case key_media_player:
+      nav.show_player(play_device_udisk);
+      nav.refresh_lights();
+      return true;
+    case key_media_bluetooth:
+      nav.show_player(play_device_bluetooth);
+      nav.refresh_lights();
+      return true;
     case key_phones: {
-      phones_toast& toast = nav.phones();
       const bool pin = !toast.pinned();
       s.engine.surface().set_light(key_phones, pin, nav.now());
       if (pin) {

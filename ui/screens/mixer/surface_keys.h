@@ -5,16 +5,17 @@
 #pragma once
 
 #include <cstdint>
-
 #include "ui/pages/surface_key_actions.h"
+
+#include "app/protocol/console_keys.h"
 
 namespace vorante {
 
 class navigator;
+class phones_toast;
 
-constexpr uint16_t key_long_press = 0x8000;
-
-// Acts on a key; false when the key is the page's to handle.
-bool take_surface_key(navigator& nav, const surface_key_actions& actions, int code);
+// Acts on a key; false when the key is the page's to handle. The headphone key pins and
+// hides `phones`; the keys other screens own go to their `actions`.
+bool take_surface_key(navigator& nav, phones_toast& phones, const surface_key_actions& actions, int code);
 
 }  // namespace vorante

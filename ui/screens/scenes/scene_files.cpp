@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/log.h"
-#include "app/os/safe_file.h"
+#include "app/core/safe_file.h"
 #include "app/scenes/scene_file.h"
 #include "app/scenes/scene_file_read.h"
 #include "ui/widgets/toast.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/core/translate.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"

@@ -13,13 +13,13 @@
 #include <cstdio>
 
 #include "app/core/translate.h"
+#include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/session.h"
 #include "app/scenes/scene_diff.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/scenes/scene_service.h"
 #include "ui/widgets/text_entry.h"
@@ -27,6 +27,7 @@
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
 
 namespace vorante {
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/protocol/console_keys.h"
 #include "app/scenes/scene_exchange.h"
 #include "ui/foundation/colour.h"
 #include "ui/pages/page.h"

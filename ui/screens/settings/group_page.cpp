@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "app/settings/copy_groups.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/names.h"
 #include "app/params/store.h"
-#include "app/protocol/session.h"
 #include "app/settings/routing_rules.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include "app/link/session.h"
 #include "app/params/ids.h"
-#include "app/protocol/session.h"
 #include "app/settings/factory_reset.h"
 #include "app/settings/lock_flow.h"
 #include "app/settings/password_form.h"

@@ -5,16 +5,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "app/settings/copy_groups.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
-#include "ui/widgets/widget_colours.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/toast.h"
+#include "ui/widgets/widget_colours.h"
 
 namespace vorante {
 

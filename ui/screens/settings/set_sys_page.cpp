@@ -3,18 +3,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/core/identity.h"
+#include "app/core/native_config.h"
+#include "app/link/session.h"
 #include "app/protocol/config_texts.h"
-#include "app/protocol/session.h"
 #include "app/settings/settings_rules.h"
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
-#include "app/core/native_config.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
@@ -34,7 +33,6 @@ constexpr rgb565 notice_red = 0xF800;
 constexpr int info_label_width = 160;
 constexpr std::uint16_t rename_flags = entry_touch_commits | entry_empty_commits;
 
-QPointer<set_sys_page> the_page;
 std::string config_path = native_config_file;
 
 // A row or column that takes `percent` of its parent's width, centred.
@@ -53,14 +51,11 @@ QWidget* share_of_width(QWidget* parent, QLayout* content, int percent) {
 
 }  // namespace
 
-set_sys_page* system_page() { return the_page.data(); }
-
 void set_sys_page::set_config_path(std::string path) { config_path = std::move(path); }
 
 set_sys_page::set_sys_page(QWidget* parent, page_env& env)
     : container_page(parent, page_set_sys, env), env_(env), stack_(new QStackedWidget(this)) {
   setObjectName("set_sys");
-  the_page = this;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);

@@ -7,10 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
-#include "app/protocol/session.h"
+#include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {

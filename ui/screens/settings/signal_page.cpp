@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
-#include "app/protocol/session.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
