@@ -14,6 +14,7 @@
 #include "ui/foundation/colour.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
@@ -32,13 +33,14 @@ struct rig {
   qt_ui_port port;
   link_session session{options, port};
   page_registry registry = program_page_registry();
+  shell_services services{session};
   std::unique_ptr<shell_navigator> nav;
   group_bar* bar = nullptr;
   int dialogs_opened = 0;
 
   explicit rig(QWidget* host) {
     session.store.load_defaults();
-    nav = std::make_unique<shell_navigator>(session, registry);
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs());
     nav->set_connect_dialog_opener([this] { ++dialogs_opened; });
     bar = new group_bar(*nav, host);
     bar->setGeometry(0, 0, 1272, group_bar_height);

@@ -36,6 +36,7 @@
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/settings_link.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
 #include "ui/widgets/toast.h"
 
 namespace vorante::test {
@@ -54,6 +55,7 @@ struct linked_rig {
   link_session session{options, port};
   console_target console;
   page_registry registry = program_page_registry();
+  std::unique_ptr<shell_services> services;
   std::unique_ptr<shell_navigator> nav;
   std::unique_ptr<main_loop> loop;
 
@@ -71,7 +73,8 @@ struct linked_rig {
     session.engine.set_wake(wake_main_loop);
     session.engine.open_link();
 
-    nav = std::make_unique<shell_navigator>(session, registry, how.clock);
+    services = std::make_unique<shell_services>(session, how.clock);
+    nav = std::make_unique<shell_navigator>(session, registry, services->refs(), how.clock);
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
     QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);

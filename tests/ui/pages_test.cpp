@@ -19,6 +19,7 @@
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/home_page.h"
+#include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"
@@ -72,6 +73,7 @@ struct mixer_rig {
   page_registry registry = program_page_registry();
   event_log log;
   uint32_t now = 1000;
+  shell_services services{session, [this] { return now; }};
   std::unique_ptr<shell_navigator> nav;
 
   explicit mixer_rig(QWidget* host) {
@@ -79,7 +81,7 @@ struct mixer_rig {
     for (int id : {page_brief_channel, page_brief_fader, page_player, page_setting, page_edit_input, page_edit_efx,
                    page_edit_output, page_edit_dca})
       registry.set_factory(id, recorder(log));
-    nav = std::make_unique<shell_navigator>(session, registry, [this] { return now; });
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
     test::show_root(*nav, host);
   }
 
@@ -261,7 +263,8 @@ class pages_test : public test::host_window_test {
         {41, "loop_b", 40, no_editor_kind, recorder(log)},
     };
     for (const page_row& r : rows) QVERIFY(registry.add(r));
-    shell_navigator nav(session, registry, [] { return 1000u; });
+    shell_services services(session, [] { return 1000u; });
+    shell_navigator nav(session, registry, services.refs(), [] { return 1000u; });
     test::show_root(nav, host_);
 
     for (const auto& [kind, id] : std::initializer_list<std::pair<int, int>>{

@@ -19,6 +19,7 @@
 #include "app/settings/factory_reset.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"
+#include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"
@@ -45,6 +46,7 @@ struct settings_rig {
   std::unique_ptr<link_session> session;
   memory_transport* link = nullptr;
   page_registry registry = program_page_registry();
+  std::unique_ptr<shell_services> services;
   std::unique_ptr<shell_navigator> nav;
 
   settings_rig(QWidget* host, bool factory_mode = false) {
@@ -57,7 +59,8 @@ struct settings_rig {
     });
     session->engine.open_link();
     session->engine.enable();
-    nav = std::make_unique<shell_navigator>(*session, registry);
+    services = std::make_unique<shell_services>(*session);
+    nav = std::make_unique<shell_navigator>(*session, registry, services->refs());
     listen_to_settings(port, *nav);
     test::show_root(*nav, host);
   }
@@ -280,12 +283,12 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(1)));
     QCOMPARE(sys->current_view(), int(view_grid));
-    QVERIFY(factory_reset_dialog().dialog->isVisible());
-    QVERIFY(factory_reset_dialog().question->isVisible());
+    QVERIFY(rig.services->dialogs.factory_reset_dialog().dialog->isVisible());
+    QVERIFY(rig.services->dialogs.factory_reset_dialog().question->isVisible());
     // Showing the system page again closes it.
     rig.nav->show_by_name("set_sys", 0);
     sys->page_shown();
-    QVERIFY(!factory_reset_dialog().dialog->isVisible());
+    QVERIFY(!rig.services->dialogs.factory_reset_dialog().dialog->isVisible());
   }
 
   void language_choice_is_written_and_read_back_data() {
@@ -537,7 +540,7 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(2)));
     QVERIFY(click(sys->lock_button()));
-    lock_dialog_parts d = lock_dialog();
+    lock_dialog_parts d = rig.services->dialogs.lock_dialog();
     QVERIFY(d.dialog->isVisible());
     QVERIFY(d.cancel->isVisible());
     QCOMPARE(shown_text(d.action), QString("Lock"));
@@ -558,21 +561,20 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(d.dialog->isVisible());
     rig.set_lock(false);
     QVERIFY(!d.dialog->isVisible());
-    QVERIFY(!console_lock_flag());
+    QVERIFY(!rig.services->dialogs.console_lock_flag());
   }
 
   void lock_key_locks_once() {
     settings_rig rig(host_);
-    QVERIFY(surface_keys().lock);
+    QVERIFY(rig.services->keys.lock);
     rig.forget_sent();
-    surface_keys().lock();
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command), std::vector<std::string>{"CMD=FORCELOCK\nLOCK=ON"});
-    QVERIFY(lock_dialog().dialog->isVisible());
-    QVERIFY(!lock_dialog().cancel->isVisible());
-    QVERIFY(console_lock_flag());
-    surface_keys().lock();
+    QVERIFY(rig.services->dialogs.lock_dialog().dialog->isVisible());
+    QVERIFY(!rig.services->dialogs.lock_dialog().cancel->isVisible());
+    QVERIFY(rig.services->dialogs.console_lock_flag());
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command).size(), std::size_t(1));
-    hide_lock_dialog();
   }
 
   void password_dialog_refuses_and_compares_data() {
@@ -597,7 +599,7 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(2)));
     QVERIFY(click(sys->password_button()));
-    password_dialog_parts d = password_dialog();
+    password_dialog_parts d = rig.services->dialogs.password_dialog();
     QVERIFY(d.dialog->isVisible());
     for (int n = 0; n < 3; ++n) {
       QVERIFY(click(d.fields[n]));
@@ -630,8 +632,8 @@ class settings_pages_test : public test::host_window_test {
 
   void factory_reset_writes_once_and_counts_until_the_console_confirms() {
     settings_rig rig(host_);
-    open_factory_reset(host_);
-    factory_reset_parts d = factory_reset_dialog();
+    rig.services->dialogs.open_factory_reset(host_);
+    factory_reset_parts d = rig.services->dialogs.factory_reset_dialog();
     rig.forget_sent();
     QVERIFY(click(d.ok));
     const auto writes = rig.frames(message_code::write_params);
@@ -649,7 +651,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(!rig.session->store.dirty().contains(factory_reset_id));
     rig.result("CMD=RESET\nRESULT=OK");
     QVERIFY(!d.dialog->isVisible());
-    QVERIFY(!factory_reset_dialog().timer_running);
+    QVERIFY(!rig.services->dialogs.factory_reset_dialog().timer_running);
   }
 
  private:

@@ -17,6 +17,7 @@
 #include "tests/support/pointer.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
+#include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
@@ -72,12 +73,13 @@ struct strips_rig {
   link_session session{options, port};
   page_registry registry = program_page_registry();
   uint32_t now = 1000;
+  shell_services services{session, [this] { return now; }};
   std::unique_ptr<shell_navigator> nav;
 
   explicit strips_rig(QWidget* host) {
     session.store.load_defaults();
     registry.set_factory(page_brief_channel, create_strips_page);
-    nav = std::make_unique<shell_navigator>(session, registry, [this] { return now; });
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
     test::show_root(*nav, host);

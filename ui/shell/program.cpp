@@ -17,8 +17,8 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/screens/mixer/group_bar.h"
-#include "ui/screens/scenes/set_scene.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/shortcuts.h"
@@ -69,7 +69,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // The pages: every slot of the registry named, the built pages in place of their
   // placeholders; the navigation owns the root host and the current bank.
   registry_ = std::make_unique<page_registry>(program_page_registry());
-  nav_ = std::make_unique<shell_navigator>(session, *registry_);
+  services_ = std::make_unique<shell_services>(session);
+  nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs());
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;
   port.set_surface_state_source([&nav] { return nav.surface_state(); });
@@ -79,8 +80,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
   QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
   QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
-  install_scene_keys(nav);
-  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [](bool locked) { set_scene_key_lock(locked); });
+  scene_service& scenes = services_->scenes;
+  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
   listen_to_settings(port, nav);
 
   if (options_.group_bar) {
@@ -95,7 +96,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   add_start_pages(pages, nav);
   pages.show_page(QString::fromLatin1(mixer_root_name));
   // The media keys work before the player page is first opened (the page is made then).
-  install_media_keys(nav);
+  install_media_keys(nav, services_->keys);
   nav.go_to_strips(0);
   if (requests.show)
     if (const auto status = show_requested_page(*requests.show)) return status;

@@ -23,6 +23,7 @@ class main_loop;
 class page_registry;
 class qt_ui_port;
 class shell_navigator;
+class shell_services;
 
 class program {
  public:
@@ -48,6 +49,7 @@ class program {
   qt_ui_port& port() { return *port_; }
   link_session& session() { return *session_; }
   shell_navigator& nav() { return *nav_; }
+  shell_services& services() { return *services_; }
   connect_dialog& dialog() { return *dialog_; }
 
  private:
@@ -55,6 +57,8 @@ class program {
 
   runtime_options options_;
   console_target console_;
+  // Before the window: the pages keep references to the services until they go.
+  std::unique_ptr<shell_services> services_;
   main_window window_;
   std::unique_ptr<qt_ui_port> port_;
   std::unique_ptr<link_session> session_;

@@ -1,7 +1,7 @@
 #include "ui/shell/settings_link.h"
 
 #include "ui/platform/qt_ui_port.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/pages/surface_key_actions.h"
 #include "ui/screens/settings/network_page.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
@@ -22,7 +22,7 @@ P* made(const shell_navigator& nav, int id) {
 }  // namespace
 
 void listen_to_settings(qt_ui_port& port, shell_navigator& nav) {
-  attach_security_dialogs(nav);
+  security_dialogs& dialogs = nav.env().services.dialogs;
   // Each goes to its page only while the page exists.
   QObject::connect(&port, &qt_ui_port::device_name, &nav, [&nav](const QString& text) {
     if (auto* p = made<set_sys_page>(nav, page_set_sys)) p->set_device_name_text(text);
@@ -39,10 +39,10 @@ void listen_to_settings(qt_ui_port& port, shell_navigator& nav) {
   QObject::connect(&port, &qt_ui_port::network_names, &nav, [&nav](const QStringList& names) {
     if (auto* p = made<network_page>(nav, page_network)) p->set_network_list(names);
   });
-  QObject::connect(&port, &qt_ui_port::password_set, &nav, [] { hide_password_dialog(); });
-  QObject::connect(&port, &qt_ui_port::factory_reset, &nav, [] { close_factory_reset(); });
-  QObject::connect(&port, &qt_ui_port::console_lock, &nav, [](bool locked) { console_lock_changed(locked); });
-  surface_keys().lock = [] { open_lock_dialog(true, true); };
+  QObject::connect(&port, &qt_ui_port::password_set, &nav, [&dialogs] { dialogs.hide_password_dialog(); });
+  QObject::connect(&port, &qt_ui_port::factory_reset, &nav, [&dialogs] { dialogs.close_factory_reset(); });
+  QObject::connect(&port, &qt_ui_port::console_lock, &nav, [&dialogs](bool locked) { dialogs.console_lock_changed(locked); });
+  nav.env().services.keys.lock = [&dialogs] { dialogs.open_lock_dialog(true, true); };
 }
 
 }  // namespace vorante

@@ -29,9 +29,10 @@ int bank_of_logical(int logical) {
 
 }  // namespace
 
-shell_navigator::shell_navigator(link_session& session, const page_registry& registry, clock_fn clock)
+shell_navigator::shell_navigator(link_session& session, const page_registry& registry, page_services services,
+                                 clock_fn clock)
     : session_(session), registry_(registry), clock_(clock ? std::move(clock) : clock_fn(steady_ms)),
-      env_{session, *this} {}
+      env_{session, *this, services} {}
 
 shell_navigator::~shell_navigator() = default;
 
@@ -206,7 +207,7 @@ void shell_navigator::editor_channel_changed(int kind, int index) {
 }
 
 void shell_navigator::console_key(int key) {
-  if (take_surface_key(*this, phones(), key)) return;
+  if (take_surface_key(*this, phones(), env_.services.keys, key)) return;
   if (root_ && root_->current()) root_->current()->console_key(key);
 }
 

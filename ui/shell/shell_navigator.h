@@ -30,7 +30,7 @@ class shell_navigator : public navigator {
 
   // The clock is the one the engine steps with (the key-light timer is measured on it);
   // the pages time themselves on it too, through now().
-  shell_navigator(link_session& session, const page_registry& registry, clock_fn clock = {});
+  shell_navigator(link_session& session, const page_registry& registry, page_services services, clock_fn clock = {});
   ~shell_navigator() override;
 
   link_session& session() override { return session_; }

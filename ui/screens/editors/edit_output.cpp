@@ -336,11 +336,11 @@ void edit_output_page::press_link() {
 }
 
 void edit_output_page::press_copy() {
-  if (index_ < main_l_bus) show_copy_outcome(env_.nav, kind_bus, index_, press_copy_bus(editor_clipboard(), index_));
+  if (index_ < main_l_bus) env_.services.clipboard.show_copy_outcome(kind_bus, index_, press_copy_bus(env_.services.clipboard.clip(), index_));
 }
 
 void edit_output_page::press_paste() {
-  if (index_ < main_l_bus) show_paste_outcome(env_.nav, press_paste_bus(env_.session.store, editor_clipboard(), index_));
+  if (index_ < main_l_bus) env_.services.clipboard.show_paste_outcome(press_paste_bus(env_.session.store, env_.services.clipboard.clip(), index_));
 }
 
 void edit_output_page::console_key(int key) {

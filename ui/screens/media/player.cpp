@@ -20,7 +20,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/screens/media/player_parts.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/pages/surface_key_actions.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
@@ -463,7 +463,7 @@ void player_page::on_folder_file(const folder_node& f, std::string_view name, ui
   }
 }
 
-void install_media_keys(navigator& nav) {
+void install_media_keys(navigator& nav, surface_key_actions& keys) {
   // Until the player page is made and takes the media events over, the status reports
   // still keep the media keys' lights.
   media_events lights_only;
@@ -471,7 +471,7 @@ void install_media_keys(navigator& nav) {
     nav.session().engine.surface().media_lights(nav.now(), nav.surface_state());
   };
   nav.session().media.set_events(std::move(lights_only));
-  surface_keys().media = [&nav](int key) {
+  keys.media = [&nav](int key) {
     media_client& media = nav.session().media;
     switch (key) {
       case key_previous: media.previous(); break;

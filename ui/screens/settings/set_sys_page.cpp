@@ -105,8 +105,8 @@ set_sys_page::set_sys_page(QWidget* parent, page_env& env)
     lock_ = lock;
     column->addWidget(share_of_width(body, buttons, 50));
     column->addStretch(1);
-    connect(pwd, &QAbstractButton::clicked, this, [this] { open_password_dialog(this); });
-    connect(lock, &QAbstractButton::clicked, this, [] { open_lock_dialog(true, false); });
+    connect(pwd, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_password_dialog(this); });
+    connect(lock, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_lock_dialog(true, false); });
     stack_->addWidget(make_view(view_lock, body));
   }
 
@@ -213,7 +213,7 @@ void set_sys_page::show_view(int view, const char* title) {
 void set_sys_page::button_clicked(int n) {
   const sys_button_entry& e = sys_buttons[static_cast<std::size_t>(n)];
   if (e.view < 0) {
-    open_factory_reset(window());
+    env_.services.dialogs.open_factory_reset(window());
     return;
   }
   show_view(e.view, e.title);
@@ -227,8 +227,8 @@ void set_sys_page::follow_host(int id) {
 }
 
 void set_sys_page::page_shown() {
-  hide_password_dialog();
-  close_factory_reset();
+  env_.services.dialogs.hide_password_dialog();
+  env_.services.dialogs.close_factory_reset();
   env_.session.engine.device().send_config_query(system_page_query);
   for (int n = 0; n < static_cast<int>(sys_buttons.size()); ++n)
     static_cast<face_button*>(grid_.button(n))->set_text(tr_text(sys_buttons[static_cast<std::size_t>(n)].label));
@@ -243,10 +243,10 @@ void set_sys_page::open(int argument) {
     button_clicked(argument - 1);
   } else if (argument == lock_dialog_argument) {
     show_view(view_lock, sys_buttons[2].title);
-    open_lock_dialog(true, false);
+    env_.services.dialogs.open_lock_dialog(true, false);
   } else if (argument == password_dialog_argument) {
     show_view(view_lock, sys_buttons[2].title);
-    open_password_dialog(this);
+    env_.services.dialogs.open_password_dialog(this);
   }
 }
 
