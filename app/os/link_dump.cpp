@@ -1,17 +1,11 @@
 #include "app/os/link_dump.h"
 
 #include <array>
-#include <chrono>
 
 #include "app/core/log.h"
 #include "app/protocol/transport.h"
 
 namespace vorante {
-
-uint32_t steady_clock_ms() {
-  const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
 
 std::string format_link_dump(const char* prefix, const uint8_t* bytes, std::size_t n, uint32_t ts) {
   static constexpr char hex[] = "0123456789ABCDEF";

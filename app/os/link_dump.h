@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "app/core/steady_clock.h"
 #include "app/protocol/rings.h"
 
 namespace vorante {
 
-// Milliseconds of a monotonic clock, wrapping at 2^32.
+// Milliseconds of a monotonic clock, wrapping at 2^32 (steady_ms() unless injected).
 using clock_fn = std::function<uint32_t()>;
-uint32_t steady_clock_ms();
 
 // "S: " or "R: ", each byte as two upper-case hex digits, " ts: <ms>\n".
 std::string format_link_dump(const char* prefix, const uint8_t* bytes, std::size_t n, uint32_t ts);

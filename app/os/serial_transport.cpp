@@ -155,7 +155,7 @@ std::unique_ptr<serial_port_io> open_serial_port(std::string_view name, int baud
 serial_transport::serial_transport(std::unique_ptr<serial_port_io> port, wake_fn wake,
                                    serial_settings settings)
     : port_(std::move(port)), wake_(std::move(wake)), settings_(std::move(settings)) {
-  if (!settings_.clock) settings_.clock = steady_clock_ms;
+  if (!settings_.clock) settings_.clock = steady_ms;
   if (!port_) return;
   // Whatever sat in the port before we owned it is not ours.
   port_->discard_queued();

@@ -9,7 +9,7 @@
 namespace vorante {
 
 tcp_transport::tcp_transport(uint32_t now_ms, tcp_settings settings) : settings_(std::move(settings)) {
-  if (!settings_.clock) settings_.clock = steady_clock_ms;
+  if (!settings_.clock) settings_.clock = steady_ms;
   tick_ = now_ms;
   connect(now_ms);
 }

@@ -17,7 +17,7 @@ console_target& unset_console() {
 
 std::unique_ptr<transport> make_transport(const runtime_options& options, wake_fn wake,
                                           const link_endpoints& endpoints) {
-  const clock_fn clock = endpoints.clock ? endpoints.clock : clock_fn(steady_clock_ms);
+  const clock_fn clock = endpoints.clock ? endpoints.clock : clock_fn(steady_ms);
   switch (options.link_mode) {
     case link_serial:
       if (auto serial = open_serial_transport(options, std::move(wake), clock)) return serial;

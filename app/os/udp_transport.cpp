@@ -10,7 +10,7 @@ namespace vorante {
 
 udp_transport::udp_transport(console_target& target, wake_fn wake, udp_settings settings)
     : target_(target), wake_(std::move(wake)), settings_(std::move(settings)) {
-  if (!settings_.clock) settings_.clock = steady_clock_ms;
+  if (!settings_.clock) settings_.clock = steady_ms;
   socket_ = open_udp_socket(settings_.bind_address, settings_.bind_port);
   if (!socket_.valid() || !settings_.receive_thread) return;
   running_.store(true);

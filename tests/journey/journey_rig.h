@@ -28,7 +28,7 @@
 #include "tests/journey/user.h"
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/shell/program.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -84,7 +84,7 @@ class journey_test : public QObject {
   journey::user& user() { return *user_; }
   console_peer& console() { return *console_; }
   program& prog() { return *prog_; }
-  navigator& nav() { return prog_->nav(); }
+  shell_navigator& nav() { return prog_->nav(); }
   QWidget* window() { return &prog_->window(); }
 
  private:

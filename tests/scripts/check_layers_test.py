@@ -40,7 +40,9 @@ CLEAN_TREE = {
     "ui/widgets/fader.h": ["ui/foundation/maths.h", "<QWidget>"],
     "ui/pages/page.h": ["ui/widgets/fader.h", "app/link/session.h"],
     "ui/screens/mixer/strips.cpp": ["ui/pages/page.h", "ui/screens/mixer/strips.h", "ui/widgets/fader.h"],
-    "ui/screens/mixer/strips.h": [],
+    "ui/screens/mixer/strips.h": ["ui/screens/shared/page_ids.h"],
+    "ui/screens/media/player.cpp": ["ui/screens/shared/page_ids.h", "ui/pages/page.h"],
+    "ui/screens/shared/page_ids.h": [],
     "ui/shell/program.cpp": ["ui/screens/mixer/strips.h", "ui/platform/loop.h"],
     "ui/platform/loop.h": ["<QTimer>"],
     "tools/cli/main.cpp": ["app/link/session.h"],
@@ -67,6 +69,7 @@ BREACHES = [
     ("ui/screens/mixer/strips.cpp", "ui/platform/loop.h", "neither ui/platform/ nor ui/shell/"),
     ("ui/screens/media/player.cpp", "ui/shell/program.cpp", "neither ui/platform/ nor ui/shell/"),
     ("ui/screens/media/player.cpp", "ui/screens/mixer/strips.h", "no other family"),
+    ("ui/screens/shared/page_ids.h", "ui/screens/mixer/strips.h", "no other family"),
     ("ui/widgets/fader.cpp", "ui/pages/page.h", "ui/widgets/ includes no screen"),
     ("ui/foundation/maths.cpp", "ui/screens/mixer/strips.h", "ui/foundation/ includes no screen"),
 ]

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 #include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 
 namespace vorante::test {
 
 // The navigator's root made over the whole of `host` and shown.
-inline page_host* show_root(navigator& nav, QWidget* host) {
+inline page_host* show_root(shell_navigator& nav, QWidget* host) {
   page_host* root = nav.make_root(host);
   root->resize(host->size());
   root->show();
@@ -20,7 +21,7 @@ inline page_host* show_root(navigator& nav, QWidget* host) {
 
 // The page `id` that the home page hosts; nullptr until it was first shown.
 template <class P>
-P* home_page(const navigator& nav, int id) {
+P* home_page(const shell_navigator& nav, int id) {
   auto* home = qobject_cast<container_page*>(nav.root()->hosted(page_home));
   return home ? qobject_cast<P*>(home->host()->hosted(id)) : nullptr;
 }
@@ -28,7 +29,7 @@ P* home_page(const navigator& nav, int id) {
 // The page `id` inside the container `container`, which sits in the home page; nullptr until
 // it was first shown.
 template <class P>
-P* page_in(const navigator& nav, int container, int id) {
+P* page_in(const shell_navigator& nav, int container, int id) {
   auto* c = home_page<container_page>(nav, container);
   return c ? qobject_cast<P*>(c->host()->hosted(id)) : nullptr;
 }

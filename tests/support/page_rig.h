@@ -9,21 +9,27 @@
 #include "app/link/session.h"
 #include "app/protocol/ui_port.h"
 #include "tests/support/page_lookup.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
 
 namespace vorante::test {
 
 // A session without a console and the navigator over it, reading a clock the test moves by
 // hand; the test makes the navigator once the store holds what it should start from.
 struct navigator_rig {
-  void make_navigator() { nav = std::make_unique<navigator>(session, registry, [this] { return now; }); }
+  void make_navigator() {
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
+  }
 
   runtime_options options;
   link_session session{options};
-  page_registry registry;
+  page_registry registry = program_page_registry();
   uint32_t now = 1000;
-  std::unique_ptr<navigator> nav;
+  // The rig's own: nothing a test leaves in them reaches the next rig.
+  shell_services services{session, [this] { return now; }};
+  std::unique_ptr<shell_navigator> nav;
 };
 
 // (The port comes first: it outlives the session attached to it.)

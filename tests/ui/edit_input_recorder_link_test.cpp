@@ -19,7 +19,7 @@
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/memory_rig.h"
 #include "tests/support/pointer.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/widgets/button.h"
@@ -69,7 +69,7 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
     test::memory_rig::setup how;
     // The console's encoders reach the page on screen, as main() wires them.
     how.wire = [](test::memory_rig& rig) {
-      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &navigator::console_encoder);
+      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
     };
     open_link({}, how);
     if (!rig_) return;

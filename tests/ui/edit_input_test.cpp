@@ -18,9 +18,10 @@
 #include "tests/ui/host_window.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/editor_copy.h"
@@ -197,18 +198,18 @@ class edit_input_test : public test::host_window_test {
 
   void copy_and_paste_with_badge_and_lights() {
     editor_rig rig(host_);
-    editor_clipboard().clear();
+    editor_clipboard& clipboard = rig.services.clipboard;
     rig.store().set_local(in_id(2, 8), 41);
     edit_input_page* e = rig.open(2);
     e->console_key(key_copy);  // the console's copy key acts as COPY
-    QVERIFY(editor_clipboard().holds(kind_input, 2));
-    QVERIFY(copy_badge_shown());
+    QVERIFY(clipboard.clip().holds(kind_input, 2));
+    QVERIFY(clipboard.badge_shown());
     QVERIFY(rig.light(key_copy));
     e = rig.open(6);
     click(e->findChild<QAbstractButton*>("paste"));
     QCOMPARE(int(rig.store().get(in_id(6, 8))), 41);
-    QVERIFY(editor_clipboard().empty());
-    QVERIFY(!copy_badge_shown());
+    QVERIFY(clipboard.clip().empty());
+    QVERIFY(!clipboard.badge_shown());
     QVERIFY(!rig.light(key_copy));
     QVERIFY(rig.light(key_paste));
     QTRY_VERIFY_WITH_TIMEOUT(!rig.light(key_paste), 2000);
@@ -216,13 +217,13 @@ class edit_input_test : public test::host_window_test {
     // COPY twice cancels; a stereo input refuses.
     e->press_copy();
     e->press_copy();
-    QVERIFY(editor_clipboard().empty());
-    QVERIFY(!copy_badge_shown());
+    QVERIFY(clipboard.clip().empty());
+    QVERIFY(!clipboard.badge_shown());
     e->press_copy();
     e = rig.open(16);
     e->press_paste();
-    QVERIFY(editor_clipboard().empty());
-    QVERIFY(!copy_badge_shown());
+    QVERIFY(clipboard.clip().empty());
+    QVERIFY(!clipboard.badge_shown());
     QCOMPARE(int(rig.store().get(in_id(16, 8))), int(rig.store().default_of(in_id(16, 8))));
   }
 

@@ -7,20 +7,20 @@
 
 #include "tests/support/page_lookup.h"
 #include "tests/support/page_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
 
 namespace vorante {
 
 // The editor frame as the home page hosts it.
-inline edit_cont_frame* editor_frame(const navigator& nav) {
+inline edit_cont_frame* editor_frame(const shell_navigator& nav) {
   return test::home_page<edit_cont_frame>(nav, page_edit_cont);
 }
 
 // The editor of (kind, index) as the frame hosts it, opened through the navigator.
 template <class Page>
-Page* open_editor_page(navigator& nav, int kind, int index) {
+Page* open_editor_page(shell_navigator& nav, int kind, int index) {
   nav.open_editor(kind, index);
   return qobject_cast<Page*>(editor_frame(nav)->host()->hosted(page_edit_input - 1 + kind));
 }

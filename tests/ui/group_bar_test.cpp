@@ -12,7 +12,10 @@
 #include "app/protocol/messages.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/colour.h"
-#include "ui/pages/navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/group_bar.h"
@@ -29,14 +32,15 @@ struct rig {
   runtime_options options;
   qt_ui_port port;
   link_session session{options, port};
-  page_registry registry;
-  std::unique_ptr<navigator> nav;
+  page_registry registry = program_page_registry();
+  shell_services services{session};
+  std::unique_ptr<shell_navigator> nav;
   group_bar* bar = nullptr;
   int dialogs_opened = 0;
 
   explicit rig(QWidget* host) {
     session.store.load_defaults();
-    nav = std::make_unique<navigator>(session, registry);
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs());
     nav->set_connect_dialog_opener([this] { ++dialogs_opened; });
     bar = new group_bar(*nav, host);
     bar->setGeometry(0, 0, 1272, group_bar_height);
@@ -46,8 +50,8 @@ struct rig {
     root->show();
     port.set_group_bar_present(true);
     QObject::connect(&port, &qt_ui_port::group_bar_level_changed, bar, &group_bar::set_level);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &navigator::show_link_state);
-    QObject::connect(nav.get(), &navigator::link_state_shown, bar, &group_bar::set_link);
+    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
+    QObject::connect(nav.get(), &shell_navigator::link_state_shown, bar, &group_bar::set_link);
   }
 
   // A fader level as the console sends it: through the engine into the store.

@@ -51,9 +51,8 @@ class host_window {
     return QTest::qWaitForWindowExposed(host_);
   }
 
-  // A text entry left open by the test would outlive the widget it edits.
+  // The overlays' state (an open text entry, a toast) goes with the window.
   void close_host() {
-    text_entry_close();
     delete host_;
     host_ = nullptr;
   }

@@ -30,17 +30,21 @@
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
 #include "tests/ui/program_wiring.h"
-#include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/shell/settings_link.h"
+#include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
+#include "ui/widgets/toast.h"
 
 namespace vorante::test {
 
 struct linked_rig {
   struct setup {
     bool load_defaults = true;  // start from the default image, as the program does
-    navigator::clock_fn clock;  // the navigator's clock; empty for its default
+    shell_navigator::clock_fn clock;  // the navigator's clock; empty for its default
     std::function<void(linked_rig&)> wire;
     // May put a decorator around the transport the engine opens (to count frames, say).
     std::function<std::unique_ptr<transport>(std::unique_ptr<transport>)> wrap;
@@ -50,8 +54,9 @@ struct linked_rig {
   qt_ui_port port;
   link_session session{options, port};
   console_target console;
-  page_registry registry;
-  std::unique_ptr<navigator> nav;
+  page_registry registry = program_page_registry();
+  std::unique_ptr<shell_services> services;
+  std::unique_ptr<shell_navigator> nav;
   std::unique_ptr<main_loop> loop;
 
   linked_rig(QWidget* host, uint16_t console_port) : linked_rig(host, console_port, setup{}) {}
@@ -68,10 +73,11 @@ struct linked_rig {
     session.engine.set_wake(wake_main_loop);
     session.engine.open_link();
 
-    nav = std::make_unique<navigator>(session, registry, how.clock);
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &navigator::show_link_state);
+    services = std::make_unique<shell_services>(session, how.clock);
+    nav = std::make_unique<shell_navigator>(session, registry, services->refs(), how.clock);
+    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
+    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
+    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
 

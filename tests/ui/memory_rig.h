@@ -33,7 +33,9 @@
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
 #include "tests/ui/program_wiring.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 
@@ -56,17 +58,19 @@ struct memory_rig {
   qt_ui_port port;
   link_session session{options, port};
   memory_console console;
-  page_registry registry;
-  std::unique_ptr<navigator> nav;
+  page_registry registry = program_page_registry();
+  std::unique_ptr<shell_services> services;
+  std::unique_ptr<shell_navigator> nav;
 
   memory_rig(QWidget* host, const std::vector<std::string>& sim_args) : memory_rig(host, sim_args, setup{}) {}
   memory_rig(QWidget* host, const std::vector<std::string>& sim_args, const setup& how)
       : console(session.engine, sim_args) {
     if (how.load_defaults) session.store.load_defaults();
-    nav = std::make_unique<navigator>(session, registry, [this] { return console.now(); });
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &navigator::show_link_state);
+    services = std::make_unique<shell_services>(session, [this] { return console.now(); });
+    nav = std::make_unique<shell_navigator>(session, registry, services->refs(), [this] { return console.now(); });
+    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
+    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
+    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
     session.engine.enable();

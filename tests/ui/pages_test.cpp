@@ -18,15 +18,19 @@
 #include "tests/support/page_lookup.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/home_page.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/input.h"
+#include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/mixer/brief_cont.h"
-#include "ui/screens/mixer/colour_picker.h"
+#include "ui/screens/shared/colour_picker.h"
 #include "ui/screens/mixer/meter_bridge.h"
 #include "ui/screens/mixer/phones_toast.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/text_entry.h"
@@ -66,17 +70,18 @@ page_factory recorder(event_log& log) {
 struct mixer_rig {
   runtime_options options;
   link_session session{options};
-  page_registry registry;
+  page_registry registry = program_page_registry();
   event_log log;
   uint32_t now = 1000;
-  std::unique_ptr<navigator> nav;
+  shell_services services{session, [this] { return now; }};
+  std::unique_ptr<shell_navigator> nav;
 
   explicit mixer_rig(QWidget* host) {
     session.store.load_defaults();
     for (int id : {page_brief_channel, page_brief_fader, page_player, page_setting, page_edit_input, page_edit_efx,
                    page_edit_output, page_edit_dca})
       registry.set_factory(id, recorder(log));
-    nav = std::make_unique<navigator>(session, registry, [this] { return now; });
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
     test::show_root(*nav, host);
   }
 
@@ -135,28 +140,76 @@ class pages_test : public test::host_window_test {
   void registry_names_every_page_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("name");
-    for (const auto& [id, name] : std::initializer_list<std::pair<int, const char*>>{
-             {1, "home"},           {2, "brief_cont"},     {3, "brief_channel"},     {4, "brief_fader"},
-             {5, "edit_cont"},      {6, "edit_input"},     {7, "edit_efx"},          {8, "edit_output"},
-             {9, "edit_dca"},       {14, "player"},        {15, "setting"},          {16, "set_scene"},
-             {17, "set_copy"},      {19, "set_mute_group"}, {20, "set_phantom_group"}, {21, "set_record"},
-             {22, "set_phones"},    {23, "set_monitor"},   {24, "network"},          {25, "signal"},
-             {27, "set_input"},     {28, "set_output"},    {29, "set_demo"},         {30, "set_sys"},
-             {32, "factory_mode"}})
-      QTest::newRow(name) << id << QString(name);
+    QTest::addColumn<int>("host");
+    QTest::addColumn<int>("editor_kind");
+    struct row {
+      int id;
+      const char* name;
+      int host;
+      int editor_kind;
+    };
+    // Each family registers its own rows; together they are the console's page table.
+    for (const row& r : std::initializer_list<row>{
+             {1, "home", 0, 0},              {2, "brief_cont", 1, 0},         {3, "brief_channel", 2, 0},
+             {4, "brief_fader", 2, 0},       {5, "edit_cont", 1, 0},          {6, "edit_input", 5, kind_input},
+             {7, "edit_efx", 5, kind_fx},    {8, "edit_output", 5, kind_bus}, {9, "edit_dca", 5, kind_dca},
+             {14, "player", 2, 0},           {15, "setting", 2, 0},           {16, "set_scene", 15, 0},
+             {17, "set_copy", 15, 0},        {19, "set_mute_group", 15, 0},   {20, "set_phantom_group", 15, 0},
+             {21, "set_record", 30, 0},      {22, "set_phones", 30, 0},       {23, "set_monitor", 0, 0},
+             {24, "network", 30, 0},         {25, "signal", 15, 0},           {27, "set_input", 30, 0},
+             {28, "set_output", 30, 0},      {29, "set_demo", 0, 0},          {30, "set_sys", 15, 0},
+             {32, "factory_mode", 15, 0}})
+      QTest::newRow(r.name) << r.id << QString(r.name) << r.host << r.editor_kind;
   }
   void registry_names_every_page() {
     QFETCH(int, id);
     QFETCH(QString, name);
-    page_registry registry;
+    QFETCH(int, host);
+    QFETCH(int, editor_kind);
+    page_registry registry = program_page_registry();
     const std::string text = name.toStdString();
     QVERIFY(registry.find(id) != nullptr);
     QCOMPARE(QString::fromLatin1(registry.find(id)->name.data(), registry.find(id)->name.size()), name);
     QCOMPARE(registry.id_of(text), std::optional<int>(id));
+    QCOMPARE(registry.host_of(id), host);
+    QCOMPARE(registry.find(id)->editor_kind, editor_kind);
+    if (editor_kind != no_editor_kind) QCOMPARE(registry.editor_page(editor_kind), std::optional<int>(id));
+  }
+
+  // A family's row that would take another's slot, name or editor kind is refused and
+  // changes nothing, so a mistake in one family cannot hide a page of another.
+  void registry_refuses_a_row_that_would_shadow_another_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("editor_kind");
+    QTest::newRow("ID 0") << 0 << "nothing" << 0;
+    QTest::newRow("ID past the slots") << page_slot_count << "nothing" << 0;
+    QTest::newRow("ID taken") << int(page_player) << "another_player" << 0;
+    QTest::newRow("name taken") << 10 << "player" << 0;
+    QTest::newRow("no name") << 10 << "" << 0;
+    QTest::newRow("editor kind taken") << 10 << "another_editor" << int(kind_bus);
+  }
+  void registry_refuses_a_row_that_would_shadow_another() {
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(int, editor_kind);
+    page_registry registry = program_page_registry();
+    const std::vector<int> before = registry.ids();
+    const std::string text = name.toStdString();
+    event_log unused;
+    QVERIFY(!registry.add({id, text, page_brief_cont, editor_kind, recorder(unused)}));
+    QCOMPARE(registry.ids(), before);
+    QCOMPARE(registry.editor_page(kind_bus), std::optional<int>(page_edit_output));
+    QCOMPARE(registry.name_of(page_player), std::string_view("player"));
+    // Registering the program's pages twice is the same mistake, row by row.
+    QVERIFY(!register_program_pages(registry));
+    page_registry fresh;
+    QVERIFY(register_program_pages(fresh));
+    QCOMPARE(fresh.ids(), before);
   }
 
   void registry_has_no_page_in_the_other_slots() {
-    page_registry registry;
+    page_registry registry = program_page_registry();
     int named = 0;
     for (int id = -1; id <= page_slot_count; ++id) named += registry.find(id) != nullptr;
     QCOMPARE(named, 25);
@@ -170,12 +223,13 @@ class pages_test : public test::host_window_test {
   void every_hosted_page_of_the_table_can_be_shown_by_name() {
     mixer_rig rig(host_);
     int shown = 0;
-    for (const page_entry& e : page_table()) {
+    for (const int id : rig.registry.ids()) {
+      const page_row& e = *rig.registry.find(id);
       if (e.id != page_home && e.host == 0) continue;
       // The pages inside the settings menu need the real menu, which this rig records
       // instead; the settings tests show them.
       bool in_settings = false;
-      for (int h = e.host; h != 0 && h != page_home; h = page_host_of(h)) in_settings |= h == page_setting;
+      for (int h = e.host; h != 0 && h != page_home; h = rig.registry.host_of(h)) in_settings |= h == page_setting;
       if (in_settings) continue;
       const QByteArray name(e.name.data(), static_cast<qsizetype>(e.name.size()));
       // Argument 0 is a channel of every kind, so the editors open too.
@@ -186,9 +240,55 @@ class pages_test : public test::host_window_test {
     QCOMPARE(shown, 11);
   }
 
+  // The editor a channel opens in is the row registered for its kind, whatever its ID; a
+  // page one family adds is shown by its name through its hosts; a row whose hosts never
+  // reach home is not shown (and not followed for ever).
+  void the_navigation_follows_the_rows_it_is_given() {
+    runtime_options options;
+    link_session session{options};
+    session.store.load_defaults();
+    event_log log;
+    page_registry registry;
+    const page_row rows[] = {
+        {page_home, "home", 0, no_editor_kind, make_page<home_page>},
+        {page_brief_cont, "brief_cont", page_home, no_editor_kind, create_brief_cont},
+        {page_brief_channel, "brief_channel", page_brief_cont, no_editor_kind, recorder(log)},
+        {page_edit_cont, "edit_cont", page_home, no_editor_kind, create_edit_cont},
+        {10, "dca_editor", page_edit_cont, kind_dca, recorder(log)},
+        {11, "output_editor", page_edit_cont, kind_bus, recorder(log)},
+        {12, "efx_editor", page_edit_cont, kind_fx, recorder(log)},
+        {13, "input_editor", page_edit_cont, kind_input, recorder(log)},
+        {18, "new_page", page_brief_cont, no_editor_kind, recorder(log)},
+        {40, "loop_a", 41, no_editor_kind, recorder(log)},
+        {41, "loop_b", 40, no_editor_kind, recorder(log)},
+    };
+    for (const page_row& r : rows) QVERIFY(registry.add(r));
+    shell_services services(session, [] { return 1000u; });
+    shell_navigator nav(session, registry, services.refs(), [] { return 1000u; });
+    test::show_root(nav, host_);
+
+    for (const auto& [kind, id] : std::initializer_list<std::pair<int, int>>{
+             {kind_input, 13}, {kind_fx, 12}, {kind_bus, 11}, {kind_dca, 10}}) {
+      nav.open_editor(kind, 1);
+      QVERIFY(nav.is_on_screen(id));
+      QCOMPARE(nav.editor_on_screen(), std::optional<channel_ref>(channel_ref{kind, 1}));
+    }
+    QVERIFY(nav.show_by_name("input_editor", 3));
+    QVERIFY(nav.is_on_screen(13));
+    QCOMPARE(nav.editor_on_screen(), std::optional<channel_ref>(channel_ref{kind_input, 3}));
+
+    QVERIFY(nav.show_by_name("new_page", 7));
+    QVERIFY(nav.is_on_screen(18));
+    QCOMPARE(log.back(), QString("18 open 7"));
+    QVERIFY(!nav.show_by_name("loop_a", 0));
+    QVERIFY(nav.made_page(40) == nullptr);
+    QVERIFY(nav.is_on_screen(18));
+  }
+
   void a_page_not_built_yet_shows_its_name() {
     mixer_rig rig(host_);
     page_registry plain;
+    QVERIFY(plain.add({page_set_demo, "set_demo"}));
     page_host host(host_, plain, rig.nav->env(), {page_set_demo});
     QVERIFY(host.show_page(page_set_demo, 0));
     auto* label = host.current()->findChild<QLabel*>("placeholder_name");
@@ -517,7 +617,7 @@ class pages_test : public test::host_window_test {
     mixer_rig rig(host_);
     input_router input(host_);
     // As the program wires it: the arrows turn encoder 0 for the page on screen.
-    QObject::connect(&input, &input_router::surface_encoder, rig.nav.get(), &navigator::console_encoder);
+    QObject::connect(&input, &input_router::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
     param_store& store = rig.session.store;
     const uint16_t phones_before = store.get(headphone_level_id);
 

@@ -19,7 +19,7 @@
 #include "tests/ui/memory_rig.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/foundation/fonts.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"

@@ -6,7 +6,7 @@
 #include "app/params/convert.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_list.h"
@@ -31,7 +31,6 @@ class scene_diff_link_test : public test::memory_linked_test {
  private slots:
   void init() { open_link({"--random-values", "7"}, test::memory_rig::setup{true, test::wire_settings}); }
   void cleanup() {
-    end_scene_operation();
     hide_toast();
     close_link();
   }

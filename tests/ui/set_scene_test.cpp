@@ -1,6 +1,7 @@
 // The scene page: the selection, CALL and SAVE with their progress, overlay and toasts, the
 // engine's three sends, RENAME, the lock button, the console's scene keys, the import and
-// export through the waiting file text and the save dialog, and the DIFF list.
+// export through the waiting file text and the save dialog, and the DIFF list. Each rig has
+// its own scene service, so nothing one case leaves running reaches the next.
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,9 +23,10 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_entry.h"
@@ -48,10 +50,7 @@ struct scene_rig : test::navigator_rig {
     page->resize(host->size());
     page->show();
   }
-  ~scene_rig() {
-    end_scene_operation();
-    delete page;
-  }
+  ~scene_rig() { delete page; }
 
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -62,7 +61,7 @@ struct scene_rig : test::navigator_rig {
   // One progress tick with the engine's five paced passes of its 100 ms.
   void tick() {
     step(5);
-    scene_progress_tick();
+    services.scenes.progress_tick();
   }
   std::vector<std::vector<uint8_t>> sent(message_code code) const { return link.sent_with(code); }
   void deliver(message_code code, std::vector<uint8_t> payload) { link.deliver(make_frame(code_byte(code), payload)); }
@@ -159,7 +158,7 @@ class set_scene_test : public test::host_window_test {
     scene_rig r(host_);
     r.session.engine.names().set_scene_name(2, "Band");
     r.session.store.set_local(scene_change_marker_id, 5);
-    set_scene_key_lock(true);
+    r.services.scenes.set_key_lock(true);
     r.page->page_shown();
     QCOMPARE(r.page->name_label(1)->text(), QString("Band"));
     QCOMPARE(r.page->name_label(11)->text(), QString("Scene12"));
@@ -171,7 +170,7 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(!r.sent(message_code::read_params).empty());
     r.page->page_hidden();
     QVERIFY(!r.page->import_poll_running());
-    set_scene_key_lock(false);
+    r.services.scenes.set_key_lock(false);
     QVERIFY(!r.page->lock_button()->isChecked());
   }
 
@@ -209,7 +208,7 @@ class set_scene_test : public test::host_window_test {
                               r.page->import_button(), r.page->export_button(), r.page->diff_button()};
     click(buttons[button]);
     QCOMPARE(toast_text(), QString("Please select a scene!"));
-    QVERIFY(!scene_operation_running());
+    QVERIFY(!r.services.scenes.running());
     QVERIFY(!text_entry_is_open());
     QVERIFY(!r.page->open_dialog());
     QVERIFY(!r.page->exchange().running());
@@ -227,7 +226,7 @@ class set_scene_test : public test::host_window_test {
     scene_rig r(host_);
     click(r.page->row(1));
     click(call ? r.page->call_button() : r.page->save_button());
-    QVERIFY(scene_operation_running());
+    QVERIFY(r.services.scenes.running());
     const message_code code = call ? message_code::call_scene : message_code::save_scene;
     for (int t = 0; t < 4; ++t) {
       r.tick();
@@ -245,7 +244,7 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(!text_entry_is_open());
     r.deliver(code, {2});
     r.tick();
-    QVERIFY(!scene_operation_running());
+    QVERIFY(!r.services.scenes.running());
     QCOMPARE(toast_text(), QString(call ? "CALL SUCCESS!" : "SAVE SUCCESS!"));
     QVERIFY(busy_label().isEmpty());
     QCOMPARE(r.sent(message_code::call_scene).size(), size_t(call ? 1 : 0));
@@ -278,7 +277,7 @@ class set_scene_test : public test::host_window_test {
     r.tick();
     QCOMPARE(busy_label(), QString(call ? "CALL FAIL!" : "SAVE FAIL!"));
     QCOMPARE(busy_colour(), to_qcolor(0xF800));
-    QVERIFY(!scene_operation_running());
+    QVERIFY(!r.services.scenes.running());
     const auto sends = r.sent(code);
     QCOMPARE(sends.size(), size_t(3));
     QTRY_VERIFY_WITH_TIMEOUT(busy_label().isEmpty(), 1500);
@@ -300,7 +299,7 @@ class set_scene_test : public test::host_window_test {
     for (int t = 1; t <= 50; ++t) r.tick();
     QCOMPARE(busy_label(), QString(call ? "CALL FAIL!" : "SAVE FAIL!"));
     QCOMPARE(r.sent(code).size(), size_t(3));
-    QVERIFY(!scene_operation_running());
+    QVERIFY(!r.services.scenes.running());
     r.deliver(code, {5});
     r.tick();
     QCOMPARE(toast_text(), QString(call ? "CALL SUCCESS!" : "SAVE SUCCESS!"));
@@ -317,7 +316,7 @@ class set_scene_test : public test::host_window_test {
     r.deliver(message_code::call_scene, {5});
     r.tick();
     QVERIFY(toast_text() != QString("CALL SUCCESS!"));
-    QVERIFY(!scene_operation_running());
+    QVERIFY(!r.services.scenes.running());
   }
 
   void rename_commits_an_empty_name_too() {
@@ -348,44 +347,44 @@ class set_scene_test : public test::host_window_test {
 
   void the_lock_button_sends_the_setting_and_follows_the_console() {
     scene_rig r(host_);
-    set_scene_key_lock(false);
+    r.services.scenes.set_key_lock(false);
     r.page->page_shown();
     click(r.page->lock_button());
-    QVERIFY(scene_key_lock());
+    QVERIFY(r.services.scenes.key_lock());
     auto commands = r.sent(message_code::config_command);
     QCOMPARE(commands.size(), size_t(1));
     const auto p = frame_payload(commands[0]);
     QCOMPARE(std::string(p.begin(), p.end()), std::string("CMD=SCENEKEYLOCK\nSCENEKEYLOCK=ON"));
-    set_scene_key_lock(false);  // the console's answer
+    r.services.scenes.set_key_lock(false);  // the console's answer
     QVERIFY(!r.page->lock_button()->isChecked());
     click(r.page->lock_button());
     commands = r.sent(message_code::config_command);
     const auto q = frame_payload(commands.back());
     QCOMPARE(std::string(q.begin(), q.end()), std::string("CMD=SCENEKEYLOCK\nSCENEKEYLOCK=ON"));
-    set_scene_key_lock(false);
+    r.services.scenes.set_key_lock(false);
   }
 
   void scene_keys_call_and_save_unless_locked_or_blinking() {
     scene_rig r(host_);
-    set_scene_key_lock(true);
-    scene_key_pressed(44);
-    QVERIFY(!scene_operation_running());
-    set_scene_key_lock(false);
-    scene_key_pressed(44);  // scene 2
-    QVERIFY(scene_operation_running());
-    QVERIFY(scene_key_blinking());
+    r.services.scenes.set_key_lock(true);
+    r.services.scenes.key_pressed(44);
+    QVERIFY(!r.services.scenes.running());
+    r.services.scenes.set_key_lock(false);
+    r.services.scenes.key_pressed(44);  // scene 2
+    QVERIFY(r.services.scenes.running());
+    QVERIFY(r.services.scenes.blinking());
     QCOMPARE(r.page->selected_scene(), 2);
     QCOMPARE(r.session.engine.scenes().pending_call(), 2);
     // A key while the light blinks is ignored entirely.
     end_progress_only(r);
-    scene_key_pressed(45 | 0x8000);
+    r.services.scenes.key_pressed(45 | 0x8000);
     QCOMPARE(r.session.engine.scenes().pending_save(), 0);
-    end_scene_operation();
+    r.services.scenes.stop();
     // A long press while a save is pending starts nothing.
     r.session.engine.scenes().request_save(9);
-    scene_key_pressed(45 | 0x8000);
-    QVERIFY(!scene_operation_running());
-    QVERIFY(!scene_key_blinking());
+    r.services.scenes.key_pressed(45 | 0x8000);
+    QVERIFY(!r.services.scenes.running());
+    QVERIFY(!r.services.scenes.blinking());
     QCOMPARE(r.session.engine.scenes().pending_save(), 9);
   }
 
@@ -393,7 +392,7 @@ class set_scene_test : public test::host_window_test {
     scene_rig r(host_);
     click(r.page->row(3));
     // A refused text: its toast, nothing sent.
-    put_scene_file_text(std::make_unique<std::string>("nonsense"));
+    r.page->waiting_file().put(std::make_unique<std::string>("nonsense"));
     r.page->page_shown();
     r.page->poll_import();
     QCOMPARE(toast_text(), QString("WRONG SCENE FILE!"));
@@ -401,15 +400,15 @@ class set_scene_test : public test::host_window_test {
     r.page->page_hidden();
 
     // The IMPORT button remembers the scene and discards what was waiting.
-    put_scene_file_text(std::make_unique<std::string>("old"));
+    r.page->waiting_file().put(std::make_unique<std::string>("old"));
     click(r.page->import_button());
     QCOMPARE(r.page->import_target(), 4);
     QVERIFY(r.page->open_dialog() && r.page->open_dialog()->isVisible());
-    QVERIFY(!take_scene_file_text());
+    QVERIFY(!r.page->waiting_file().take());
     r.page->open_dialog()->reject();
 
     // Chosen while the page is hidden: taken when it shows again.
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
     r.page->page_shown();
     QTRY_VERIFY_WITH_TIMEOUT(r.page->exchange().running(), 500);
     QCOMPARE(busy_label(), QString("IMPORT TO SCENE 4..."));
@@ -418,7 +417,7 @@ class set_scene_test : public test::host_window_test {
     r.page->tick_transfer();
     QCOMPARE(r.sent(message_code::scene_values_write).size(), size_t(1));
     QCOMPARE(frame_payload(r.sent(message_code::scene_values_write)[0])[0], uint8_t(4));
-    end_scene_operation();
+    r.services.scenes.stop();
   }
 
   // What the open dialog hands over goes through the one scene-file reader: a pipe is not
@@ -464,7 +463,7 @@ class set_scene_test : public test::host_window_test {
     click(r.page->import_button());
     QVERIFY(r.page->open_dialog());
     emit r.page->open_dialog()->fileSelected(QString::fromStdString(path));
-    const std::unique_ptr<std::string> text = take_scene_file_text();
+    const std::unique_ptr<std::string> text = r.page->waiting_file().take();
     if (taken) {
       QVERIFY(text);
       QCOMPARE(*text, build_scene_json(transfer_image{}, 2));
@@ -487,7 +486,7 @@ class set_scene_test : public test::host_window_test {
     r.page->open_dialog()->reject();
     transfer_image scene;
     for (unsigned id = 0; id < param_count; ++id) scene.values[id] = static_cast<uint16_t>(id * 3);
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(scene, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(scene, 1)));
     r.page->page_shown();
     r.page->poll_import();
     QVERIFY(r.page->exchange().running());
@@ -502,7 +501,7 @@ class set_scene_test : public test::host_window_test {
     hide_toast();
 
     // The same file on a console that keeps it: a success, after the same read-back.
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(scene, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(scene, 1)));
     r.page->poll_import();
     const std::size_t reads_before = r.sent(message_code::scene_values_read).size();
     run_answered_transfer(r, every_value_0x1234, 600);
@@ -714,7 +713,7 @@ class set_scene_test : public test::host_window_test {
     r.tick();
     r.tick();
     shot("toast_save_success");
-    end_scene_operation();
+    r.services.scenes.stop();
     click(r.page->export_button());
     shot("overlay_export");
     run_answered_transfer(r);
@@ -733,17 +732,17 @@ class set_scene_test : public test::host_window_test {
         {"toast_import_refused", "{\"code\":\"0xE001\",\"type\":\"0x3B\",\"magic\":1,\"scenes\":[]}"},
     };
     for (const auto& [name, text] : refusals) {
-      put_scene_file_text(std::make_unique<std::string>(text));
+      r.page->waiting_file().put(std::make_unique<std::string>(text));
       r.page->poll_import();
       QVERIFY(!r.page->exchange().running());
       shot(name);
     }
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
     r.page->poll_import();
     shot("overlay_import");
     run_answered_transfer(r);
     shot("toast_import_success");
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
     r.page->poll_import();
     for (int i = 0; i < 2; ++i) {
       r.now += 3100;
@@ -752,7 +751,7 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(!r.page->exchange().running());
     shot("toast_import_fail");
     hide_toast();
-    put_scene_file_text(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
+    r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
     r.page->poll_import();
     run_answered_transfer(r, every_value_0x1234, 600, [](unsigned id) { return id < 2340; });
     shot("toast_import_differs");
@@ -794,9 +793,9 @@ class set_scene_test : public test::host_window_test {
   static void end_progress_only(scene_rig& r) {
     r.deliver(message_code::call_scene, {2});
     r.step(1);
-    scene_progress_tick();
-    QVERIFY(!scene_operation_running());
-    QVERIFY(scene_key_blinking());
+    r.services.scenes.progress_tick();
+    QVERIFY(!r.services.scenes.running());
+    QVERIFY(r.services.scenes.blinking());
     hide_toast();
   }
 };

@@ -14,15 +14,16 @@
 
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/settings/network_page.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
-#include "ui/screens/settings/settings_link.h"
+#include "ui/shell/settings_link.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"
 #include "ui/widgets/routing_matrix.h"
@@ -35,7 +36,7 @@ namespace {
 
 set_sys_page* open_sys(test::memory_rig& rig) {
   rig.nav->show_by_name("set_sys", 0);
-  return system_page();
+  return qobject_cast<set_sys_page*>(rig.nav->made_page(page_set_sys));
 }
 
 using test::click;
@@ -61,15 +62,16 @@ bool toast_shows(QWidget* host, const QString& text) {
 class settings_link_test : public test::memory_linked_test {
   Q_OBJECT
 
+ public:
+  // The rig's own dialogs.
+  security_dialogs& dialogs() { return rig_->services->dialogs; }
+
  private slots:
   void init() {
     set_sys_page::set_config_path(QDir::temp().filePath("vorante-settings-link-nativecfg.ini").toStdString());
     open_link({"--password", "first"}, test::memory_rig::setup{true, test::wire_settings});
   }
-  void cleanup() {
-    hide_lock_dialog();
-    close_link();
-  }
+  void cleanup() { close_link(); }
 
   void renaming_reaches_the_console() {
     set_sys_page* sys = open_sys(*rig_);
@@ -88,7 +90,7 @@ class settings_link_test : public test::memory_linked_test {
     set_sys_page* sys = open_sys(*rig_);
     QVERIFY(click(sys->grid_button(2)));
     QVERIFY(click(sys->password_button()));
-    password_dialog_parts pwd = password_dialog();
+    password_dialog_parts pwd = dialogs().password_dialog();
     // The wrong current password first: the console refuses and the dialog stays.
     QVERIFY(type_into(host_, pwd.fields[0], "wrong"));
     QVERIFY(type_into(host_, pwd.fields[1], "pw12"));
@@ -103,7 +105,7 @@ class settings_link_test : public test::memory_linked_test {
 
     // Lock with the new password: the console locks and the dialog asks to unlock.
     QVERIFY(click(sys->lock_button()));
-    lock_dialog_parts lock = lock_dialog();
+    lock_dialog_parts lock = dialogs().lock_dialog();
     QVERIFY(lock.cancel->isVisible());
     QVERIFY(type_into(host_, lock.field, "pw12"));
     QVERIFY(click(lock.action));
@@ -129,16 +131,16 @@ class settings_link_test : public test::memory_linked_test {
   void console_lock_key_locks_without_password() {
     sim_->command("key 50");
     LINK_TRY_VERIFY(*rig_, rig_->session.engine.console_locked());
-    QVERIFY(lock_dialog().dialog->isVisible());
-    QVERIFY(!lock_dialog().cancel->isVisible());
-    QVERIFY(type_into(host_, lock_dialog().field, "first"));
-    QVERIFY(click(lock_dialog().action));
-    LINK_TRY_VERIFY(*rig_, !lock_dialog().dialog->isVisible());
+    QVERIFY(dialogs().lock_dialog().dialog->isVisible());
+    QVERIFY(!dialogs().lock_dialog().cancel->isVisible());
+    QVERIFY(type_into(host_, dialogs().lock_dialog().field, "first"));
+    QVERIFY(click(dialogs().lock_dialog().action));
+    LINK_TRY_VERIFY(*rig_, !dialogs().lock_dialog().dialog->isVisible());
   }
 
   void wired_settings_are_applied_and_read_back() {
     rig_->nav->show_by_name("network", 0);
-    network_page* net = network_settings_page();
+    auto* net = qobject_cast<network_page*>(rig_->nav->made_page(page_network));
     QVERIFY(net);
     LINK_TRY_COMPARE(*rig_, net->address_field(false, field_ip)->text(), QString("192.168.1.120"));
     QVERIFY(net->dhcp_box(false)->isChecked());
@@ -167,7 +169,7 @@ class settings_link_test : public test::memory_linked_test {
 
     set_sys_page* sys = open_sys(*rig_);
     QVERIFY(click(sys->grid_button(1)));
-    factory_reset_parts reset = factory_reset_dialog();
+    factory_reset_parts reset = dialogs().factory_reset_dialog();
     QVERIFY(click(reset.ok));
     QVERIFY(reset.progress->isVisible());
     LINK_TRY_VERIFY(*rig_, !reset.dialog->isVisible());

@@ -19,16 +19,18 @@
 #include "app/settings/factory_reset.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/screens/settings/network_page.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
 #include "ui/screens/settings/setting_page.h"
-#include "ui/screens/settings/settings_link.h"
+#include "ui/shell/settings_link.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/text_entry.h"
@@ -43,8 +45,9 @@ struct settings_rig {
   qt_ui_port port;
   std::unique_ptr<link_session> session;
   memory_transport* link = nullptr;
-  page_registry registry;
-  std::unique_ptr<navigator> nav;
+  page_registry registry = program_page_registry();
+  std::unique_ptr<shell_services> services;
+  std::unique_ptr<shell_navigator> nav;
 
   settings_rig(QWidget* host, bool factory_mode = false) {
     options.factory_mode = factory_mode;
@@ -56,7 +59,8 @@ struct settings_rig {
     });
     session->engine.open_link();
     session->engine.enable();
-    nav = std::make_unique<navigator>(*session, registry);
+    services = std::make_unique<shell_services>(*session);
+    nav = std::make_unique<shell_navigator>(*session, registry, services->refs());
     listen_to_settings(port, *nav);
     test::show_root(*nav, host);
   }
@@ -102,11 +106,11 @@ struct settings_rig {
   }
   set_sys_page* sys() {
     nav->show_by_name("set_sys", 0);
-    return system_page();
+    return qobject_cast<set_sys_page*>(nav->made_page(page_set_sys));
   }
   network_page* network() {
     nav->show_by_name("network", 0);
-    return network_settings_page();
+    return qobject_cast<network_page*>(nav->made_page(page_network));
   }
 };
 
@@ -188,9 +192,10 @@ class settings_pages_test : public test::host_window_test {
   void every_settings_page_can_be_shown_by_name() {
     settings_rig rig(host_, true);
     int shown = 0;
-    for (const page_entry& e : page_table()) {
+    for (const int id : rig.registry.ids()) {
+      const page_row& e = *rig.registry.find(id);
       bool in_settings = e.id == page_setting;
-      for (int h = e.host; h != 0 && h != page_home; h = page_host_of(h)) in_settings |= h == page_setting;
+      for (int h = e.host; h != 0 && h != page_home; h = rig.registry.host_of(h)) in_settings |= h == page_setting;
       if (!in_settings) continue;
       const QByteArray name(e.name.data(), static_cast<qsizetype>(e.name.size()));
       QVERIFY2(rig.nav->show_by_name(e.name, 0), name);
@@ -218,6 +223,30 @@ class settings_pages_test : public test::host_window_test {
     rig.report("DEVNAME=Stage Left\nFW_VER=V2.1.4\nFW_BUILD=20240917");
     QCOMPARE(sys->device_name_label()->text(), QString("Stage Left"));
     QCOMPARE(sys->firmware_label()->text(), QString("V2.1.4"));
+  }
+
+  // Two programs in one process, as the tests and journeys make them: each console's
+  // reports reach the pages of its own program, not the pages made last.
+  void each_program_reports_to_its_own_system_and_network_pages() {
+    settings_rig first(host_);
+    set_sys_page* first_sys = first.sys();
+    network_page* first_net = first.network();
+    QWidget other_host;
+    other_host.resize(host_->size());
+    settings_rig second(&other_host);
+    set_sys_page* second_sys = second.sys();
+    network_page* second_net = second.network();
+    QVERIFY(first_sys && first_net && second_sys && second_net);
+    first.report("DEVNAME=Stage Left\nFW_VER=V2.1.4\nFW_BUILD=1");
+    first.report("ETH_DHCP=off\nETH_IP=10.0.0.1\n");
+    second.report("DEVNAME=Monitor World\nFW_VER=V3.0.0\nFW_BUILD=2");
+    second.report("ETH_DHCP=off\nETH_IP=10.0.0.2\n");
+    QCOMPARE(first_sys->device_name_label()->text(), QString("Stage Left"));
+    QCOMPARE(first_sys->firmware_label()->text(), QString("V2.1.4"));
+    QCOMPARE(first_net->address_field(false, field_ip)->text(), QString("10.0.0.1"));
+    QCOMPARE(second_sys->device_name_label()->text(), QString("Monitor World"));
+    QCOMPARE(second_sys->firmware_label()->text(), QString("V3.0.0"));
+    QCOMPARE(second_net->address_field(false, field_ip)->text(), QString("10.0.0.2"));
   }
 
   void grid_buttons_open_their_views_data() {
@@ -254,12 +283,12 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(1)));
     QCOMPARE(sys->current_view(), int(view_grid));
-    QVERIFY(factory_reset_dialog().dialog->isVisible());
-    QVERIFY(factory_reset_dialog().question->isVisible());
+    QVERIFY(rig.services->dialogs.factory_reset_dialog().dialog->isVisible());
+    QVERIFY(rig.services->dialogs.factory_reset_dialog().question->isVisible());
     // Showing the system page again closes it.
     rig.nav->show_by_name("set_sys", 0);
     sys->page_shown();
-    QVERIFY(!factory_reset_dialog().dialog->isVisible());
+    QVERIFY(!rig.services->dialogs.factory_reset_dialog().dialog->isVisible());
   }
 
   void language_choice_is_written_and_read_back_data() {
@@ -330,9 +359,9 @@ class settings_pages_test : public test::host_window_test {
 
   void network_page_asks_three_queries_in_order() {
     settings_rig rig(host_);
-    rig.sys();
+    set_sys_page* sys = rig.sys();
     rig.forget_sent();
-    QVERIFY(click(system_page()->grid_button(0)));
+    QVERIFY(click(sys->grid_button(0)));
     const auto queries = rig.texts(message_code::config_query);
     QCOMPARE(queries.size(), std::size_t(3));
     QVERIFY(queries[0].starts_with("ETH_DHCP="));
@@ -511,7 +540,7 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(2)));
     QVERIFY(click(sys->lock_button()));
-    lock_dialog_parts d = lock_dialog();
+    lock_dialog_parts d = rig.services->dialogs.lock_dialog();
     QVERIFY(d.dialog->isVisible());
     QVERIFY(d.cancel->isVisible());
     QCOMPARE(shown_text(d.action), QString("Lock"));
@@ -532,21 +561,20 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(d.dialog->isVisible());
     rig.set_lock(false);
     QVERIFY(!d.dialog->isVisible());
-    QVERIFY(!console_lock_flag());
+    QVERIFY(!rig.services->dialogs.console_lock_flag());
   }
 
   void lock_key_locks_once() {
     settings_rig rig(host_);
-    QVERIFY(surface_keys().lock);
+    QVERIFY(rig.services->keys.lock);
     rig.forget_sent();
-    surface_keys().lock();
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command), std::vector<std::string>{"CMD=FORCELOCK\nLOCK=ON"});
-    QVERIFY(lock_dialog().dialog->isVisible());
-    QVERIFY(!lock_dialog().cancel->isVisible());
-    QVERIFY(console_lock_flag());
-    surface_keys().lock();
+    QVERIFY(rig.services->dialogs.lock_dialog().dialog->isVisible());
+    QVERIFY(!rig.services->dialogs.lock_dialog().cancel->isVisible());
+    QVERIFY(rig.services->dialogs.console_lock_flag());
+    rig.services->keys.lock();
     QCOMPARE(rig.texts(message_code::config_command).size(), std::size_t(1));
-    hide_lock_dialog();
   }
 
   void password_dialog_refuses_and_compares_data() {
@@ -571,7 +599,7 @@ class settings_pages_test : public test::host_window_test {
     set_sys_page* sys = rig.sys();
     QVERIFY(click(sys->grid_button(2)));
     QVERIFY(click(sys->password_button()));
-    password_dialog_parts d = password_dialog();
+    password_dialog_parts d = rig.services->dialogs.password_dialog();
     QVERIFY(d.dialog->isVisible());
     for (int n = 0; n < 3; ++n) {
       QVERIFY(click(d.fields[n]));
@@ -604,8 +632,8 @@ class settings_pages_test : public test::host_window_test {
 
   void factory_reset_writes_once_and_counts_until_the_console_confirms() {
     settings_rig rig(host_);
-    open_factory_reset(host_);
-    factory_reset_parts d = factory_reset_dialog();
+    rig.services->dialogs.open_factory_reset(host_);
+    factory_reset_parts d = rig.services->dialogs.factory_reset_dialog();
     rig.forget_sent();
     QVERIFY(click(d.ok));
     const auto writes = rig.frames(message_code::write_params);
@@ -623,7 +651,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(!rig.session->store.dirty().contains(factory_reset_id));
     rig.result("CMD=RESET\nRESULT=OK");
     QVERIFY(!d.dialog->isVisible());
-    QVERIFY(!factory_reset_dialog().timer_running);
+    QVERIFY(!rig.services->dialogs.factory_reset_dialog().timer_running);
   }
 
  private:

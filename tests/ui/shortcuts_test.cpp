@@ -8,10 +8,11 @@
 #include "app/link/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_rig.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/input.h"
-#include "ui/platform/shortcuts.h"
+#include "ui/shell/shortcuts.h"
 #include "ui/screens/editors/edit_input.h"
 
 using namespace vorante;
@@ -36,7 +37,7 @@ class shortcuts_test : public test::host_window_test {
   // then the gestures and the shortcuts.
   struct wired {
     explicit wired(QWidget* host) : rig(host), input(host), gestures(host, *rig.nav) {
-      QObject::connect(&input, &input_router::surface_encoder, rig.nav.get(), &navigator::console_encoder);
+      QObject::connect(&input, &input_router::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
       install_shortcuts(*host, *rig.nav);
     }
     test::page_rig rig;
@@ -45,7 +46,7 @@ class shortcuts_test : public test::host_window_test {
   };
 
   void go_to(wired& w, start s) {
-    navigator& nav = *w.rig.nav;
+    shell_navigator& nav = *w.rig.nav;
     switch (s) {
       case start::strips_bank_3: nav.select_bank(3); break;
       case start::editor_ch4:

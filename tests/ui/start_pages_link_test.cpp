@@ -23,10 +23,10 @@
 #include "app/protocol/messages.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page.h"
 #include "ui/pages/page_registry.h"
-#include "ui/platform/start_pages.h"
+#include "ui/shell/start_pages.h"
 
 using namespace vorante;
 
@@ -58,7 +58,7 @@ started_page start_on(QWidget* host, const std::vector<std::string>& sim_args, c
   started_page s;
   s.rig = std::make_unique<test::memory_rig>(host, sim_args, test::memory_rig::setup{.wire = test::wire_settings});
   if (!s.rig->console.ready()) return s;
-  navigator& nav = *s.rig->nav;
+  shell_navigator& nav = *s.rig->nav;
   nav.go_to_strips(0);
   s.shown = nav.show_by_name(show.page, show.argument);
   if (s.shown && !show.part.empty() && show_start_part(nav, QString::fromStdString(show.page), show.part)) {
@@ -138,7 +138,7 @@ class start_pages_link_test : public QObject, protected test::host_window {
     QVERIFY(s.shown);
     QCOMPARE(s.part_shown, shown);
     QVERIFY(s.read);
-    const navigator& nav = *s.rig->nav;
+    const shell_navigator& nav = *s.rig->nav;
     QVERIFY(nav.link_online());
     // Still the page asked for: nothing the console sent took the screen elsewhere.
     QCOMPARE(nav.page_on_screen()->page_id(), *nav.registry().id_of(request.page));

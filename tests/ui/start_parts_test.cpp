@@ -6,7 +6,7 @@
 
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
-#include "ui/platform/start_pages.h"
+#include "ui/shell/start_pages.h"
 #include "ui/screens/editors/edit_dca.h"
 #include "ui/screens/editors/edit_efx.h"
 #include "ui/screens/editors/edit_input.h"
@@ -20,7 +20,7 @@ namespace {
 
 // What the page on screen shows, in one line: "<page> <tab or view>", and for the fader
 // overview's sends view the bus ("C aux 2", "C fx 1").
-QString shown(navigator& nav) {
+QString shown(shell_navigator& nav) {
   page* p = nav.page_on_screen();
   if (!p) return "nothing";
   if (auto* e = qobject_cast<edit_output_page*>(p)) return QString("edit_output %1").arg(e->current_tab());

@@ -8,7 +8,7 @@
 #include "tests/ui/memory_rig.h"
 #include "tests/support/pointer.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_main.h"

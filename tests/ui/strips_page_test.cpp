@@ -17,7 +17,8 @@
 #include "tests/support/pointer.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/container_page.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/services.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/brief_cont.h"
@@ -26,6 +27,8 @@
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"
 #include "ui/screens/mixer/strips_page_phantom.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/eq_graph.h"
@@ -68,16 +71,17 @@ struct strips_rig {
   runtime_options options;
   qt_ui_port port;
   link_session session{options, port};
-  page_registry registry;
+  page_registry registry = program_page_registry();
   uint32_t now = 1000;
-  std::unique_ptr<navigator> nav;
+  shell_services services{session, [this] { return now; }};
+  std::unique_ptr<shell_navigator> nav;
 
   explicit strips_rig(QWidget* host) {
     session.store.load_defaults();
     registry.set_factory(page_brief_channel, create_strips_page);
-    nav = std::make_unique<navigator>(session, registry, [this] { return now; });
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &navigator::on_name);
+    nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
+    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
+    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
     test::show_root(*nav, host);
   }
 
@@ -886,7 +890,7 @@ class strips_page_test : public test::host_window_test {
   // and keep what they showed; they come back as the console is heard again.
   void meters_and_readouts_fade_while_the_console_is_not_heard() {
     strips_rig rig(host_);
-    QObject::connect(&rig.port, &qt_ui_port::link_state, rig.nav.get(), &navigator::show_link_state);
+    QObject::connect(&rig.port, &qt_ui_port::link_state, rig.nav.get(), &shell_navigator::show_link_state);
     rig.show(bank_ch1);
     strips_page* page = rig.page();
     meter_bridge& bridge = rig.nav->bridge();

@@ -22,8 +22,9 @@
 #include "app/protocol/surface.h"
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
-#include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/page_table.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/media/media_keys.h"
@@ -44,12 +45,12 @@ constexpr unsigned barrier_id = 2772;
 // the surface taken over so that the key lights are computed and sent.
 void wire_surface(test::memory_rig& rig) {
   test::wire_settings(rig);
-  navigator* nav = rig.nav.get();
+  shell_navigator* nav = rig.nav.get();
   rig.port.set_surface_state_source([nav] { return nav->surface_state(); });
-  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &navigator::console_encoder);
-  QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, nav, [](bool locked) { set_scene_key_lock(locked); });
-  install_scene_keys(*nav);
-  install_media_keys(*nav);
+  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &shell_navigator::console_encoder);
+  scene_service& scenes = rig.services->scenes;
+  QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
+  install_media_keys(*nav, rig.services->keys);
 }
 
 channel_ref strip(int layer, int slot) { return fader_banks[static_cast<std::size_t>(layer)].channels[static_cast<std::size_t>(slot)]; }
@@ -92,9 +93,10 @@ class surface_keys_test : public test::memory_linked_test {
   // --- what the rows use ----------------------------------------------------------------
 
   param_store& store() { return rig_->session.store; }
-  navigator& nav() { return *rig_->nav; }
+  shell_navigator& nav() { return *rig_->nav; }
   control_surface& surface() { return rig_->session.engine.surface(); }
   media_client& media() { return rig_->session.media; }
+  scene_service& scenes() { return rig_->services->scenes; }
   int sim(unsigned id) { return sim_->value(id); }
 
   // A key or encoder on the console, handled by the time this returns.
@@ -111,7 +113,7 @@ class surface_keys_test : public test::memory_linked_test {
   // for its lock after the full read; that answer must not overwrite the lock set here.
   void lock_scene_keys() {
     LINK_TRY_VERIFY(*rig_, lock_answered_);
-    set_scene_key_lock(true);
+    scenes().set_key_lock(true);
   }
   // A write of ours, once the console holds it.
   void write(unsigned id, uint16_t value) {
@@ -199,12 +201,7 @@ class surface_keys_test : public test::memory_linked_test {
     open_link({}, how);
   }
   void cleanup() {
-    end_scene_operation();
-    set_scene_key_lock(false);
-    hide_lock_dialog();
-    editor_clipboard().clear();
     close_link();
-    surface_keys() = {};
     set_log_stream(stdout);
     std::fclose(log_);
     log_ = nullptr;
@@ -402,10 +399,10 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
 
       // --- scene keys ---
       {"45 recalls scene 3 and blinks", {}, "key 45",
-       [](t& f) { return f.sim(scene_change_marker_id) == 3 && scene_key_blinking(); }, {}, {43, 44, 46, 47, 48}},
+       [](t& f) { return f.sim(scene_change_marker_id) == 3 && f.scenes().blinking(); }, {}, {43, 44, 46, 47, 48}},
       {"45 held stores scene 3 and blinks", {}, "key 45 long",
        [](t& f) {
-         return f.sim(scene_change_marker_id) == 3 && scene_key_blinking() &&
+         return f.sim(scene_change_marker_id) == 3 && f.scenes().blinking() &&
                 f.logged().find("save scene 3\n") != std::string::npos;
        },
        {}, {43, 44, 46, 47, 48}},
@@ -416,8 +413,8 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
        },
        "key 45",
        [nothing_changed](t& f) {
-         return f.logged().find("scene key is locked!\n") != std::string::npos && !scene_key_blinking() &&
-                !scene_operation_running() && nothing_changed(f);
+         return f.logged().find("scene key is locked!\n") != std::string::npos && !f.scenes().blinking() &&
+                !f.scenes().running() && nothing_changed(f);
        },
        {}, {}},
       {"45 held while the scene keys are locked",
@@ -429,19 +426,19 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
        [nothing_changed](t& f) {
          const std::string log = f.logged();
          return log.find("scene key is locked!\n") != std::string::npos && log.find("save scene") == std::string::npos &&
-                !scene_key_blinking() && nothing_changed(f);
+                !f.scenes().blinking() && nothing_changed(f);
        },
        {}, {}},
       {"every key waits while the scene lights blink",
        [](t& f) {
          f.press("key 44");
-         LINK_TRY_VERIFY(*f.rig_, scene_key_blinking() && f.sim(scene_change_marker_id) == 2);
+         LINK_TRY_VERIFY(*f.rig_, f.scenes().blinking() && f.sim(scene_change_marker_id) == 2);
          QVERIFY(f.rig_->until([&f] { return f.rig_->session.engine.read_finished(); }, test::read_wait_steps));
          f.press("key 46");  // another scene key: ignored as well
        },
        "key 29",
        [](t& f) {
-         return f.sim(on_id(strip(0, 0))) == 1 && f.sim(scene_change_marker_id) == 2 && scene_key_blinking();
+         return f.sim(on_id(strip(0, 0))) == 1 && f.sim(scene_change_marker_id) == 2 && f.scenes().blinking();
        },
        {}, {29}},
 
@@ -486,9 +483,9 @@ const std::vector<surface_keys_test::key_case>& surface_keys_test::table() {
 
       // --- keys for the page on screen ---
       {"53 goes to the input editor (copy)", [](t& f) { f.press("key 9"); }, "key 53",
-       [](t&) { return editor_clipboard().holds(kind_input, 0); }, {9}, {}},
+       [](t& f) { return f.rig_->services->clipboard.clip().holds(kind_input, 0); }, {9}, {}},
       {"53 on the strips page changes nothing", keep_values, "key 53",
-       [nothing_changed](t& f) { return editor_clipboard().empty() && nothing_changed(f); }, {}, {}},
+       [nothing_changed](t& f) { return f.rig_->services->clipboard.clip().empty() && nothing_changed(f); }, {}, {}},
   };
   return cases;
 }

@@ -64,9 +64,23 @@ class text_entry_test : public QObject, test::host_window {
     QVERIFY(show_host());
     commits_.clear();
   }
-  void cleanup() {
-    text_entry_close(false);
-    close_host();
+  void cleanup() { close_host(); }
+
+  // Each window keeps its own entry: one left open over a window that goes goes with it,
+  // and the next window starts with none open and reports only its own.
+  void an_entry_left_open_goes_with_its_window() {
+    text_entry_open(request(entry_touch_commits, "Kick"));
+    QVERIFY(text_entry_is_open());
+    delete host_;
+    label_ = new QLabel("CH2", make_host({1280, 800}));
+    label_->setGeometry(200, 300, 160, 40);
+    QVERIFY(show_host());
+    QVERIFY(!text_entry_is_open());
+    text_entry_open(request(0, "Snare"));
+    text_entry_close(true);
+    QCOMPARE(commits_.size(), 1);
+    QCOMPARE(commits_[0].target, static_cast<QWidget*>(label_));
+    QCOMPARE(commits_[0].text, std::string("Snare"));
   }
 
   void opens_over_the_target_filled_and_selected() {

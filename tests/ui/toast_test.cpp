@@ -28,8 +28,9 @@ class toast_test : public QObject, test::host_window {
  private slots:
   void init() {
     now_ = 0;
-    set_toast_clock([this] { return now_; });
     under_ = new QPushButton("under", make_host({1280, 800}));
+    // The clock goes with the host, as the toast does.
+    set_toast_clock([this] { return now_; });
     under_->setGeometry(600, 380, 80, 40);
     under_clicks_ = 0;
     connect(under_, &QPushButton::clicked, this, [this] { ++under_clicks_; });
@@ -39,7 +40,6 @@ class toast_test : public QObject, test::host_window {
     hide_toast();
     hide_busy();
     close_host();
-    set_toast_clock({});
   }
 
   void shows_centred_over_the_host() {

@@ -9,11 +9,6 @@
 
 namespace vorante::cli {
 
-uint32_t now_ms() {
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(steady::now().time_since_epoch()).count());
-}
-
 std::atomic<bool> interrupted{false};
 
 client::client(const cli_args& a) : args_(a), session_(options_) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/steady_clock.h"
 #include "app/os/udp_transport.h"
 #include "app/os/wake_event.h"
 #include "app/link/session.h"
@@ -23,7 +24,6 @@ namespace vorante::cli {
 
 using steady = std::chrono::steady_clock;
 
-uint32_t now_ms();
 
 // The main loop's wake-up: the engine and receive threads ask for the next step at once
 // through an event descriptor; a UDP link without its receive thread wakes the loop by
@@ -70,7 +70,7 @@ class client {
   bool run_until(Done&& done, steady::time_point deadline) {
     while (!interrupted) {
       if (!link_failure_.empty()) return false;
-      session_.engine.step(now_ms());
+      session_.engine.step(steady_ms());
       if (session_.engine.supervision().incompatible()) return false;
       if (tcp_refused()) return false;
       if (done()) return true;

@@ -51,12 +51,12 @@ int parse_assignments(const std::vector<std::string>& operands, std::vector<std:
 
 int run_discover(const cli_args& a) {
   discovery_round round(a.console_port);
-  if (!round.start(now_ms())) {
+  if (!round.start(steady_ms())) {
     std::fprintf(stderr, "vorante-cli: discover: no socket for the discovery round\n");
     return exit_no_answer;
   }
   const auto deadline = steady::now() + std::chrono::milliseconds(static_cast<long>(a.timeout_s * 1000));
-  while (!round.step(now_ms()) && steady::now() < deadline && !interrupted)
+  while (!round.step(steady_ms()) && steady::now() < deadline && !interrupted)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (const device_entry& e : round.entries()) std::printf("%s %s\n", ipv4_text(e.address).c_str(), e.name.c_str());
   if (round.entries().empty()) {

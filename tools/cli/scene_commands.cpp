@@ -31,7 +31,7 @@ std::optional<int> parse_scene(const std::string& text) {
 bool run_transfer(client& c, scene_exchange& x) {
   return c.run_until(
       [&] {
-        x.tick(now_ms());
+        x.tick(steady_ms());
         return !x.running();
       },
       steady::time_point::max());
@@ -119,7 +119,7 @@ int run_scene_export(client& c, const cli_args& a) {
   c.identify();
   transfer_report report;
   scene_exchange x(c.engine().transfer(), report_to(report));
-  x.start_export(a.scene, now_ms());
+  x.start_export(a.scene, steady_ms());
   if (const int code = finish_transfer(c, x, report, "scene-export"); code != -1) return code;
   const std::vector<uint8_t> file =
       scene_file_code(std::span(reinterpret_cast<const uint8_t*>(report.json.data()), report.json.size()));
@@ -159,7 +159,7 @@ int run_scene_import(client& c, const cli_args& a) {
   c.identify();
   transfer_report report;
   scene_exchange x(c.engine().transfer(), report_to(report));
-  if (const scene_check result = x.start_import(a.scene_text, a.scene, now_ms()); result != scene_check::ok)
+  if (const scene_check result = x.start_import(a.scene_text, a.scene, steady_ms()); result != scene_check::ok)
     return file_refused(result);
   if (const int code = finish_transfer(c, x, report, "scene-import"); code != -1) return code;
   std::fprintf(stderr, "imported scene %d in %lld ms\n", a.scene, ms_since(t0));
@@ -181,7 +181,7 @@ int run_scene_diff(client& c, const cli_args& a) {
   bool read = false;
   events.values_read = [&read] { read = true; };
   scene_exchange x(c.engine().transfer(), std::move(events));
-  x.start_read(a.scene, now_ms());
+  x.start_read(a.scene, steady_ms());
   if (!run_transfer(c, x) || c.engine().supervision().incompatible()) return c.failure("scene-diff");
   if (!read) {
     std::fprintf(stderr, "vorante-cli: scene-diff: %s (no answer from %s)\n", report.toast.c_str(),

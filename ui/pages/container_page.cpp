@@ -1,15 +1,12 @@
 #include "ui/pages/container_page.h"
 
-#include <QVBoxLayout>
-
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
 
 namespace vorante {
 
 container_page::container_page(QWidget* parent, int id, page_env& env)
-    : page(parent, id), host_(new page_host(this, env.nav.registry(), env, hosted_pages(id))) {}
+    : page(parent, id), host_(new page_host(this, env.nav.registry(), env, env.nav.registry().hosted_by(id))) {}
 
 void container_page::console_key(int key) {
   if (page* p = host_->current()) p->console_key(key);
@@ -29,17 +26,6 @@ void container_page::on_name(int logical, const QString& text) {
 
 void container_page::on_scene_name(int scene, const QString& text) {
   if (page* p = host_->current()) p->on_scene_name(scene, text);
-}
-
-home_page::home_page(QWidget* parent, page_env& env) : container_page(parent, page_home, env) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(host());
-  host()->show_page(page_brief_cont, 0);
-}
-
-void home_page::open(int argument) {
-  if (page* p = host()->current()) p->open(argument);
 }
 
 }  // namespace vorante

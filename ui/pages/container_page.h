@@ -26,15 +26,4 @@ class container_page : public page {
   page_host* host_;
 };
 
-// `home`: the editors' frame and the navigation bar's frame, one at a time. Its open passes
-// the argument on to the frame on screen.
-class home_page : public container_page {
-  Q_OBJECT
-
- public:
-  home_page(QWidget* parent, page_env& env);
-
-  void open(int argument) override;
-};
-
 }  // namespace vorante

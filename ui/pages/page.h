@@ -13,12 +13,30 @@ namespace vorante {
 
 class link_session;
 class navigator;
+class editor_clipboard;
+class scene_service;
+class security_dialogs;
+struct surface_key_actions;
 
-// What a page may use: the store and the engine of the link, and the navigation (bank,
-// page changes, the shared mixer objects).
+// The objects the pages of one program share, in place of process-wide state: the shell
+// owns them (a test rig makes its own) and hands them on here.
+struct page_services {
+  // What the console's keys do beyond the mixer's own.
+  surface_key_actions& keys;
+  // CALL and SAVE of a scene, and the console's scene keys.
+  scene_service& scenes;
+  // The channel editors' copy clipboard and its indicators.
+  editor_clipboard& clipboard;
+  // The lock, password and factory reset dialogs.
+  security_dialogs& dialogs;
+};
+
+// What a page may use: the store and the engine of the link, the navigation (bank, page
+// changes, the shared mixer objects), which the shell owns, and the shared services.
 struct page_env {
   link_session& session;
   navigator& nav;
+  page_services services;
 };
 
 class page : public QWidget {
@@ -44,6 +62,10 @@ class page : public QWidget {
     (void)part;
     return false;
   }
+
+  // The media source the page shows, for the media keys' lights; 0 for a page that shows
+  // none.
+  virtual int media_source_shown() const { return 0; }
 
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }

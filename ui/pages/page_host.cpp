@@ -37,7 +37,7 @@ bool page_host::show_page(int id, int argument) {
   text_entry_close();
 
   if (target->made == nullptr) {
-    const page_descriptor* d = registry_.find(id);
+    const page_row* d = registry_.find(id);
     if (d == nullptr || !d->create) return false;
     page* made = d->create(this, env_, id);
     if (made == nullptr) return false;

@@ -39,8 +39,7 @@ page* create_placeholder_page(QWidget* parent, page_env& env, int id) {
   top->addWidget(close);
   column->addLayout(top);
 
-  const page_entry* entry = page_entry_of(id);
-  const std::string_view name = entry ? entry->name : std::string_view{};
+  const std::string_view name = env.nav.registry().name_of(id);
   auto* label = new QLabel(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), p);
   label->setObjectName("placeholder_name");
   label->setAlignment(Qt::AlignCenter);
@@ -50,9 +49,13 @@ page* create_placeholder_page(QWidget* parent, page_env& env, int id) {
   return p;
 }
 
-page_registry::page_registry() {
-  for (const page_entry& e : page_table())
-    slots_[e.id] = {e.id, e.name, e.create ? page_factory(e.create) : page_factory(create_placeholder_page)};
+bool page_registry::add(page_row row) {
+  if (row.id <= 0 || row.id >= page_slot_count || row.name.empty() || !slots_[row.id].name.empty()) return false;
+  if (id_of(row.name)) return false;
+  if (row.editor_kind != no_editor_kind && editor_page(row.editor_kind)) return false;
+  if (!row.create) row.create = create_placeholder_page;
+  slots_[row.id] = std::move(row);
+  return true;
 }
 
 void page_registry::set_factory(int id, page_factory factory) {
@@ -60,20 +63,47 @@ void page_registry::set_factory(int id, page_factory factory) {
   slots_[id].create = std::move(factory);
 }
 
-const page_descriptor* page_registry::find(int id) const {
+const page_row* page_registry::find(int id) const {
   if (id <= 0 || id >= page_slot_count || slots_[id].name.empty()) return nullptr;
   return &slots_[id];
 }
 
 std::optional<int> page_registry::id_of(std::string_view name) const {
-  for (const page_descriptor& d : slots_)
-    if (!d.name.empty() && d.name == name) return d.id;
+  for (const page_row& r : slots_)
+    if (!r.name.empty() && r.name == name) return r.id;
   return std::nullopt;
 }
 
 std::string_view page_registry::name_of(int id) const {
-  const page_descriptor* d = find(id);
-  return d ? d->name : std::string_view{};
+  const page_row* r = find(id);
+  return r ? r->name : std::string_view{};
+}
+
+int page_registry::host_of(int id) const {
+  const page_row* r = find(id);
+  return r ? r->host : 0;
+}
+
+std::vector<int> page_registry::hosted_by(int container_id) const {
+  std::vector<int> ids;
+  if (container_id == 0) return ids;
+  for (const page_row& r : slots_)
+    if (!r.name.empty() && r.host == container_id) ids.push_back(r.id);
+  return ids;
+}
+
+std::optional<int> page_registry::editor_page(int kind) const {
+  if (kind == no_editor_kind) return std::nullopt;
+  for (const page_row& r : slots_)
+    if (!r.name.empty() && r.editor_kind == kind) return r.id;
+  return std::nullopt;
+}
+
+std::vector<int> page_registry::ids() const {
+  std::vector<int> ids;
+  for (const page_row& r : slots_)
+    if (!r.name.empty()) ids.push_back(r.id);
+  return ids;
 }
 
 }  // namespace vorante

@@ -1,41 +1,72 @@
-// The page registry: one slot per page ID, each with the page's name and the factory that
-// makes it, filled from the page table when made. Tests put their own factories in.
+// The page registry: one slot per page ID, each holding the row its screen family gave it
+// (name, host, editor kind, factory). The framework knows no screen: every family adds the
+// rows of its own pages, the shell calls each family once at start, and tests put their
+// own factories in.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ui/pages/page.h"
-#include "ui/pages/page_table.h"
 
 namespace vorante {
+
+// Page IDs are below this; the registry has one slot per ID.
+constexpr int page_slot_count = 42;
 
 // Makes the page as a child of `parent` (the host sizes and shows it).
 using page_factory = std::function<page*(QWidget* parent, page_env& env, int id)>;
 
-struct page_descriptor {
+// The factory of a page class made from (parent, env).
+template <class T>
+page* make_page(QWidget* parent, page_env& env, int) {
+  return new T(parent, env);
+}
+
+// The row of a page that edits no channel kind.
+constexpr int no_editor_kind = 0;
+
+struct page_row {
   int id = 0;
-  std::string_view name;  // empty: the slot holds no page
+  // What "--show" takes; a literal or other text that outlives the registry.
+  std::string_view name;
+  // The container page that shows it. 0: none does (the root's own page, or a page that is
+  // registered but never on screen).
+  int host = 0;
+  // The channel kind the page edits, which the navigation opens it for; no_editor_kind for
+  // any other page.
+  int editor_kind = no_editor_kind;
+  // Empty while the page is not built: a placeholder showing its name stands in.
   page_factory create;
 };
 
 class page_registry {
  public:
-  // Every page of the table with its factory, or the placeholder while it has none.
-  page_registry();
+  // False, and nothing is kept, for an ID out of range or taken, an empty or taken name,
+  // or an editor kind another row has: a row that would shadow another is a mistake.
+  bool add(page_row row);
 
   // Ignored for slots without a page.
   void set_factory(int id, page_factory factory);
 
-  // The descriptor of a registered page; nullptr for empty slots and IDs out of range.
-  const page_descriptor* find(int id) const;
+  // The row of a registered page; nullptr for empty slots and IDs out of range.
+  const page_row* find(int id) const;
   std::optional<int> id_of(std::string_view name) const;
   std::string_view name_of(int id) const;
+  // The container that hosts `id`, or 0 when none does.
+  int host_of(int id) const;
+  // The pages a container hosts, in the order of their IDs.
+  std::vector<int> hosted_by(int container_id) const;
+  // The page that edits channels of `kind`, if one was registered.
+  std::optional<int> editor_page(int kind) const;
+  // Every registered page ID, in order.
+  std::vector<int> ids() const;
 
  private:
-  std::array<page_descriptor, page_slot_count> slots_{};
+  std::array<page_row, page_slot_count> slots_{};
 };
 
 // The page that stands in for one not built yet: titled with its name, with a "Back"

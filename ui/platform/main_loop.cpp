@@ -1,18 +1,11 @@
 #include "ui/platform/main_loop.h"
 
-#include <chrono>
-
 namespace vorante {
 namespace {
 
 std::atomic<main_loop*> running_loop{nullptr};
 
 }  // namespace
-
-uint32_t steady_ms() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 main_loop::main_loop(step_fn step, clock_fn clock, QObject* parent)
     : QObject(parent), step_(std::move(step)), clock_(std::move(clock)) {

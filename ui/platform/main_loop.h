@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace vorante {
+#include "app/core/steady_clock.h"
 
-// Milliseconds of a steady clock, wrapping like the engine's tick.
-uint32_t steady_ms();
+namespace vorante {
 
 class main_loop : public QObject {
   Q_OBJECT

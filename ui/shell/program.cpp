@@ -8,21 +8,22 @@
 #include "app/link/startup.h"
 #include "app/os/socket_util.h"
 #include "app/os/transport_factory.h"
-#include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
 #include "ui/platform/main_frame.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/page_stack.h"
 #include "ui/platform/qt_ui_port.h"
-#include "ui/platform/shortcuts.h"
-#include "ui/platform/start_pages.h"
 #include "ui/screens/media/media_keys.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/screens/mixer/group_bar.h"
-#include "ui/screens/scenes/set_scene.h"
-#include "ui/screens/settings/settings_link.h"
+#include "ui/shell/page_table.h"
+#include "ui/shell/services.h"
+#include "ui/shell/settings_link.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/shell/shortcuts.h"
+#include "ui/shell/start_pages.h"
 
 namespace vorante {
 
@@ -68,19 +69,20 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
 
   // The pages: every slot of the registry named, the built pages in place of their
   // placeholders; the navigation owns the root host and the current bank.
-  registry_ = std::make_unique<page_registry>();
-  nav_ = std::make_unique<navigator>(session, *registry_);
-  navigator& nav = *nav_;
+  registry_ = std::make_unique<page_registry>(program_page_registry());
+  services_ = std::make_unique<shell_services>(session);
+  nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs());
+  shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;
   port.set_surface_state_source([&nav] { return nav.surface_state(); });
-  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &navigator::on_param);
-  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &navigator::on_name);
-  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &navigator::on_scene_name);
-  QObject::connect(&port, &qt_ui_port::link_state, &nav, &navigator::show_link_state);
+  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &shell_navigator::on_param);
+  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &shell_navigator::on_name);
+  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &shell_navigator::on_scene_name);
+  QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
   QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
-  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &navigator::console_encoder);
-  install_scene_keys(nav);
-  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [](bool locked) { set_scene_key_lock(locked); });
+  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
+  scene_service& scenes = services_->scenes;
+  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
   listen_to_settings(port, nav);
 
   if (options_.group_bar) {
@@ -88,14 +90,14 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
     window_.frame()->set_group_bar(bar);
     port.set_group_bar_present(true);
     QObject::connect(&port, &qt_ui_port::group_bar_level_changed, bar, &group_bar::set_level);
-    QObject::connect(&nav, &navigator::link_state_shown, bar, &group_bar::set_link);
+    QObject::connect(&nav, &shell_navigator::link_state_shown, bar, &group_bar::set_link);
   }
 
   page_stack& pages = *window_.frame()->pages();
   add_start_pages(pages, nav);
   pages.show_page(QString::fromLatin1(mixer_root_name));
   // The media keys work before the player page is first opened (the page is made then).
-  install_media_keys(nav);
+  install_media_keys(nav, services_->keys);
   nav.go_to_strips(0);
   if (requests.show)
     if (const auto status = show_requested_page(*requests.show)) return status;
@@ -120,7 +122,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   window_.show_for_screen(full_size);
   input_ = std::make_unique<input_router>(&window_);
   // The arrow keys turn the console's first encoder, which the page on screen takes.
-  QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &navigator::console_encoder);
+  QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);
   // After the router, so an arrow key's encoder step is journaled as one edit.
   gestures_ = std::make_unique<edit_gestures>(&window_, nav);
   install_shortcuts(window_, nav);

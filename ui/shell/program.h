@@ -20,9 +20,10 @@ class edit_gestures;
 class input_router;
 class link_session;
 class main_loop;
-class navigator;
 class page_registry;
 class qt_ui_port;
+class shell_navigator;
+class shell_services;
 
 class program {
  public:
@@ -47,7 +48,8 @@ class program {
   // These exist once start() has run.
   qt_ui_port& port() { return *port_; }
   link_session& session() { return *session_; }
-  navigator& nav() { return *nav_; }
+  shell_navigator& nav() { return *nav_; }
+  shell_services& services() { return *services_; }
   connect_dialog& dialog() { return *dialog_; }
 
  private:
@@ -55,11 +57,13 @@ class program {
 
   runtime_options options_;
   console_target console_;
+  // Before the window: the pages keep references to the services until they go.
+  std::unique_ptr<shell_services> services_;
   main_window window_;
   std::unique_ptr<qt_ui_port> port_;
   std::unique_ptr<link_session> session_;
   std::unique_ptr<page_registry> registry_;
-  std::unique_ptr<navigator> nav_;
+  std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;

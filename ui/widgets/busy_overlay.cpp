@@ -99,7 +99,14 @@ class busy_layer : public overlay_layer {
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-QPointer<busy_layer> layer;
+// The host's busy layer, made on first use: it goes with the window it covers.
+busy_layer* host_layer(bool make) {
+  QWidget* host = overlay_host();
+  if (host == nullptr) return nullptr;
+  if (auto* found = host->findChild<QWidget*>(QStringLiteral("busy_overlay"), Qt::FindDirectChildrenOnly))
+    return static_cast<busy_layer*>(found);
+  return make ? new busy_layer() : nullptr;
+}
 
 }  // namespace
 
@@ -108,8 +115,8 @@ double spinner_start_angle(double phase) {
 }
 
 QWidget* show_busy(const QString& text) {
-  if (overlay_host() == nullptr) return nullptr;
-  if (!layer) layer = new busy_layer();
+  busy_layer* layer = host_layer(true);
+  if (layer == nullptr) return nullptr;
   layer->attach();
   layer->label->setText(text);
   layer->show();
@@ -118,7 +125,7 @@ QWidget* show_busy(const QString& text) {
 }
 
 void hide_busy() {
-  if (layer) layer->hide();
+  if (busy_layer* layer = host_layer(false)) layer->hide();
 }
 
 }  // namespace vorante

@@ -74,7 +74,9 @@ class touch_catcher : public overlay_layer {
   void mousePressEvent(QMouseEvent* e) override;
 };
 
-struct entry_state {
+// The entry of one overlay host.
+struct entry_state : QObject {
+  explicit entry_state(QObject* host) : QObject(host) {}
   QPointer<touch_catcher> catcher;
   bool open = false;
   entry_callback callback;
@@ -84,14 +86,12 @@ struct entry_state {
   void* user = nullptr;
 };
 
-entry_state& state() {
-  static entry_state s;
-  return s;
-}
+entry_state* state() { return host_state<entry_state>("text_entry_state"); }
 
 void touch_catcher::mousePressEvent(QMouseEvent* e) {
   e->accept();
-  text_entry_close((state().flags & entry_touch_commits) != 0);
+  const entry_state* s = state();
+  text_entry_close(s != nullptr && (s->flags & entry_touch_commits) != 0);
 }
 
 QRect target_rect(QWidget* target, QWidget* host) {
@@ -128,7 +128,7 @@ QRect entry_box_rect(QRect area, int min_height, QRect bounds) {
 void text_entry_open(const text_entry_request& request) {
   QWidget* host = overlay_host();
   if (host == nullptr) return;
-  entry_state& s = state();
+  entry_state& s = *state();
   if (!s.catcher) {
     s.catcher = new touch_catcher();
     s.catcher->edit = new entry_edit(s.catcher.data());
@@ -156,8 +156,9 @@ void text_entry_open(const text_entry_request& request) {
 }
 
 void text_entry_close(bool commit) {
-  entry_state& s = state();
-  if (!s.open) return;
+  entry_state* found = state();
+  if (found == nullptr || !found->open) return;
+  entry_state& s = *found;
   entry_edit* edit = s.catcher ? s.catcher->edit : nullptr;
   const std::string text = edit != nullptr ? entry_commit_text(edit->text()) : std::string();
 
@@ -177,6 +178,9 @@ void text_entry_close(bool commit) {
   callback(target, id, flags & 0xFF, user, text);
 }
 
-bool text_entry_is_open() { return state().open; }
+bool text_entry_is_open() {
+  const entry_state* s = state();
+  return s != nullptr && s->open;
+}
 
 }  // namespace vorante

@@ -57,7 +57,9 @@ class toast_layer : public overlay_layer {
   void resizeEvent(QResizeEvent*) override { place_bubble(); }
 };
 
-struct toast_state {
+// The toast of one overlay host.
+struct toast_state : QObject {
+  explicit toast_state(QObject* host) : QObject(host) {}
   QPointer<toast_layer> layer;
   QPointer<QTimer> check_timer;
   std::int64_t start_ms = 0;
@@ -65,13 +67,9 @@ struct toast_state {
   toast_clock clock;
 };
 
-toast_state& state() {
-  static toast_state s;
-  return s;
-}
+toast_state* state() { return host_state<toast_state>("toast_state"); }
 
-std::int64_t now_ms() {
-  toast_state& s = state();
+std::int64_t now_ms(const toast_state& s) {
   if (s.clock) return s.clock();
   static QElapsedTimer steady;
   if (!steady.isValid()) steady.start();
@@ -87,8 +85,7 @@ QString bubble_style(rgb565 colour) {
       .arg(toast_padding_x);
 }
 
-void stop_timer() {
-  toast_state& s = state();
+void stop_timer(toast_state& s) {
   if (s.check_timer) {
     s.check_timer->stop();
     delete s.check_timer.data();
@@ -99,8 +96,9 @@ void stop_timer() {
 
 QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool modal,
                     const std::optional<QFont>& font) {
-  toast_state& s = state();
-  if (overlay_host() == nullptr) return nullptr;
+  toast_state* found = state();
+  if (found == nullptr) return nullptr;
+  toast_state& s = *found;
   if (!s.layer) s.layer = new toast_layer();
   toast_layer* layer = s.layer.data();
   layer->attach();
@@ -109,7 +107,7 @@ QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool mo
   layer->bubble->setStyleSheet(bubble_style(colour));
   layer->bubble->setText(text);
   s.duration_ms = std::max(0, duration_ms);
-  s.start_ms = now_ms();
+  s.start_ms = now_ms(s);
   if (!s.check_timer) {
     s.check_timer = new QTimer(layer);
     s.check_timer->setInterval(toast_check_period_ms);
@@ -125,18 +123,21 @@ QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool mo
 }
 
 void hide_toast() {
-  toast_state& s = state();
-  stop_timer();
-  if (s.layer) s.layer->hide();
+  toast_state* s = state();
+  if (s == nullptr) return;
+  stop_timer(*s);
+  if (s->layer) s->layer->hide();
 }
 
 void toast_tick() {
-  toast_state& s = state();
-  if (!s.check_timer) return;
-  if (now_ms() - s.start_ms >= s.duration_ms) hide_toast();
+  toast_state* s = state();
+  if (s == nullptr || !s->check_timer) return;
+  if (now_ms(*s) - s->start_ms >= s->duration_ms) hide_toast();
 }
 
-void set_toast_clock(toast_clock clock) { state().clock = std::move(clock); }
+void set_toast_clock(toast_clock clock) {
+  if (toast_state* s = state()) s->clock = std::move(clock);
+}
 
 void call_later(int delay_ms, std::function<void()> fn) {
   call_later(delay_ms, QCoreApplication::instance(), std::move(fn));

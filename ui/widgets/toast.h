@@ -30,7 +30,8 @@ void hide_toast();
 // One check of the toast's time, as its timer runs it.
 void toast_tick();
 
-// The millisecond clock the toast measures its time with (empty: the steady clock).
+// The millisecond clock the toast of the current overlay host measures its time with
+// (empty: the steady clock); kept with the host, ignored without one.
 using toast_clock = std::function<std::int64_t()>;
 void set_toast_clock(toast_clock clock);
 

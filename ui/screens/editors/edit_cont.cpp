@@ -14,10 +14,11 @@
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/pages/page_registry.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/brief_cont.h"
+#include "ui/screens/shared/link_state_icon.h"
 #include "ui/widgets/bank_nav.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_fonts.h"
@@ -236,8 +237,9 @@ void edit_cont_frame::open(int logical) {
     logical = logical_of(c->kind, c->index);
   }
   current_ = logical;
-  if (c && c->kind >= kind_input && c->kind <= kind_dca) {
-    host()->show_page(page_edit_input - 1 + c->kind, c->index);
+  const std::optional<int> editor = c ? env_.nav.registry().editor_page(c->kind) : std::nullopt;
+  if (editor) {
+    host()->show_page(*editor, c->index);
     env_.nav.editor_channel_changed(c->kind, c->index);
     kind_label_->setText(tr_text(kind_name(c->kind)));
     show_name(logical, qstring(env_.session.engine.names().channel_name(logical)));

@@ -20,7 +20,7 @@
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/editors/editor_parts.h"
@@ -525,11 +525,11 @@ void edit_input_page::press_link() {
 }
 
 void edit_input_page::press_copy() {
-  show_copy_outcome(env_.nav, kind_input, index_, press_copy_input(editor_clipboard(), index_));
+  env_.services.clipboard.show_copy_outcome(kind_input, index_, press_copy_input(env_.services.clipboard.clip(), index_));
 }
 
 void edit_input_page::press_paste() {
-  show_paste_outcome(env_.nav, press_paste_input(env_.session.store, editor_clipboard(), index_));
+  env_.services.clipboard.show_paste_outcome(press_paste_input(env_.session.store, env_.services.clipboard.clip(), index_));
 }
 
 void edit_input_page::send_moved(int n, double db) {

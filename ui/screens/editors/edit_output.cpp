@@ -23,12 +23,12 @@
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/colour_picker.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"
@@ -336,11 +336,11 @@ void edit_output_page::press_link() {
 }
 
 void edit_output_page::press_copy() {
-  if (index_ < main_l_bus) show_copy_outcome(env_.nav, kind_bus, index_, press_copy_bus(editor_clipboard(), index_));
+  if (index_ < main_l_bus) env_.services.clipboard.show_copy_outcome(kind_bus, index_, press_copy_bus(env_.services.clipboard.clip(), index_));
 }
 
 void edit_output_page::press_paste() {
-  if (index_ < main_l_bus) show_paste_outcome(env_.nav, press_paste_bus(env_.session.store, editor_clipboard(), index_));
+  if (index_ < main_l_bus) env_.services.clipboard.show_paste_outcome(press_paste_bus(env_.session.store, env_.services.clipboard.clip(), index_));
 }
 
 void edit_output_page::console_key(int key) {

@@ -9,7 +9,6 @@
 #include "app/params/names.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
-#include "ui/pages/navigator.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_fonts.h"
@@ -57,70 +56,54 @@ class copy_badge : public QWidget {
   QImage icon_;
 };
 
-struct indicator {
-  copy_clipboard clip;
-  QTimer light_timer;
-  QTimer badge_timer;
-  QPointer<QWidget> badge;
-  QPointer<navigator> nav;
-  bool light_on = false;
-};
-
-// The light timer of the surface runs on the engine's clock.
-void set_light(navigator* nav, int key, bool on) {
-  if (nav) nav->session().engine.surface().set_light(key, on, nav->now());
-}
-
-indicator& state() {
-  static indicator* s = [] {
-    auto* i = new indicator;
-    QObject::connect(&i->light_timer, &QTimer::timeout, [i] {
-      i->light_on = !i->light_on;
-      set_light(i->nav, key_copy, i->light_on);
-    });
-    QObject::connect(&i->badge_timer, &QTimer::timeout, [i] {
-      if (i->badge) i->badge->setVisible(!i->badge->isVisible());
-    });
-    return i;
-  }();
-  return *s;
-}
-
 }  // namespace
 
-copy_clipboard& editor_clipboard() { return state().clip; }
+editor_clipboard::editor_clipboard(link_session& session, clock_fn clock)
+    : session_(session), clock_(std::move(clock)) {
+  connect(&light_timer_, &QTimer::timeout, this, [this] {
+    light_on_ = !light_on_;
+    set_light(key_copy, light_on_);
+  });
+  connect(&badge_timer_, &QTimer::timeout, this, [this] {
+    if (badge_) badge_->setVisible(!badge_->isVisible());
+  });
+}
 
-void copy_indicator_start(navigator& nav, int kind, int index) {
-  indicator& s = state();
-  s.nav = &nav;
-  s.light_on = true;
-  set_light(&nav, key_copy, true);
-  s.light_timer.start(copy_light_blink_ms);
-  delete s.badge.data();
+// The badge sits on the overlay host, which may outlive the clipboard.
+editor_clipboard::~editor_clipboard() { delete badge_.data(); }
+
+// The light timer of the surface runs on the engine's clock.
+void editor_clipboard::set_light(int key, bool on) { session_.engine.surface().set_light(key, on, clock_()); }
+
+void editor_clipboard::indicator_start(int kind, int index) {
+  started_ = true;
+  light_on_ = true;
+  set_light(key_copy, true);
+  light_timer_.start(copy_light_blink_ms);
+  delete badge_.data();
   if (QWidget* host = overlay_host()) {
     const std::string name = default_channel_name(kind, index);
     auto* b = new copy_badge(host, QString::fromStdString(name));
     b->move((host->width() - b->width()) / 2, copy_badge_top);
     b->show();
     b->raise();
-    s.badge = b;
+    badge_ = b;
   }
-  s.badge_timer.start(copy_badge_blink_ms);
+  badge_timer_.start(copy_badge_blink_ms);
 }
 
-void copy_indicator_stop() {
-  indicator& s = state();
-  s.light_timer.stop();
-  s.badge_timer.stop();
-  set_light(s.nav, key_copy, false);
-  s.light_on = false;
-  delete s.badge.data();
+void editor_clipboard::indicator_stop() {
+  light_timer_.stop();
+  badge_timer_.stop();
+  // Nothing to put out (and no light word to send) before the first copy.
+  if (started_) set_light(key_copy, false);
+  light_on_ = false;
+  delete badge_.data();
 }
 
-void paste_indicator_flash(navigator& nav) {
-  set_light(&nav, key_paste, true);
-  QPointer<navigator> n = &nav;
-  QTimer::singleShot(paste_light_ms, [n] { set_light(n, key_paste, false); });
+void editor_clipboard::paste_flash() {
+  set_light(key_paste, true);
+  QTimer::singleShot(paste_light_ms, this, [this] { set_light(key_paste, false); });
 }
 
 namespace {
@@ -129,33 +112,31 @@ constexpr rgb565 toast_refused = 0xF800;
 constexpr rgb565 toast_done = 0x07E0;
 constexpr int toast_ms = 1500;
 
-void show_refused() {
-  copy_indicator_stop();
+}  // namespace
+
+void editor_clipboard::show_refused() {
+  indicator_stop();
   show_toast(QString::fromUtf8(translate_text("Stereo copying is unsupported!")), toast_refused, toast_ms, true);
 }
 
-}  // namespace
-
-void show_copy_outcome(navigator& nav, int kind, int index, copy_outcome outcome) {
+void editor_clipboard::show_copy_outcome(int kind, int index, copy_outcome outcome) {
   switch (outcome) {
-    case copy_outcome::copied: copy_indicator_start(nav, kind, index); break;
-    case copy_outcome::cancelled: copy_indicator_stop(); break;
+    case copy_outcome::copied: indicator_start(kind, index); break;
+    case copy_outcome::cancelled: indicator_stop(); break;
     case copy_outcome::stereo_refused: show_refused(); break;
   }
 }
 
-void show_paste_outcome(navigator& nav, paste_outcome outcome) {
+void editor_clipboard::show_paste_outcome(paste_outcome outcome) {
   switch (outcome) {
     case paste_outcome::nothing: break;
     case paste_outcome::stereo_refused: show_refused(); break;
     case paste_outcome::pasted:
-      paste_indicator_flash(nav);
-      copy_indicator_stop();
+      paste_flash();
+      indicator_stop();
       show_toast(QString::fromUtf8(translate_text("COPY DONE!")), toast_done, toast_ms, false);
       break;
   }
 }
-
-bool copy_badge_shown() { return !state().badge.isNull(); }
 
 }  // namespace vorante

@@ -22,7 +22,7 @@
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/page.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"

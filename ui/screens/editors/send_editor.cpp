@@ -21,7 +21,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_parts.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"

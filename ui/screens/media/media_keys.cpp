@@ -4,18 +4,18 @@
 #include "app/protocol/console_keys.h"
 #include "app/link/session.h"
 #include "ui/pages/navigator.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/pages/surface_key_actions.h"
 
 namespace vorante {
 
-void install_media_keys(navigator& nav) {
+void install_media_keys(navigator& nav, surface_key_actions& keys) {
   // The status reports keep the media keys' lights, whether the player page was made or not.
   media_events lights_only;
   lights_only.status_report = [&nav](std::span<const uint8_t>) {
     nav.session().engine.surface().media_lights(nav.now(), nav.surface_state());
   };
   nav.session().media.add_listener(std::move(lights_only));
-  surface_keys().media = [&nav](int key) {
+  keys.media = [&nav](int key) {
     media_client& media = nav.session().media;
     switch (key) {
       case key_media_previous: media.previous(); break;

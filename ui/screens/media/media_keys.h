@@ -6,7 +6,9 @@
 namespace vorante {
 
 class navigator;
+struct surface_key_actions;
 
-void install_media_keys(navigator& nav);
+// Installed into the program's key actions.
+void install_media_keys(navigator& nav, surface_key_actions& keys);
 
 }  // namespace vorante

@@ -52,6 +52,7 @@ class player_page : public page {
 
   // The source type of the view on screen.
   int player_source() const;
+  int media_source_shown() const override { return player_source(); }
 
   // --- for tests and screenshots ---
   text_list* folder_list() const { return folders_; }

@@ -6,7 +6,7 @@
 #include "app/media/player_claim.h"
 #include "app/link/session.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/media/player.h"
 
 namespace vorante {

@@ -12,6 +12,7 @@
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/button.h"
 
 namespace vorante {
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int nav_bar_height = 48;
 constexpr rgb565 link_box_background = 0x1106;
-constexpr rgb565 link_online_colour = 0x57EF;
-constexpr rgb565 link_offline_colour = 0xF800;
 constexpr int nav_tab_count = bank_count + 3;
 
 constexpr int tab_width = 112;
@@ -63,11 +62,6 @@ QString tab_text(int n) {
 }
 
 }  // namespace
-
-QImage link_state_icon(bool online) {
-  return image_file_load_recoloured(res_path(online ? link_online_icon : link_offline_icon),
-                                    to_qcolor(online ? link_online_colour : link_offline_colour));
-}
 
 brief_cont_page::brief_cont_page(QWidget* parent, page_env& env)
     : container_page(parent, page_brief_cont, env), env_(env), link_box_(nullptr), link_icon_(nullptr) {

@@ -9,22 +9,17 @@
 #include "app/params/banks.h"
 #include "ui/foundation/colour.h"
 #include "ui/pages/container_page.h"
+#include "ui/screens/shared/link_state_icon.h"
 
 class QAbstractButton;
 class QLabel;
 
 namespace vorante {
 
-inline constexpr const char* link_online_icon = "res/setting/png_icon_wifi_conn.png";
-inline constexpr const char* link_offline_icon = "res/setting/png_icon_wifi_disconn.png";
-
 // Tab numbers: the banks first, then the three page tabs.
 constexpr int tab_fader = bank_count;
 constexpr int tab_media = bank_count + 1;
 constexpr int tab_system = bank_count + 2;
-
-// The link icon as the navigation bar shows it.
-QImage link_state_icon(bool online);
 
 class brief_cont_page : public container_page {
   Q_OBJECT

@@ -14,9 +14,9 @@
 #include "app/params/solo.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/mixer/meter_bridge.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
@@ -225,7 +225,7 @@ void brief_fader_page::open(int argument) {
   show_names();
   page_label_->setText(tr_text("PAGE SELECTION"));
   sends_label_->setText(tr_text("SENDS ON FADERS"));
-  env_.nav.bridge().move_into(bottom_);
+  env_.nav.move_meter_bridge_into(bottom_);
   select_strip(nullptr);
   refresh_values();
   refresh_colours();

@@ -17,7 +17,7 @@
 #include "app/protocol/link_stats.h"
 #include "ui/foundation/colour.h"
 #include "ui/widgets/widget_colours.h"
-#include "ui/platform/main_loop.h"
+#include "app/core/steady_clock.h"
 #include "ui/widgets/box_cache.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "app/link/session.h"
+#include "ui/screens/shared/page_ids.h"
 #include "app/params/names.h"
 #include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"

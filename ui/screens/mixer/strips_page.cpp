@@ -11,12 +11,13 @@
 #include "app/params/solo.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
-#include "ui/screens/mixer/colour_picker.h"
 #include "ui/screens/mixer/meter_bridge.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"
 #include "ui/screens/mixer/strips_page_phantom.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/eq_graph.h"
@@ -173,7 +174,7 @@ void strips_page::page_hidden() {
 }
 
 void strips_page::place_bridge() {
-  env_.nav.bridge().move_into(bottom_);
+  env_.nav.move_meter_bridge_into(bottom_);
 }
 
 void strips_page::open(int logical) {

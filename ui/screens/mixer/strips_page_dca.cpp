@@ -8,7 +8,8 @@
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "ui/pages/navigator.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/dca_strip.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
@@ -26,16 +27,6 @@ unsigned on_id(int dca) { return param_id(kind_dca, dca, code_dca_switch); }
 unsigned fader_id(int dca) { return param_id(kind_dca, dca, code_fader); }
 
 }  // namespace
-
-void make_dca_strip(fader_strip* s, int dca) {
-  s->add_off();
-  s->add_readout();
-  s->off_button()->set_text(tr_text("OFF"));
-  s->mute_button()->hide();
-  s->solo_button()->hide();
-  s->fader()->set_knob(fader_knob_normal);
-  s->set_namef("DCA%d", dca + 1);
-}
 
 strips_dca_row::strips_dca_row(page_env& env, QWidget* parent) : QWidget(parent), env_(env) {
   setObjectName("dca_row");

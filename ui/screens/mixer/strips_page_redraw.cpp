@@ -10,7 +10,7 @@
 #include "app/params/solo.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/navigator.h"
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_dca.h"
 #include "ui/screens/mixer/strips_page_main.h"

@@ -63,20 +63,15 @@ bool strip_key(navigator& nav, strip_row row, int column, int code) {
 
 }  // namespace
 
-surface_key_actions& surface_keys() {
-  static surface_key_actions actions;
-  return actions;
-}
-
-bool take_surface_key(navigator& nav, int code) {
+bool take_surface_key(navigator& nav, phones_toast& toast, const surface_key_actions& actions, int code) {
   link_session& s = nav.session();
   if (s.engine.console_locked()) return true;
-  if (surface_keys().keys_held && surface_keys().keys_held()) return true;
+  if (actions.keys_held && actions.keys_held()) return true;
 
   const bool held = (code & key_long_press) != 0;
   const int key = code & ~key_long_press;
   if (key >= key_first_scene && key < key_first_scene + scene_key_count) {
-    if (surface_keys().scene) surface_keys().scene(key - key_first_scene + 1, held);
+    if (actions.scene) actions.scene(key - key_first_scene + 1, held);
     return true;
   }
   // A long press means something only on the scene keys.
@@ -87,7 +82,7 @@ bool take_surface_key(navigator& nav, int code) {
     case key_media_next:
     case key_media_play:
     case key_media_recorder:
-      if (surface_keys().media) surface_keys().media(key);
+      if (actions.media) actions.media(key);
       return true;
     case key_media_player:
       nav.show_player(play_device_udisk);
@@ -98,7 +93,6 @@ bool take_surface_key(navigator& nav, int code) {
       nav.refresh_lights();
       return true;
     case key_phones: {
-      phones_toast& toast = nav.phones();
       const bool pin = !toast.pinned();
       s.engine.surface().set_light(key_phones, pin, nav.now());
       if (pin) {
@@ -117,8 +111,8 @@ bool take_surface_key(navigator& nav, int code) {
       for_each_global_channel([&s](int kind, int index) { solo_write(s.store, kind, index, false); });
       return true;
     case key_lock:
-      if (!surface_keys().lock) return true;
-      surface_keys().lock();
+      if (!actions.lock) return true;
+      actions.lock();
       // Locked from now on, not only once the console reports it: the keys, faders and
       // encoders stop at once, and the lock key's light comes on.
       s.engine.messages().hold_locked();

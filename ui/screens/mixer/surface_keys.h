@@ -5,26 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include "ui/pages/surface_key_actions.h"
 
 #include "app/protocol/console_keys.h"
 
 namespace vorante {
 
 class navigator;
+class phones_toast;
 
-// Filled in by the screens that own these keys; an empty action ignores its keys.
-struct surface_key_actions {
-  std::function<void(int code)> media;                // previous, next, play, recorder
-  std::function<void(int scene, bool store)> scene;   // scene 1..6; held: store
-  std::function<void()> lock;                         // the lock dialog, locking
-  // True while the scene-key lights blink after a recall or store: every key waits.
-  std::function<bool()> keys_held;
-};
-
-surface_key_actions& surface_keys();
-
-// Acts on a key; false when the key is the page's to handle.
-bool take_surface_key(navigator& nav, int code);
+// Acts on a key; false when the key is the page's to handle. The headphone key pins and
+// hides `phones`; the keys other screens own go to their `actions`.
+bool take_surface_key(navigator& nav, phones_toast& phones, const surface_key_actions& actions, int code);
 
 }  // namespace vorante

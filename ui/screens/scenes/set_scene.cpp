@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QButtonGroup>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,21 +10,18 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
-#include "app/core/log.h"
-#include "app/core/safe_file.h"
 #include "app/core/translate.h"
 #include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/config_texts.h"
 #include "app/scenes/scene_diff.h"
-#include "app/scenes/scene_file_read.h"
 #include "ui/foundation/fonts.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
-#include "ui/screens/mixer/surface_keys.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/widgets/widget_colours.h"
+#include "ui/screens/scenes/scene_service.h"
 #include "ui/widgets/text_entry.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
@@ -49,11 +45,7 @@ constexpr int row_radius = 4;
 constexpr int button_gap = 8;
 constexpr int button_height = 64;
 constexpr int lock_type = 1;  // red when set
-constexpr int success_toast_ms = 1000;
-constexpr rgb565 fail_colour = 0xF800;
 constexpr uint16_t current_scene_id = scene_change_marker_id;
-constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
-constexpr const char* scene_suffix = "scn";
 // Live changes after a DIFF come in bursts (a recall, a fader move): the list is made again
 // once a burst has settled.
 constexpr int diff_refresh_ms = 100;
@@ -68,155 +60,6 @@ QString tr_format(const char* english, int n) {
 QString tr_view(std::string_view english) { return tr_text(std::string(english).c_str()); }
 
 QString from_view(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The process-wide part: the scene operation and its overlay, the key-light blink, the
-// scene-key lock and the link they work on.
-struct scene_state {
-  navigator* nav = nullptr;
-  QPointer<set_scene_page> page;
-  QPointer<QTimer> progress;
-  int ticks = 0;
-  // "CALL FAIL!" (or "SAVE FAIL!") was shown, but the request may still be confirmed
-  // within its last send's window: the timer runs on until then, and the operation no
-  // longer counts as running.
-  bool failed = false;
-  bool call = true;
-  int scene = 0;
-  QPointer<QWidget> busy;
-  QPointer<QTimer> blink;
-  int blink_left = 0;
-  int blink_key = 0;
-  bool key_lock = false;
-};
-
-scene_state& state() {
-  static scene_state s;
-  return s;
-}
-
-std::atomic<std::string*> waiting_text{nullptr};
-
-void busy_text(const QString& text, rgb565 colour) {
-  QWidget* layer = show_busy(text);
-  state().busy = layer;
-  if (!layer) return;
-  if (auto* label = layer->findChild<QLabel*>("busy_text")) {
-    set_text_colour(label, to_qcolor(colour));
-  }
-}
-
-bool busy_shown() { return state().busy && state().busy->isVisible(); }
-
-// The progress and the blink tick on their own timers, made when they start and dropped when
-// they end.
-void start_ticker(QPointer<QTimer>& slot, int interval_ms, void (*tick)()) {
-  auto* timer = new QTimer();
-  timer->setInterval(interval_ms);
-  QObject::connect(timer, &QTimer::timeout, tick);
-  slot = timer;
-  timer->start();
-}
-
-void stop_ticker(QPointer<QTimer>& slot) {
-  if (slot) {
-    slot->stop();
-    slot->deleteLater();
-  }
-  slot = nullptr;
-}
-
-void end_progress() { stop_ticker(state().progress); }
-
-void progress_tick_now() {
-  scene_state& st = state();
-  if (!st.nav) return;
-  const int t = st.ticks++;
-  const scene_requests& requests = st.nav->session().engine.scenes();
-  if (st.call ? requests.call_done() : requests.save_done()) {
-    end_progress();
-    if (st.failed) {
-      // A late confirmation: the scene was recalled (stored) after all.
-      if (QWidget* layer = st.busy)
-        if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
-    }
-    show_toast(tr_text(st.call ? "CALL SUCCESS!" : "SAVE SUCCESS!"), toast_green, success_toast_ms);
-    hide_busy();
-    return;
-  }
-  if (st.failed) {
-    if ((st.call ? requests.pending_call() : requests.pending_save()) == 0) end_progress();
-    return;
-  }
-  if (t == scene_overlay_tick && !busy_shown())
-    busy_text(tr_format(st.call ? "CALLING SCENE %d..." : "SAVING TO SCENE %d...", st.scene), theme::white);
-  if (t > scene_last_tick) {
-    busy_text(tr_text(st.call ? "CALL FAIL!" : "SAVE FAIL!"), fail_colour);
-    st.failed = true;
-    if ((st.call ? requests.pending_call() : requests.pending_save()) == 0) end_progress();
-    call_later(scene_fail_shown_ms, [] {
-      // A late confirmation may have hidden it already, or another operation shown it.
-      if (scene_operation_running()) return;
-      if (QWidget* layer = state().busy)
-        if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
-      hide_busy();
-    });
-  }
-}
-
-void begin_operation(bool call, int scene) {
-  scene_state& st = state();
-  // One still waiting for a late confirmation gives way.
-  end_progress();
-  st.ticks = 0;
-  st.failed = false;
-  st.call = call;
-  st.scene = scene;
-  start_ticker(st.progress, scene_progress_ms, progress_tick_now);
-  scene_requests& requests = st.nav->session().engine.scenes();
-  if (call)
-    requests.request_call(scene);
-  else
-    requests.request_save(scene);
-}
-
-bool key_operation(bool call, int i) {
-  scene_state& st = state();
-  if (!st.nav || i < 0 || i >= scene_key_count) return false;
-  const scene_requests& requests = st.nav->session().engine.scenes();
-  if (scene_operation_running() || (call ? requests.pending_call() : requests.pending_save()) != 0) return false;
-  if (st.page) st.page->select_row(i);
-  begin_operation(call, i + 1);
-  return true;
-}
-
-void set_scene_lights_off(control_surface& surface, uint32_t now) {
-  for (int k = 0; k < scene_key_count; ++k) surface.set_light(key_first_scene + k, false, now);
-}
-
-void blink_tick() {
-  scene_state& st = state();
-  if (!st.nav) return;
-  control_surface& surface = st.nav->session().engine.surface();
-  const uint32_t now = st.nav->now();
-  surface.set_light(key_first_scene + st.blink_key, (st.blink_left & 1) != 0, now);
-  if (st.blink_left > 1) {
-    --st.blink_left;
-    return;
-  }
-  stop_ticker(st.blink);
-  set_scene_lights_off(surface, now);
-  const uint16_t current = st.nav->session().store.get(current_scene_id);
-  if (current >= 1 && current <= scene_key_count) surface.set_light(key_first_scene + current - 1, true, now);
-}
-
-void start_blink(int k) {
-  scene_state& st = state();
-  if (st.blink || !st.nav) return;
-  st.blink_left = scene_blink_steps;
-  st.blink_key = k;
-  start_ticker(st.blink, scene_blink_ms, blink_tick);
-  set_scene_lights_off(st.nav->session().engine.surface(), st.nav->now());
-}
 
 // A row of the scene list: the number and the name, checkable, painted in the list's colours.
 class scene_row : public QAbstractButton {
@@ -276,63 +119,15 @@ class scene_button : public toggle_button {
 
 }  // namespace
 
-// ---- process-wide ----
-
-bool scene_operation_running() { return state().progress && !state().failed; }
-void scene_progress_tick() {
-  if (state().progress) progress_tick_now();
-}
-
-void end_scene_operation() {
-  end_progress();
-  stop_ticker(state().blink);
-}
-bool call_scene(int i) { return key_operation(true, i); }
-bool save_scene(int i) { return key_operation(false, i); }
-bool scene_key_lock() { return state().key_lock; }
-bool scene_key_blinking() { return static_cast<bool>(state().blink); }
-
-void set_scene_key_lock(bool locked) {
-  state().key_lock = locked;
-  if (set_scene_page* p = state().page) p->lock_button()->setChecked(locked);
-}
-
-void scene_key_pressed(int code) {
-  if (scene_key_blinking()) return;
-  const int k = (code & ~key_long_press) - key_first_scene;
-  if (k < 0 || k >= scene_key_count) return;
-  if (state().key_lock) {
-    log_print("scene key is locked!\n");
-    return;
-  }
-  if (code & key_long_press) {
-    if (save_scene(k)) start_blink(k);
-    log_print("save scene %d\n", k + 1);
-  } else if (call_scene(k)) {
-    start_blink(k);
-  }
-}
-
-void install_scene_keys(navigator& nav) {
-  state().nav = &nav;
-  surface_keys().scene = [](int scene, bool store) {
-    scene_key_pressed((key_first_scene + scene - 1) | (store ? key_long_press : 0));
-  };
-  surface_keys().keys_held = [] { return scene_key_blinking(); };
-}
-
-void put_scene_file_text(std::unique_ptr<std::string> text) { delete waiting_text.exchange(text.release()); }
-
-std::unique_ptr<std::string> take_scene_file_text() { return std::unique_ptr<std::string>(waiting_text.exchange(nullptr)); }
-
 // ---- the page ----
 
 set_scene_page::set_scene_page(QWidget* parent, page_env& env)
     : page(parent, page_set_scene),
       env_(env),
+      scenes_(env.services.scenes),
       exchange_(env.session.engine.transfer(),
                 {
-                    [](std::string_view text) { busy_text(tr_view(text), theme::white); },
+                    [this](std::string_view text) { scenes_.show_busy_text(tr_view(text), theme::white); },
                     [] { hide_busy(); },
                     [](std::string_view text, uint16_t colour, int ms, bool modal) {
                       show_toast(tr_view(text), colour, ms, modal);
@@ -348,8 +143,7 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
                       show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
                     },
                 }) {
-  state().nav = &env.nav;
-  state().page = this;
+  scenes_.attach_page(this);
   transfer_timer_.setInterval(static_cast<int>(scene_tick_ms));
   connect(&transfer_timer_, &QTimer::timeout, this, &set_scene_page::tick_transfer);
   diff_refresh_.setSingleShot(true);
@@ -481,7 +275,7 @@ uint16_t set_scene_page::scene_param() const { return env_.session.store.get(cur
 
 void set_scene_page::page_shown() {
   link_session& s = env_.session;
-  lock_->setChecked(state().key_lock);
+  lock_->setChecked(scenes_.key_lock());
   s.engine.device().send_config_query(scene_key_lock_query);
   s.store.request(current_scene_id);
   const uint16_t current = scene_param();
@@ -536,23 +330,11 @@ int selected_or_hint(const set_scene_page& p) {
   return s;
 }
 
-// Puts a new scene-file dialog (Qt's own, not the desktop's) in `slot`, in place of the one
-// before.
-void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& title, const QString& folder,
-                         QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
-  if (slot) delete slot;
-  slot = new QFileDialog(window, title, folder, QString::fromLatin1(scene_filters));
-  slot->setAcceptMode(mode);
-  slot->setFileMode(files);
-  slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
-  slot->setOption(QFileDialog::DontUseNativeDialog);
-}
-
 }  // namespace
 
 void set_scene_page::rename_clicked() {
   const int s = selected_or_hint(*this);
-  if (s == 0 || scene_operation_running()) return;
+  if (s == 0 || scenes_.running()) return;
   text_entry_request r;
   r.target = name_area(s - 1);
   r.flags = entry_empty_commits;
@@ -564,19 +346,12 @@ void set_scene_page::rename_clicked() {
   text_entry_open(r);
 }
 
-bool set_scene_page::start_scene_operation(bool call, int scene) {
-  if (scene == 0 || scene_operation_running()) return false;
-  begin_operation(call, scene);
-  return true;
-}
-
-void set_scene_page::call_clicked() { start_scene_operation(true, selected_or_hint(*this)); }
-void set_scene_page::save_clicked() { start_scene_operation(false, selected_or_hint(*this)); }
+void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this)); }
+void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this)); }
 
 void set_scene_page::lock_clicked() {
-  const bool locked = !state().key_lock;
-  state().key_lock = locked;
-  lock_->setChecked(locked);
+  const bool locked = !scenes_.key_lock();
+  scenes_.set_key_lock(locked);
   env_.session.engine.device().send_config_command(scene_key_lock_command(locked));
 }
 
@@ -585,27 +360,14 @@ void set_scene_page::import_clicked() {
   // One transfer at a time: they share the console's transfer image.
   if (s == 0 || exchange_.running()) return;
   import_target_ = s;
-  take_scene_file_text();
-  replace_file_dialog(open_dialog_, window(), tr_text("IMPORT"), dialog_folder_, QFileDialog::AcceptOpen,
-                      QFileDialog::ExistingFile);
-  connect(open_dialog_, &QFileDialog::fileSelected, this, [](const QString& path) {
-    // The same reader as the client's: a pipe or a device is refused rather than waited on,
-    // and a file it refuses is named to the user instead of being dropped without a word.
-    scene_file_load load = read_scene_file(std::filesystem::path(QFile::encodeName(path).toStdString()));
-    if (!load.ok()) {
-      log_print("scene file '%s' not read: %s\n", path.toUtf8().constData(), load.reason.c_str());
-      show_toast(tr_text(scene_file_refused_text), toast_red, scene_file_refused_ms, true);
-      return;
-    }
-    put_scene_file_text(std::make_unique<std::string>(std::move(load.text)));
-  });
-  open_dialog_->open();
+  waiting_file_.take();
+  open_import_dialog(open_dialog_, window(), dialog_folder_, waiting_file_);
 }
 
 void set_scene_page::poll_import() {
   // A file chosen while a transfer runs waits for it to end.
   if (exchange_.running()) return;
-  const std::unique_ptr<std::string> text = take_scene_file_text();
+  const std::unique_ptr<std::string> text = waiting_file_.take();
   if (!text) return;
   if (exchange_.start_import(*text, import_target_, env_.nav.now()) == scene_check::ok) start_transfer_timer();
 }
@@ -696,16 +458,7 @@ void set_scene_page::tick_transfer() {
 }
 
 void set_scene_page::save_file(const std::string& json) {
-  replace_file_dialog(save_dialog_, window(), tr_text("EXPORT"), dialog_folder_, QFileDialog::AcceptSave,
-                      QFileDialog::AnyFile);
-  const std::vector<uint8_t> bytes =
-      scene_file_code(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
-  connect(save_dialog_, &QFileDialog::fileSelected, this, [bytes](const QString& path) {
-    const file_write w = write_file_atomically(path.toStdString(),
-                                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!w.ok) log_print("scene file not written: %s\n", w.reason.c_str());
-  });
-  save_dialog_->open();
+  open_export_dialog(save_dialog_, window(), dialog_folder_, json);
 }
 
 page* create_set_scene(QWidget* parent, page_env& env, int) { return new set_scene_page(parent, env); }

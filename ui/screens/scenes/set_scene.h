@@ -1,8 +1,9 @@
 // `set_scene`: the twelve local scenes of the console. The user recalls (CALL) and stores
 // (SAVE) a scene, renames it, locks the console's scene keys and moves a scene to and from
 // a .scn file. Calls and saves go through the engine's scene requests; the page shows a
-// busy overlay when the console takes long and a toast when it answers. The scene keys of
-// the console use the same call and save, whether the page exists or not.
+// busy overlay when the console takes long and a toast when it answers (the program's
+// scene_service runs the operation). The scene keys of the console use the same call and
+// save, whether the page exists or not.
 //
 // DIFF reads the selected scene's values from the console (as the export does) and lists
 // what a recall would change, channel by channel. The button (right of LOCK MIX1-6) and its
@@ -22,6 +23,7 @@
 #include "app/scenes/scene_exchange.h"
 #include "ui/foundation/colour.h"
 #include "ui/pages/page.h"
+#include "ui/screens/scenes/scene_files.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -31,51 +33,17 @@ class QLabel;
 namespace vorante {
 
 class face_button;
-class navigator;
+class scene_service;
 class text_list;
 
 constexpr int scene_rows = 12;
-constexpr int scene_progress_ms = 100;
-// Ticks of the progress timer: the overlay from the 4th on, the failure after the 49th.
-constexpr int scene_overlay_tick = 4;
-constexpr int scene_last_tick = 48;
-constexpr int scene_fail_shown_ms = 1000;
 constexpr int scene_import_poll_ms = 20;
-constexpr int scene_blink_ms = 200;
-constexpr int scene_blink_steps = 25;
 constexpr rgb565 scene_row_background = 0x52CB;
 constexpr rgb565 scene_row_checked = 0x24BE;
 constexpr rgb565 scene_row_checked_border = 0x061E;
 constexpr rgb565 scene_button_background = 0x52CB;
 // The diff list's rows (the scrolling list keeps them to this many characters).
 constexpr int scene_diff_row_height = 24;
-
-// ---- process-wide: the scene operation (CALL or SAVE) and the scene keys ----
-
-// Scene keys 0..5: refused (false) while a scene operation runs or a recall (a store) is
-// pending; otherwise selects row i on the page, starts the progress and asks the console.
-bool call_scene(int i);
-bool save_scene(int i);
-bool scene_operation_running();
-// One tick of the operation's progress timer, as the timer runs it (also after a failure was
-// shown, while a late confirmation may still come).
-void scene_progress_tick();
-// Stops the operation and the blink where they are, without a result (tests, shutdown).
-void end_scene_operation();
-// The console's SCENEKEYLOCK setting as last reported (or set from the page).
-void set_scene_key_lock(bool locked);
-bool scene_key_lock();
-// Gives the scene operations the link and the console's scene keys to act on (the page
-// does the same when it is made).
-void install_scene_keys(navigator& nav);
-// What a scene key does (code 43..48, bit 15 for a long press); exposed for tests.
-void scene_key_pressed(int code);
-bool scene_key_blinking();
-
-// The file text waiting for the import: the open dialog puts it, the page's poll takes it.
-// Each side is one atomic exchange, so neither frees a text the other still uses.
-void put_scene_file_text(std::unique_ptr<std::string> text);
-std::unique_ptr<std::string> take_scene_file_text();
 
 class set_scene_page : public page {
   Q_OBJECT
@@ -102,6 +70,8 @@ class set_scene_page : public page {
   int selected_scene() const;
   // What the 20 ms poll runs: takes a waiting file text and starts its import.
   void poll_import();
+  // Where the open dialog leaves the chosen file's text for the poll.
+  scene_file_mailbox& waiting_file() { return waiting_file_; }
   // The folder the file dialogs open in (tests point it at a temporary one).
   void set_dialog_folder(const QString& folder) { dialog_folder_ = folder; }
 
@@ -147,6 +117,7 @@ class set_scene_page : public page {
   void fill_diff();
 
   page_env& env_;
+  scene_service& scenes_;
   QLabel* title_ = nullptr;
   QWidget* area_ = nullptr;
   QWidget* list_ = nullptr;
@@ -171,6 +142,7 @@ class set_scene_page : public page {
   uint16_t current_seen_ = 0;
   QPointer<QFileDialog> open_dialog_, save_dialog_;
   QString dialog_folder_;
+  scene_file_mailbox waiting_file_;
 };
 
 page* create_set_scene(QWidget* parent, page_env& env, int id);

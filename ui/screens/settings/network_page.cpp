@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -15,7 +14,7 @@
 #include "app/settings/settings_rules.h"
 #include "ui/foundation/res_images.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text_entry.h"
@@ -40,8 +39,6 @@ constexpr std::uint16_t entry_flags = entry_touch_commits | entry_empty_commits;
 
 constexpr std::array<const char*, address_field_count> address_names{"IP address:", "Subnet mask:", "Gateway:",
                                                                       "DNS:"};
-
-QPointer<network_page> the_page;
 
 QString check_box_style(bool round) {
   return QString("QCheckBox { color: white; spacing: 8px; }"
@@ -137,11 +134,8 @@ class popup_backdrop : public QWidget {
 
 }  // namespace
 
-network_page* network_settings_page() { return the_page.data(); }
-
 network_page::network_page(QWidget* parent, page_env& env) : page(parent, page_network), env_(env) {
   setObjectName("network");
-  the_page = this;
   paint_settings_background(this);
 
   auto* row = new QHBoxLayout(this);

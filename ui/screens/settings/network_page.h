@@ -101,9 +101,6 @@ class network_page : public page {
   QVBoxLayout* list_column_ = nullptr;
 };
 
-// The page while it exists; the configuration handlers reach it here.
-network_page* network_settings_page();
-
 page* create_network_page(QWidget* parent, page_env& env, int id);
 
 }  // namespace vorante

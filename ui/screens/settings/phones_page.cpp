@@ -8,7 +8,7 @@
 #include "app/params/store.h"
 #include "app/link/session.h"
 #include "app/settings/routing_rules.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/channel_rows.h"
 #include "ui/screens/settings/phones_page.h"
 #include "ui/screens/settings/settings_widgets.h"

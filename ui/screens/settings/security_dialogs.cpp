@@ -17,7 +17,6 @@
 #include "app/settings/lock_flow.h"
 #include "app/settings/password_form.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/navigator.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
@@ -34,25 +33,6 @@ constexpr int dialog_button_height = 48;
 constexpr int password_label_width = 200;
 constexpr int refusal_toast_ms = 3000;
 constexpr std::uint16_t entry_flags = entry_touch_commits | entry_empty_commits;
-
-QPointer<navigator> the_nav;
-
-void send_command(std::string_view text) {
-  if (the_nav) the_nav->session().engine.device().send_config_command(text);
-}
-
-std::unique_ptr<lock_flow> make_flow() {
-  return std::make_unique<lock_flow>(lock_flow::actions{send_command, [] {
-                                       if (the_nav) the_nav->session().store.request(lock_state_id);
-                                     }});
-}
-
-std::unique_ptr<lock_flow>& flow_slot() {
-  static std::unique_ptr<lock_flow> f = make_flow();
-  return f;
-}
-
-lock_flow& flow() { return *flow_slot(); }
 
 // A full-window layer in the settings background.
 class dialog_layer : public overlay_layer {
@@ -131,24 +111,59 @@ void type_into(QLabel* field, std::function<void(const std::string&)> take) {
   text_entry_open(r);
 }
 
+}  // namespace
+
 // --- lock dialog ----------------------------------------------------------------------------
 
-struct lock_widgets {
+struct security_dialogs::lock_widgets {
   QPointer<dialog_layer> layer;
   QLabel* field = nullptr;
   button* action = nullptr;
   button* cancel = nullptr;
 };
 
-lock_widgets& lock_ui() {
-  static lock_widgets w;
-  return w;
+struct security_dialogs::password_widgets {
+  QPointer<covering_layer> layer;
+  std::array<QLabel*, password_form::field_count> fields{};
+  button* change = nullptr;
+  button* cancel = nullptr;
+  password_form form;
+};
+
+struct security_dialogs::reset_widgets {
+  QPointer<dialog_layer> layer;
+  QLabel* question = nullptr;
+  QLabel* progress = nullptr;
+  button* ok = nullptr;
+  button* cancel = nullptr;
+  QWidget* buttons = nullptr;
+  QPointer<QTimer> timer;
+  factory_reset_counter counter;
+};
+
+security_dialogs::security_dialogs(link_session& session)
+    : session_(session),
+      // A new link starts unlocked: the lock state is the console's, heard from it afresh.
+      flow_(std::make_unique<lock_flow>(lock_flow::actions{[this](std::string_view text) { send_command(text); },
+                                                           [this] { session_.store.request(lock_state_id); }})),
+      lock_(std::make_unique<lock_widgets>()),
+      password_(std::make_unique<password_widgets>()),
+      reset_(std::make_unique<reset_widgets>()) {}
+
+// The layers sit on the window, which may outlive the dialogs' owner; their buttons call
+// back into it.
+security_dialogs::~security_dialogs() {
+  delete lock_->layer.data();
+  delete password_->layer.data();
+  delete reset_->layer.data();
 }
 
-void sync_lock_dialog() {
-  lock_widgets& w = lock_ui();
+void security_dialogs::send_command(std::string_view text) { session_.engine.device().send_config_command(text); }
+
+void security_dialogs::sync_lock_dialog() {
+  lock_widgets& w = *lock_;
   if (!w.layer) return;
-  const lock_flow& f = flow();
+  const lock_flow& f = *flow_;
   w.field->setText(utf8_text(f.field_text()));
   w.action->set_text(tr_text(std::string(f.action_text()).c_str()));
   w.cancel->setVisible(f.cancel_shown());
@@ -159,8 +174,8 @@ void sync_lock_dialog() {
   w.layer->raise();
 }
 
-void make_lock_dialog() {
-  lock_widgets& w = lock_ui();
+void security_dialogs::make_lock_dialog() {
+  lock_widgets& w = *lock_;
   if (w.layer) {
     w.layer->attach();
     return;
@@ -194,43 +209,34 @@ void make_lock_dialog() {
   column->addStretch(1);
   w.field = field;
 
-  QObject::connect(field, &value_field::clicked, field, [field] {
-    type_into(field, [](const std::string& text) {
-      flow().enter(text);
+  QObject::connect(field, &value_field::clicked, field, [this, field] {
+    type_into(field, [this](const std::string& text) {
+      flow_->enter(text);
       sync_lock_dialog();
     });
   });
-  QObject::connect(w.action, &QAbstractButton::clicked, w.action, [] {
-    flow().act();
+  QObject::connect(w.action, &QAbstractButton::clicked, w.action, [this] {
+    flow_->act();
     sync_lock_dialog();
   });
-  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, [] {
-    flow().cancel();
+  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, [this] {
+    flow_->cancel();
     sync_lock_dialog();
   });
 }
 
 // --- password dialog ------------------------------------------------------------------------
 
-struct password_widgets {
-  QPointer<covering_layer> layer;
-  std::array<QLabel*, password_form::field_count> fields{};
-  button* change = nullptr;
-  button* cancel = nullptr;
-  password_form form;
-};
-
-password_widgets& password_ui() {
-  static password_widgets w;
-  return w;
-}
+namespace {
 
 void show_refusal(std::string_view english) {
   show_toast(tr_text(std::string(english).c_str()), theme::failure, refusal_toast_ms, true);
 }
 
-void make_password_dialog(QWidget* parent) {
-  password_widgets& w = password_ui();
+}  // namespace
+
+void security_dialogs::make_password_dialog(QWidget* parent) {
+  password_widgets& w = *password_;
   if (w.layer) return;
   w.layer = new covering_layer(parent);
   w.layer->setObjectName("password_dialog");
@@ -243,14 +249,14 @@ void make_password_dialog(QWidget* parent) {
     value_field* field = add_field_row(content, box, tr_text(names[static_cast<std::size_t>(n)]),
                                        password_label_width, QString("password_field_%1").arg(n), 8);
     w.fields[static_cast<std::size_t>(n)] = field;
-    QObject::connect(field, &value_field::clicked, field, [field, n] {
-      type_into(field, [field, n](const std::string& text) {
-        password_widgets& pw = password_ui();
-        if (const auto refusal = pw.form.commit(n, text)) {
+    QObject::connect(field, &value_field::clicked, field, [this, field, n] {
+      type_into(field, [this, field, n](const std::string& text) {
+        password_form& form = password_->form;
+        if (const auto refusal = form.commit(n, text)) {
           show_refusal(password_refusal_text(*refusal));
           return;
         }
-        field->setText(utf8_text(pw.form.shown(n)));
+        field->setText(utf8_text(form.shown(n)));
       });
     });
   }
@@ -259,54 +265,38 @@ void make_password_dialog(QWidget* parent) {
       add_button_pair(buttons, box, "password_change", "Change Password", "password_cancel", "Cancel");
   content->addStretch(1);
   content->addLayout(buttons);
-  QObject::connect(w.change, &QAbstractButton::clicked, w.change, [] {
-    const auto outcome = password_ui().form.submit();
+  QObject::connect(w.change, &QAbstractButton::clicked, w.change, [this] {
+    const auto outcome = password_->form.submit();
     if (std::holds_alternative<password_form::mismatch>(outcome)) {
       show_refusal(password_mismatch_text);
       return;
     }
     send_command(std::get<std::string>(outcome));
   });
-  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, [] { hide_password_dialog(); });
+  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, [this] { hide_password_dialog(); });
 }
 
 // --- factory reset --------------------------------------------------------------------------
 
-struct reset_widgets {
-  QPointer<dialog_layer> layer;
-  QLabel* question = nullptr;
-  QLabel* progress = nullptr;
-  button* ok = nullptr;
-  button* cancel = nullptr;
-  QWidget* buttons = nullptr;
-  QPointer<QTimer> timer;
-  factory_reset_counter counter;
-};
-
-reset_widgets& reset_ui() {
-  static reset_widgets w;
-  return w;
-}
-
-void reset_tick() {
-  reset_widgets& w = reset_ui();
+void security_dialogs::reset_tick() {
+  reset_widgets& w = *reset_;
   if (w.progress) w.progress->setText(QString::fromUtf8(w.counter.tick().c_str()));
 }
 
-void start_reset() {
-  reset_widgets& w = reset_ui();
+void security_dialogs::start_reset() {
+  reset_widgets& w = *reset_;
   w.progress->show();
   w.question->hide();
   w.buttons->hide();
   w.layer->layout()->activate();
-  if (the_nav) the_nav->session().engine.device().send_write_now(factory_reset_id, factory_reset_value);
+  session_.engine.device().send_write_now(factory_reset_id, factory_reset_value);
   if (!w.counter.start()) return;
   w.timer->start(factory_reset_tick_ms);
   reset_tick();
 }
 
-void make_factory_reset() {
-  reset_widgets& w = reset_ui();
+void security_dialogs::make_factory_reset() {
+  reset_widgets& w = *reset_;
   if (w.layer) {
     w.layer->attach();
     return;
@@ -335,65 +325,56 @@ void make_factory_reset() {
   content->addLayout(share);
   content->addStretch(1);
   w.timer = new QTimer(w.layer);
-  QObject::connect(w.timer, &QTimer::timeout, w.layer, reset_tick);
-  QObject::connect(w.ok, &QAbstractButton::clicked, w.ok, start_reset);
-  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, close_factory_reset);
-}
-
-}  // namespace
-
-void attach_security_dialogs(navigator& nav) {
-  the_nav = &nav;
-  // A new link starts unlocked: the lock state is the console's, heard from it afresh.
-  flow_slot() = make_flow();
-  sync_lock_dialog();
+  QObject::connect(w.timer, &QTimer::timeout, w.layer, [this] { reset_tick(); });
+  QObject::connect(w.ok, &QAbstractButton::clicked, w.ok, [this] { start_reset(); });
+  QObject::connect(w.cancel, &QAbstractButton::clicked, w.cancel, [this] { close_factory_reset(); });
 }
 
 // --- lock ---
 
-void open_lock_dialog(bool lock, bool force) {
+void security_dialogs::open_lock_dialog(bool lock, bool force) {
   make_lock_dialog();
-  flow().open(lock, force);
+  flow_->open(lock, force);
   sync_lock_dialog();
 }
 
-void console_lock_changed(bool locked) {
-  const bool was_shown = flow().shown();
-  flow().console_lock_changed(locked);
-  if (flow().shown() && !was_shown) make_lock_dialog();
+void security_dialogs::console_lock_changed(bool locked) {
+  const bool was_shown = flow_->shown();
+  flow_->console_lock_changed(locked);
+  if (flow_->shown() && !was_shown) make_lock_dialog();
   sync_lock_dialog();
 }
 
-void hide_lock_dialog() {
-  flow().hide();
+void security_dialogs::hide_lock_dialog() {
+  flow_->hide();
   sync_lock_dialog();
 }
 
-bool console_lock_flag() { return flow().console_locked(); }
+bool security_dialogs::console_lock_flag() const { return flow_->console_locked(); }
 
-lock_dialog_parts lock_dialog() {
-  const lock_widgets& w = lock_ui();
+lock_dialog_parts security_dialogs::lock_dialog() const {
+  const lock_widgets& w = *lock_;
   return {w.layer.data(), w.field, w.action, w.cancel};
 }
 
 // --- password ---
 
-void open_password_dialog(QWidget* parent) {
+void security_dialogs::open_password_dialog(QWidget* parent) {
   if (parent == nullptr) return;
   make_password_dialog(parent);
-  password_widgets& w = password_ui();
+  password_widgets& w = *password_;
   w.form.clear();
   for (QLabel* f : w.fields) f->clear();
   w.layer->show();
   w.layer->raise();
 }
 
-void hide_password_dialog() {
-  if (password_ui().layer) password_ui().layer->hide();
+void security_dialogs::hide_password_dialog() {
+  if (password_->layer) password_->layer->hide();
 }
 
-password_dialog_parts password_dialog() {
-  const password_widgets& w = password_ui();
+password_dialog_parts security_dialogs::password_dialog() const {
+  const password_widgets& w = *password_;
   password_dialog_parts parts;
   parts.dialog = w.layer.data();
   for (int n = 0; n < 3; ++n) parts.fields[n] = w.fields[static_cast<std::size_t>(n)];
@@ -404,9 +385,9 @@ password_dialog_parts password_dialog() {
 
 // --- factory reset ---
 
-void open_factory_reset(QWidget*) {
+void security_dialogs::open_factory_reset(QWidget*) {
   make_factory_reset();
-  reset_widgets& w = reset_ui();
+  reset_widgets& w = *reset_;
   w.question->show();
   w.buttons->show();
   w.progress->hide();
@@ -414,16 +395,16 @@ void open_factory_reset(QWidget*) {
   w.layer->raise();
 }
 
-void close_factory_reset() {
-  reset_widgets& w = reset_ui();
+void security_dialogs::close_factory_reset() {
+  reset_widgets& w = *reset_;
   if (!w.layer) return;
   w.layer->hide();
   if (w.timer) w.timer->stop();
   w.counter.stop();
 }
 
-factory_reset_parts factory_reset_dialog() {
-  const reset_widgets& w = reset_ui();
+factory_reset_parts security_dialogs::factory_reset_dialog() const {
+  const reset_widgets& w = *reset_;
   return {w.layer.data(), w.question, w.progress, w.ok, w.cancel, w.timer && w.timer->isActive()};
 }
 

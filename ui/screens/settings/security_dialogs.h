@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <string_view>
 
 class QAbstractButton;
 class QLabel;
@@ -11,28 +13,8 @@ class QWidget;
 
 namespace vorante {
 
-class navigator;
-
-// The link the dialogs send through (the program's one navigator).
-void attach_security_dialogs(navigator& nav);
-
-// --- lock ---
-// lock set, force clear: lock mode (with "Cancel"); both clear: unlock mode, the console
-// reported the lock; both set: the console's lock key.
-void open_lock_dialog(bool lock, bool force);
-// The console's lock parameter changed.
-void console_lock_changed(bool locked);
-void hide_lock_dialog();
-// Whether the dialog holds the console as locked.
-bool console_lock_flag();
-
-// --- password ---
-void open_password_dialog(QWidget* parent);
-void hide_password_dialog();
-
-// --- factory reset ---
-void open_factory_reset(QWidget* screen);
-void close_factory_reset();
+class link_session;
+class lock_flow;
 
 // The dialogs' widgets while they exist (tests, screenshots).
 struct lock_dialog_parts {
@@ -41,7 +23,6 @@ struct lock_dialog_parts {
   QAbstractButton* action = nullptr;
   QAbstractButton* cancel = nullptr;
 };
-lock_dialog_parts lock_dialog();
 
 struct password_dialog_parts {
   QWidget* dialog = nullptr;
@@ -49,7 +30,6 @@ struct password_dialog_parts {
   QAbstractButton* change = nullptr;
   QAbstractButton* cancel = nullptr;
 };
-password_dialog_parts password_dialog();
 
 struct factory_reset_parts {
   QWidget* dialog = nullptr;
@@ -59,6 +39,57 @@ struct factory_reset_parts {
   QAbstractButton* cancel = nullptr;
   bool timer_running = false;
 };
-factory_reset_parts factory_reset_dialog();
+
+// The three dialogs of one program over its link: made on first use, then shown and
+// hidden. Owned by the shell and reached through page_env.
+class security_dialogs {
+ public:
+  explicit security_dialogs(link_session& session);
+  ~security_dialogs();
+  security_dialogs(const security_dialogs&) = delete;
+  security_dialogs& operator=(const security_dialogs&) = delete;
+
+  // --- lock ---
+  // lock set, force clear: lock mode (with "Cancel"); both clear: unlock mode, the console
+  // reported the lock; both set: the console's lock key.
+  void open_lock_dialog(bool lock, bool force);
+  // The console's lock parameter changed.
+  void console_lock_changed(bool locked);
+  void hide_lock_dialog();
+  // Whether the dialog holds the console as locked.
+  bool console_lock_flag() const;
+
+  // --- password ---
+  void open_password_dialog(QWidget* parent);
+  void hide_password_dialog();
+
+  // --- factory reset ---
+  void open_factory_reset(QWidget* screen);
+  void close_factory_reset();
+
+  // The dialogs' widgets while they exist (tests, screenshots).
+  lock_dialog_parts lock_dialog() const;
+  password_dialog_parts password_dialog() const;
+  factory_reset_parts factory_reset_dialog() const;
+
+ private:
+  struct lock_widgets;
+  struct password_widgets;
+  struct reset_widgets;
+
+  void send_command(std::string_view text);
+  void sync_lock_dialog();
+  void make_lock_dialog();
+  void make_password_dialog(QWidget* parent);
+  void make_factory_reset();
+  void start_reset();
+  void reset_tick();
+
+  link_session& session_;
+  std::unique_ptr<lock_flow> flow_;
+  std::unique_ptr<lock_widgets> lock_;
+  std::unique_ptr<password_widgets> password_;
+  std::unique_ptr<reset_widgets> reset_;
+};
 
 }  // namespace vorante

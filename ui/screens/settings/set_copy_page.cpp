@@ -9,7 +9,7 @@
 #include "app/params/names.h"
 #include "app/settings/copy_groups.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"

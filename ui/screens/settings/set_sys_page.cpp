@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -14,7 +13,7 @@
 #include "app/settings/settings_rules.h"
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
@@ -34,7 +33,6 @@ constexpr rgb565 notice_red = 0xF800;
 constexpr int info_label_width = 160;
 constexpr std::uint16_t rename_flags = entry_touch_commits | entry_empty_commits;
 
-QPointer<set_sys_page> the_page;
 std::string config_path = native_config_file;
 
 // A row or column that takes `percent` of its parent's width, centred.
@@ -53,14 +51,11 @@ QWidget* share_of_width(QWidget* parent, QLayout* content, int percent) {
 
 }  // namespace
 
-set_sys_page* system_page() { return the_page.data(); }
-
 void set_sys_page::set_config_path(std::string path) { config_path = std::move(path); }
 
 set_sys_page::set_sys_page(QWidget* parent, page_env& env)
     : container_page(parent, page_set_sys, env), env_(env), stack_(new QStackedWidget(this)) {
   setObjectName("set_sys");
-  the_page = this;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
@@ -110,8 +105,8 @@ set_sys_page::set_sys_page(QWidget* parent, page_env& env)
     lock_ = lock;
     column->addWidget(share_of_width(body, buttons, 50));
     column->addStretch(1);
-    connect(pwd, &QAbstractButton::clicked, this, [this] { open_password_dialog(this); });
-    connect(lock, &QAbstractButton::clicked, this, [] { open_lock_dialog(true, false); });
+    connect(pwd, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_password_dialog(this); });
+    connect(lock, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_lock_dialog(true, false); });
     stack_->addWidget(make_view(view_lock, body));
   }
 
@@ -218,7 +213,7 @@ void set_sys_page::show_view(int view, const char* title) {
 void set_sys_page::button_clicked(int n) {
   const sys_button_entry& e = sys_buttons[static_cast<std::size_t>(n)];
   if (e.view < 0) {
-    open_factory_reset(window());
+    env_.services.dialogs.open_factory_reset(window());
     return;
   }
   show_view(e.view, e.title);
@@ -232,8 +227,8 @@ void set_sys_page::follow_host(int id) {
 }
 
 void set_sys_page::page_shown() {
-  hide_password_dialog();
-  close_factory_reset();
+  env_.services.dialogs.hide_password_dialog();
+  env_.services.dialogs.close_factory_reset();
   env_.session.engine.device().send_config_query(system_page_query);
   for (int n = 0; n < static_cast<int>(sys_buttons.size()); ++n)
     static_cast<face_button*>(grid_.button(n))->set_text(tr_text(sys_buttons[static_cast<std::size_t>(n)].label));
@@ -248,10 +243,10 @@ void set_sys_page::open(int argument) {
     button_clicked(argument - 1);
   } else if (argument == lock_dialog_argument) {
     show_view(view_lock, sys_buttons[2].title);
-    open_lock_dialog(true, false);
+    env_.services.dialogs.open_lock_dialog(true, false);
   } else if (argument == password_dialog_argument) {
     show_view(view_lock, sys_buttons[2].title);
-    open_password_dialog(this);
+    env_.services.dialogs.open_password_dialog(this);
   }
 }
 

@@ -97,9 +97,6 @@ class set_sys_page : public container_page {
   QAbstractButton* lock_ = nullptr;
 };
 
-// The system page while it exists (the configuration reports reach it here).
-set_sys_page* system_page();
-
 page* create_set_sys_page(QWidget* parent, page_env& env, int id);
 
 }  // namespace vorante

@@ -11,6 +11,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {

@@ -7,7 +7,7 @@
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "ui/pages/named_button.h"
-#include "ui/pages/page_table.h"
+#include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"

@@ -1,4 +1,4 @@
-#include "ui/screens/mixer/colour_picker.h"
+#include "ui/screens/shared/colour_picker.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

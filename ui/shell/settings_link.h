@@ -4,9 +4,9 @@
 
 namespace vorante {
 
-class navigator;
+class shell_navigator;
 class qt_ui_port;
 
-void listen_to_settings(qt_ui_port& port, navigator& nav);
+void listen_to_settings(qt_ui_port& port, shell_navigator& nav);
 
 }  // namespace vorante

@@ -1,4 +1,4 @@
-#include "ui/screens/mixer/rename.h"
+#include "ui/screens/shared/rename.h"
 
 #include <QAbstractButton>
 #include <QLabel>

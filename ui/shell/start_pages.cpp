@@ -1,25 +1,25 @@
-#include "ui/platform/start_pages.h"
+#include "ui/shell/start_pages.h"
 
 #include <string>
 
 #include "app/core/cmdline.h"
 #include "app/core/log.h"
 
-#include "ui/platform/page_stack.h"
-#include "ui/pages/navigator.h"
 #include "ui/pages/page_host.h"
 #include "ui/pages/page_registry.h"
-#include "ui/pages/page_table.h"
+#include "ui/platform/page_stack.h"
+#include "ui/screens/shared/page_ids.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/widgets/gallery_page.h"
 
 namespace vorante {
 
-void add_start_pages(page_stack& pages, navigator& nav) {
+void add_start_pages(page_stack& pages, shell_navigator& nav) {
   pages.add_page(QString::fromLatin1(mixer_root_name), [&nav](QWidget* parent, int) { return nav.make_root(parent); });
   pages.add_page(QString::fromLatin1(gallery_page_name), create_gallery_page);
 }
 
-bool show_start_page(page_stack& pages, navigator& nav, const QString& name, int argument) {
+bool show_start_page(page_stack& pages, shell_navigator& nav, const QString& name, int argument) {
   const QByteArray latin = name.toLatin1();
   const std::string_view registry_name(latin.constData(), static_cast<std::size_t>(latin.size()));
   if (nav.registry().id_of(registry_name)) {
@@ -29,7 +29,7 @@ bool show_start_page(page_stack& pages, navigator& nav, const QString& name, int
   return pages.show_page(name, argument);
 }
 
-bool show_start_part(navigator& nav, const QString& name, std::string_view part) {
+bool show_start_part(shell_navigator& nav, const QString& name, std::string_view part) {
   const QByteArray latin = name.toLatin1();
   const std::optional<int> id = nav.registry().id_of(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
   page* shown = nav.page_on_screen();
@@ -54,12 +54,13 @@ bool show_start_part(navigator& nav, const QString& name, std::string_view part)
   return true;
 }
 
-QStringList start_page_names(const page_stack& pages, const navigator& nav) {
+QStringList start_page_names(const page_stack& pages, const shell_navigator& nav) {
   QStringList names = pages.page_names();
   // Pages in no host can never be on screen.
-  for (const page_entry& e : page_table())
-    if (nav.registry().find(e.id) && (e.id == page_home || e.host != 0))
-      names << QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size()));
+  for (const int id : nav.registry().ids()) {
+    const page_row& row = *nav.registry().find(id);
+    if (id == page_home || row.host != 0) names << QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+  }
   return names;
 }
 

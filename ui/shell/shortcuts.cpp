@@ -1,4 +1,4 @@
-#include "ui/platform/shortcuts.h"
+#include "ui/shell/shortcuts.h"
 
 #include <QKeyEvent>
 #include <QShortcut>

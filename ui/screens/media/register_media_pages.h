@@ -1,0 +1,11 @@
+// The media family's page: the player and recorder.
+#pragma once
+
+namespace vorante {
+
+class page_registry;
+
+// False when the registry refused a row (an ID, name or editor kind already taken).
+bool register_media_pages(page_registry& registry);
+
+}  // namespace vorante

@@ -1,0 +1,68 @@
+#include "ui/screens/scenes/scene_files.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/core/log.h"
+#include "app/core/safe_file.h"
+#include "app/scenes/scene_file.h"
+#include "app/scenes/scene_file_read.h"
+#include "ui/widgets/toast.h"
+#include "ui/widgets/ui_text.h"
+
+namespace vorante {
+
+namespace {
+
+constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
+constexpr const char* scene_suffix = "scn";
+
+// Puts a new scene-file dialog (Qt's own, not the desktop's) in `slot`, in place of the one
+// before.
+void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& title, const QString& folder,
+                         QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
+  if (slot) delete slot;
+  slot = new QFileDialog(window, title, folder, QString::fromLatin1(scene_filters));
+  slot->setAcceptMode(mode);
+  slot->setFileMode(files);
+  slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
+  slot->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+}  // namespace
+
+void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+                        scene_file_mailbox& mailbox) {
+  replace_file_dialog(slot, window, tr_text("IMPORT"), folder, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  QObject::connect(slot, &QFileDialog::fileSelected, slot, [&mailbox](const QString& path) {
+    // The same reader as the client's: a pipe or a device is refused rather than waited on,
+    // and a file it refuses is named to the user instead of being dropped without a word.
+    scene_file_load load = read_scene_file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    if (!load.ok()) {
+      log_print("scene file '%s' not read: %s\n", path.toUtf8().constData(), load.reason.c_str());
+      show_toast(tr_text(scene_file_refused_text), toast_red, scene_file_refused_ms, true);
+      return;
+    }
+    mailbox.put(std::make_unique<std::string>(std::move(load.text)));
+  });
+  slot->open();
+}
+
+void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+                        const std::string& json) {
+  replace_file_dialog(slot, window, tr_text("EXPORT"), folder, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  const std::vector<uint8_t> bytes =
+      scene_file_code(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+  QObject::connect(slot, &QFileDialog::fileSelected, slot, [bytes](const QString& path) {
+    const file_write w = write_file_atomically(path.toStdString(),
+                                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!w.ok) log_print("scene file not written: %s\n", w.reason.c_str());
+  });
+  slot->open();
+}
+
+}  // namespace vorante

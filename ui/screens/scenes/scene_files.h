@@ -1,0 +1,43 @@
+// The scene page's files: the dialogs that choose a .scn file to import or to export to,
+// the reading and writing of the file, and the text of a chosen file waiting for the
+// page's import poll.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <string>
+
+class QFileDialog;
+class QWidget;
+
+namespace vorante {
+
+// One file text waiting for the import: the open dialog puts it, the page's poll takes it.
+// Each side is one atomic exchange, so neither frees a text the other still uses.
+class scene_file_mailbox {
+ public:
+  scene_file_mailbox() = default;
+  ~scene_file_mailbox() { delete text_.exchange(nullptr); }
+  scene_file_mailbox(const scene_file_mailbox&) = delete;
+  scene_file_mailbox& operator=(const scene_file_mailbox&) = delete;
+
+  // Replaces (and frees) what was waiting.
+  void put(std::unique_ptr<std::string> text) { delete text_.exchange(text.release()); }
+  std::unique_ptr<std::string> take() { return std::unique_ptr<std::string>(text_.exchange(nullptr)); }
+
+ private:
+  std::atomic<std::string*> text_{nullptr};
+};
+
+// Opens a new import dialog in `slot` (in place of the one before). The chosen file is
+// read through the one scene-file reader and its text put into `mailbox`; a file it
+// refuses is named in the log and the user sees a toast.
+void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+                        scene_file_mailbox& mailbox);
+// Opens a new export dialog in `slot`; the chosen file gets the JSON text, coded.
+void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+                        const std::string& json);
+
+}  // namespace vorante

@@ -1,0 +1,77 @@
+#include "ui/screens/scenes/scene_service.h"
+
+#include <QLabel>
+#include <cstdio>
+
+#include "app/core/translate.h"
+#include "app/link/session.h"
+#include "ui/foundation/colour.h"
+#include "ui/screens/scenes/set_scene.h"
+#include "ui/widgets/face_button.h"
+#include "ui/widgets/toast.h"
+#include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
+
+namespace vorante {
+
+namespace {
+
+constexpr int success_toast_ms = 1000;
+constexpr rgb565 fail_colour = 0xF800;
+
+QString tr_view(std::string_view english) { return tr_text(std::string(english).c_str()); }
+
+}  // namespace
+
+scene_service::scene_service(link_session& session, clock_fn clock)
+    : session_(session),
+      clock_(std::move(clock)),
+      operation_(session.engine.scenes(), session.engine.surface(), session.store, events()) {
+  progress_.setInterval(scene_progress_ms);
+  connect(&progress_, &QTimer::timeout, this, [this] { operation_.progress_tick(); });
+  blink_.setInterval(scene_blink_ms);
+  connect(&blink_, &QTimer::timeout, this, [this] { operation_.blink_tick(clock_()); });
+}
+
+scene_service::~scene_service() = default;
+
+void scene_service::show_busy_text(const QString& text, rgb565 colour) {
+  QWidget* layer = show_busy(text);
+  busy_ = layer;
+  if (!layer) return;
+  if (auto* label = layer->findChild<QLabel*>("busy_text")) set_text_colour(label, to_qcolor(colour));
+}
+
+scene_operation_events scene_service::events() {
+  const auto busy_text = [this](const QString& text, rgb565 colour) { show_busy_text(text, colour); };
+  scene_operation_events e;
+  e.show_busy = [busy_text](std::string_view format, int scene) {
+    char text[96];
+    std::snprintf(text, sizeof text, translate_text(std::string(format).c_str()), scene);
+    busy_text(QString::fromUtf8(text), theme::white);
+  };
+  e.busy_shown = [this] { return busy_ && busy_->isVisible(); };
+  e.show_failure = [busy_text](std::string_view text) { busy_text(tr_view(text), fail_colour); };
+  e.clear_failure = [this] {
+    if (QWidget* layer = busy_)
+      if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
+  };
+  e.hide_busy = [] { hide_busy(); };
+  e.show_success = [](std::string_view text) { show_toast(tr_view(text), toast_green, success_toast_ms); };
+  e.run_progress = [this](bool run) { run ? progress_.start() : progress_.stop(); };
+  e.run_blink = [this](bool run) { run ? blink_.start() : blink_.stop(); };
+  e.after_failure_shown = [this] { call_later(scene_fail_shown_ms, this, [this] { operation_.failure_shown(); }); };
+  e.select_row = [this](int row) {
+    if (page_) page_->select_row(row);
+  };
+  return e;
+}
+
+void scene_service::attach_page(set_scene_page* page) { page_ = page; }
+
+void scene_service::set_key_lock(bool locked) {
+  operation_.set_key_lock(locked);
+  if (page_) page_->lock_button()->setChecked(locked);
+}
+
+}  // namespace vorante

@@ -1,0 +1,37 @@
+// The services of one program, owned in one place: what used to be process-wide state of
+// the screens (the key actions, the scene operation, ...). The program makes one set over
+// its link; a test rig makes its own, so no test has to reset what another left behind.
+// Pages reach them through page_env.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/pages/page.h"
+#include "ui/pages/surface_key_actions.h"
+#include "ui/screens/editors/editor_copy.h"
+#include "ui/screens/scenes/scene_service.h"
+#include "ui/screens/settings/security_dialogs.h"
+
+namespace vorante {
+
+class link_session;
+
+class shell_services {
+ public:
+  using clock_fn = std::function<uint32_t()>;
+
+  // `clock` is the engine's, as the navigator reads it (the steady clock when empty).
+  explicit shell_services(link_session& session, clock_fn clock = {});
+  shell_services(const shell_services&) = delete;
+  shell_services& operator=(const shell_services&) = delete;
+
+  page_services refs() { return {keys, scenes, clipboard, dialogs}; }
+
+  surface_key_actions keys;
+  scene_service scenes;
+  editor_clipboard clipboard;
+  security_dialogs dialogs;
+};
+
+}  // namespace vorante
