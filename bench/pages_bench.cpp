@@ -17,7 +17,7 @@
 #include "app/params/ids.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/pointer.h"
-#include "ui/pages/navigator.h"
+#include "ui/shell/shell_navigator.h"
 #include "ui/screens/mixer/brief_cont.h"
 #include "ui/screens/mixer/brief_fader.h"
 #include "ui/widgets/button.h"
@@ -38,7 +38,7 @@ struct window_rig {
     host.show();
     QCoreApplication::processEvents();
   }
-  navigator& nav() { return *pages->nav; }
+  shell_navigator& nav() { return *pages->nav; }
 };
 
 // Until a pass of the event loop paints nothing more; the number of widgets painted.
