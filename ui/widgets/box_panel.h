@@ -1,22 +1,37 @@
-// A plain container painted as one rounded card: the backgrounds and frames that group a
-// few controls on a page.
+// A plain container painted as one rounded card: the backgrounds, frames and boxes that
+// group a few controls on a page or a dialog. The cards differ only in the few things
+// `panel_look` holds, so every page paints them through this one widget.
 #pragma once
 
 #include <QWidget>
 
-#include "ui/widgets/box_cache.h"
+#include "ui/foundation/colour.h"
 
 namespace vorante {
 
+struct panel_look {
+  rgb565 fill = 0;
+  bool filled = true;      // false: only the border is drawn
+  rgb565 border = 0;
+  int border_alpha = 0;    // 0: no border
+  int border_width = 1;    // the border lies inside the card, never cut by its edge
+  int radius = 0;          // 0: square corners
+  bool antialiased = true;
+  bool cached = false;     // rasterised once per size and look, then only copied
+};
+
 class box_panel : public QWidget {
  public:
-  box_panel(const box_look& look, QWidget* parent = nullptr) : QWidget(parent), look_(look) {}
+  box_panel(const panel_look& look, QWidget* parent = nullptr) : QWidget(parent), look_(look) {}
+
+  const panel_look& look() const { return look_; }
+  void set_fill(rgb565 fill);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  box_look look_;
+  panel_look look_;
 };
 
 }  // namespace vorante

@@ -20,6 +20,7 @@
 #include "ui/screens/editors/editor_parts.h"
 #include "ui/screens/shared/link_state_icon.h"
 #include "ui/widgets/bank_nav.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -72,21 +73,19 @@ class close_button_widget : public QAbstractButton {
 };
 
 // A plain painted box; `clicked` runs on a click inside it.
-class box_widget : public QWidget {
+class box_widget : public box_panel {
  public:
+  // A bordered box is only its frame; an unbordered one is filled with `background`.
   box_widget(rgb565 background, bool bordered, QWidget* parent)
-      : QWidget(parent), background_(background), bordered_(bordered) {}
+      : box_panel({.fill = background,
+                   .filled = !bordered,
+                   .border = edit_title_border,
+                   .border_alpha = bordered ? 255 : 0,
+                   .radius = edit_title_radius},
+                  parent) {}
   std::function<void()> clicked;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(bordered_ ? QPen(to_qcolor(edit_title_border), 1) : Qt::NoPen);
-    p.setBrush(bordered_ ? QBrush(Qt::NoBrush) : QBrush(to_qcolor(background_)));
-    const QRectF r = bordered_ ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
-    p.drawRoundedRect(r, edit_title_radius, edit_title_radius);
-  }
   void mousePressEvent(QMouseEvent* e) override {
     if (clicked) e->accept();
     else QWidget::mousePressEvent(e);
@@ -94,10 +93,6 @@ class box_widget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (clicked && rect().contains(e->position().toPoint())) clicked();
   }
-
- private:
-  rgb565 background_;
-  bool bordered_;
 };
 
 }  // namespace

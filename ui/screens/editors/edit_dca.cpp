@@ -69,7 +69,12 @@ edit_dca_page::edit_dca_page(QWidget* parent, page_env& env) : page(parent, page
 }
 
 QWidget* edit_dca_page::build_selector() {
-  selector_ = new box_panel({0, 0, false, 0xFFFF, selector_border_alpha, 1, selector_radius}, this);
+  selector_ = new box_panel({.filled = false,
+                              .border = 0xFFFF,
+                              .border_alpha = selector_border_alpha,
+                              .radius = selector_radius,
+                              .cached = true},
+                             this);
   selector_->setObjectName("dca_view_selector");
   auto* row = new QHBoxLayout(selector_);
   row->setContentsMargins(selector_padding, selector_padding, selector_padding, selector_padding);

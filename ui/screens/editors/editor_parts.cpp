@@ -179,12 +179,4 @@ void tile_with_child::place() {
   child_->setGeometry(value.adjusted(2, 2, -2, -2));
 }
 
-void panel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(to_qcolor(background_));
-  p.drawRoundedRect(QRectF(rect()), 4, 4);
-}
-
 }  // namespace vorante::editor_parts

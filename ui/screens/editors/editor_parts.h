@@ -9,6 +9,7 @@
 #include <span>
 
 #include "ui/foundation/colour.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/ui_text.h"
 
@@ -255,19 +256,13 @@ class tile_with_child : public tile {
 };
 
 // A painted panel behind a region.
-class panel : public QWidget {
+class panel : public box_panel {
  public:
-  panel(rgb565 background, QWidget* parent) : QWidget(parent), background_(background) {}
-  void set_background(rgb565 c) {
-    background_ = c;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
+  panel(rgb565 background, QWidget* parent) : box_panel({.fill = background, .radius = panel_radius}, parent) {}
+  void set_background(rgb565 c) { set_fill(c); }
 
  private:
-  rgb565 background_;
+  static constexpr int panel_radius = 4;
 };
 
 }  // namespace editor_parts

@@ -13,6 +13,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 
 namespace vorante {
@@ -30,22 +31,16 @@ constexpr int link_box_padding = 8;
 constexpr int link_box_radius = 4;
 
 // The status box: the link icon on a dark rounded box; a click reconnects.
-class link_box_widget : public QWidget {
+class link_box_widget : public box_panel {
  public:
-  explicit link_box_widget(QWidget* parent) : QWidget(parent) {
+  explicit link_box_widget(QWidget* parent)
+      : box_panel({.fill = link_box_background, .radius = link_box_radius}, parent) {
     setObjectName("link_box");
     setCursor(Qt::PointingHandCursor);
   }
   std::function<void()> clicked;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(to_qcolor(link_box_background));
-    p.drawRoundedRect(rect(), link_box_radius, link_box_radius);
-  }
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (rect().contains(e->position().toPoint()) && clicked) clicked();

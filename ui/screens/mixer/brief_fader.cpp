@@ -203,7 +203,7 @@ QWidget* brief_fader_page::build_right_column() {
   connect(&group_, &QButtonGroup::idClicked, this, &brief_fader_page::select);
   column->addStretch(1);
 
-  auto* box = new box_panel({brief_fader_main_background, brief_fader_main_background, true, 0, 0, 0, 4}, right);
+  auto* box = new box_panel({.fill = brief_fader_main_background, .border_width = 0, .radius = 4, .cached = true}, right);
   box->setObjectName("main_box");
   box->setMinimumHeight(main_box_height);
   auto* mains = new QHBoxLayout(box);

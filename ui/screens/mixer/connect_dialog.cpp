@@ -18,7 +18,7 @@
 #include "ui/foundation/colour.h"
 #include "ui/widgets/widget_colours.h"
 #include "app/core/steady_clock.h"
-#include "ui/widgets/box_cache.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/widget_fonts.h"
@@ -107,18 +107,6 @@ class connect_layer : public overlay_layer {
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-class connect_panel : public QWidget {
- public:
-  explicit connect_panel(QWidget* parent) : QWidget(parent) { setObjectName("connect_panel"); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0),
-                rounded_box(size(), {panel_background, panel_background, true, panel_border, 255, 1, panel_radius}));
-  }
-};
-
 // One console of the list: its name and, in grey, its address; only the address (white)
 // for a console without a name.
 class console_entry : public QAbstractButton {
@@ -202,7 +190,10 @@ void connect_dialog::open() {
 void connect_dialog::build() {
   auto* layer = new connect_layer();
   layer_ = layer;
-  auto* panel = new connect_panel(layer);
+  auto* panel = new box_panel(
+      {.fill = panel_background, .border = panel_border, .border_alpha = 255, .radius = panel_radius, .cached = true},
+      layer);
+  panel->setObjectName("connect_panel");
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
   column->setSpacing(panel_gap);

@@ -10,6 +10,7 @@
 #include "app/params/ids.h"
 #include "app/params/store.h"
 #include "ui/pages/named_button.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/strip_parts.h"
 #include "ui/widgets/widget_colours.h"
@@ -32,25 +33,14 @@ constexpr int question_px = 24;
 constexpr rgb565 box_border = 0x8200;  // the box's own orange, darker
 
 // The box the question sits in: orange, rounded, with a thin darker edge.
-class question_box : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(to_qcolor(box_border), 1));
-    p.setBrush(to_qcolor(phantom_box_colour));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), box_radius, box_radius);
-  }
-};
+constexpr panel_look question_box{
+    .fill = phantom_box_colour, .border = box_border, .border_alpha = 255, .radius = box_radius};
 
 }  // namespace
 
 phantom_confirm::phantom_confirm(param_store& store, QWidget* parent) : QWidget(parent), store_(store) {
   setObjectName("phantom_confirm");
-  box_ = new question_box(this);
+  box_ = new box_panel(question_box, this);
   box_->setObjectName("phantom_box");
   auto* column = new QVBoxLayout(box_);
   column->setContentsMargins(box_gap / 2, box_gap / 2, box_gap / 2, box_gap / 2);

@@ -13,6 +13,7 @@
 #include "app/params/store.h"
 #include "ui/foundation/channel_colours.h"
 #include "ui/pages/named_button.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
@@ -56,17 +57,19 @@ class swatch : public QAbstractButton {
   rgb565 colour_;
 };
 
-class picker_panel : public QWidget {
+class picker_panel : public box_panel {
  public:
-  explicit picker_panel(QWidget* parent) : QWidget(parent) { setObjectName("colour_picker_panel"); }
+  explicit picker_panel(QWidget* parent)
+      : box_panel({.fill = picker_background,
+                    .border = picker_border,
+                    .border_alpha = 255,
+                    .border_width = 2,
+                    .antialiased = false},
+                   parent) {
+    setObjectName("colour_picker_panel");
+  }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(to_qcolor(picker_border), 2));
-    p.setBrush(to_qcolor(picker_background));
-    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-  }
   // Clicks between the swatches are the panel's, not the backdrop's.
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
