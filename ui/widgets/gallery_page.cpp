@@ -18,6 +18,7 @@
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
 
@@ -33,12 +34,7 @@ constexpr int busy_demo_ms = 2000;
 constexpr int toast_demo_ms = 1500;
 
 QLabel* caption(const QString& text, QWidget* parent, int px = 14) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(ui_font(px));
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, to_qcolor(caption_colour));
-  l->setPalette(pal);
-  return l;
+  return text_label(text, px, parent, {.colour = to_qcolor(caption_colour)});
 }
 
 // A titled, rounded panel grouping one widget family.

@@ -22,6 +22,7 @@
 #include "ui/widgets/bank_nav.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -46,9 +47,7 @@ const char* kind_name(int kind) {
 }
 
 QLabel* white_label(const QString& text, int px, QWidget* parent) {
-  QLabel* l = editor_parts::plain_label(text, parent, px);
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return l;
+  return text_label(text, px, parent, {.alignment = Qt::AlignCenter, .mouse_transparent = true});
 }
 
 // The red close button with its white cross.

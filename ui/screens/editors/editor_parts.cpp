@@ -27,6 +27,7 @@
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
@@ -50,11 +51,7 @@ bool changes_memberships(unsigned id, bool send_modes) {
 }
 
 QLabel* plain_label(const QString& text, QWidget* parent, int px) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(ui_font(px));
-  l->setAlignment(Qt::AlignCenter);
-  set_text_colour(l, Qt::white);
-  return l;
+  return text_label(text, px, parent, {.alignment = Qt::AlignCenter});
 }
 
 button* push(const QString& text, QWidget* parent, int type, bool checkable, int px) {

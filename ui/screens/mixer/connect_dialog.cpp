@@ -21,6 +21,7 @@
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
 
@@ -72,13 +73,9 @@ constexpr const char* searching_text = "Searching...";
 constexpr const char* none_found_text = "No console found";
 
 QLabel* white_label(const QString& text, int px, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(ui_font(px));
   // Inside the list the labels sit on the scroll area's base, so they draw with the text
   // role rather than the window-text role.
-  l->setForegroundRole(QPalette::WindowText);
-  set_text_colour(l, Qt::white);
-  return l;
+  return text_label(text, px, parent, {.window_text_role = true});
 }
 
 // The full-screen layer: dark, and nothing behind it can be touched. It keeps the panel

@@ -12,6 +12,7 @@
 #include "ui/foundation/assign.h"
 #include "ui/pages/navigator.h"
 #include "ui/widgets/widget_colours.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -42,15 +43,10 @@ constexpr int selectable_system = 5;
 // Arguments of the player for its shortcut.
 constexpr int media_shortcut_argument = -1;
 
+// The name on a tile: clicks go to the tile, and the text keeps its colour on the button.
 QLabel* tile_label(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(ui_font(tile_label_px));
-  l->setAlignment(Qt::AlignCenter);
-  l->setAttribute(Qt::WA_TransparentForMouseEvents);
-  // On a button a label draws with the button-text role unless told otherwise.
-  l->setForegroundRole(QPalette::WindowText);
-  set_text_colour(l, Qt::white);
-  return l;
+  return text_label(text, tile_label_px, parent,
+                    {.alignment = Qt::AlignCenter, .mouse_transparent = true, .window_text_role = true});
 }
 
 // A tile: rounded outline, pink while checked. The labels and bars inside let clicks through.

@@ -9,6 +9,7 @@
 #include "ui/foundation/res_images.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
 
@@ -112,10 +113,7 @@ QWidget* make_separator(QWidget* parent, bool vertical) {
 }
 
 QLabel* make_label(QWidget* parent, const QString& text, int px, rgb565 colour) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(ui_font(px));
-  set_text_colour(l, to_qcolor(colour));
-  return l;
+  return text_label(text, px, parent, {.colour = to_qcolor(colour)});
 }
 
 value_field* add_field_row(QBoxLayout* column, QWidget* parent, const QString& label, int label_width,
