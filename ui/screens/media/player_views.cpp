@@ -17,6 +17,7 @@
 #include "ui/screens/media/player_look.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/disc.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
@@ -28,10 +29,7 @@ using namespace player_look;
 namespace {
 
 QLabel* white_label(QWidget* parent, const QString& text, const QFont& font) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(font);
-  l->setStyleSheet("color: white; background: transparent;");
-  return l;
+  return text_label(text, font, parent);
 }
 
 QFrame* separator(QWidget* parent, int height) {
