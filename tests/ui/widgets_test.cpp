@@ -1,4 +1,4 @@
-// Buttons, toggles, tiles, the gain-reduction meter and the colour conversion: state rules,
+// Buttons, toggles, tiles, painted boxes, the gain-reduction meter and the colour conversion: state rules,
 // looks by state and type, and the geometry helpers the painting is built from.
 #include <QEvent>
 #include <QImage>
@@ -7,6 +7,7 @@
 #include "tests/support/pointer.h"
 #include "ui/foundation/colour.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/gallery_page.h"
 #include "ui/widgets/gr_meter.h"
@@ -18,6 +19,7 @@ using test::paint_counter;
 
 Q_DECLARE_METATYPE(vorante::rgb565)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(vorante::panel_look)
 
 static_assert(rgb565_to_rgb(0xFFFF) == 0xFFFFFFFFu);
 static_assert(rgb565_to_rgb(0x0000) == 0xFF000000u);
@@ -28,6 +30,14 @@ namespace {
 bool near(QColor a, QColor b, int tolerance) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// What a box panel paints on a transparent picture of its own size.
+QImage painted(box_panel& box) {
+  QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  box.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
 }
 
 }  // namespace
@@ -211,6 +221,62 @@ class widgets_test : public QObject {
     for (int w = 1; w <= 600; ++w) rounded_box(QSize(w, 10), base);
     QVERIFY(rounded_box_cache_size() <= 512);
     QCOMPARE(rounded_box(size, base), reference);
+  }
+
+  // Each way of painting a box: the fill in the middle, the border on the very edge (a
+  // border left half outside the widget shows as a faint line), and the rounded corner
+  // left clear. The cached and the directly drawn box agree on all of it.
+  void box_panel_paints_fill_border_and_corners_data() {
+    QTest::addColumn<panel_look>("look");
+    QTest::addColumn<int>("middle_alpha");  // 0: unfilled
+    QTest::addColumn<bool>("edge_is_border");
+    QTest::addColumn<bool>("corner_clear");
+    const rgb565 fill = 0x34DF;
+    const rgb565 border = 0xF800;
+    QTest::newRow("filled, rounded") << panel_look{.fill = fill, .radius = 4} << 255 << false << true;
+    QTest::newRow("filled, thin border") << panel_look{.fill = fill, .border = border, .border_alpha = 255, .radius = 4}
+                                         << 255 << true << true;
+    QTest::newRow("frame only") << panel_look{.filled = false, .border = border, .border_alpha = 255, .radius = 4} << 0
+                                << true << true;
+    QTest::newRow("square, wide border, aliased")
+        << panel_look{.fill = fill, .border = border, .border_alpha = 255, .border_width = 2, .antialiased = false}
+        << 255 << true << false;
+    QTest::newRow("cached, thin border")
+        << panel_look{.fill = fill, .border = border, .border_alpha = 255, .radius = 4, .cached = true} << 255 << true
+        << true;
+    QTest::newRow("cached frame only")
+        << panel_look{.filled = false, .border = border, .border_alpha = 255, .radius = 4, .cached = true} << 0 << true
+        << true;
+  }
+  void box_panel_paints_fill_border_and_corners() {
+    QFETCH(panel_look, look);
+    QFETCH(int, middle_alpha);
+    QFETCH(bool, edge_is_border);
+    QFETCH(bool, corner_clear);
+    box_panel box(look);
+    box.resize(40, 24);
+    const QImage image = painted(box);
+
+    const QColor middle = image.pixelColor(20, 12);
+    QCOMPARE(middle.alpha(), middle_alpha);
+    if (middle_alpha) QVERIFY(near(middle, to_qcolor(look.fill), 8));
+    for (const QPoint edge : {QPoint(20, 0), QPoint(20, 23), QPoint(0, 12), QPoint(39, 12)}) {
+      const QColor c = image.pixelColor(edge);
+      QVERIFY2(c.alpha() > 240, qPrintable(QString("edge %1,%2").arg(edge.x()).arg(edge.y())));
+      QVERIFY(near(c, to_qcolor(edge_is_border ? look.border : look.fill), 8));
+    }
+    // A square box keeps its border up to the corner (the pen's bevel takes only the
+    // outermost pixel); a rounded one leaves the corner clear.
+    if (corner_clear) QVERIFY(image.pixelColor(0, 0).alpha() < 128);
+    else QVERIFY(near(image.pixelColor(1, 1), to_qcolor(look.border), 0) && image.pixelColor(1, 1).alpha() == 255);
+  }
+
+  void box_panel_repaints_in_a_new_fill() {
+    box_panel box({.fill = 0x34DF, .radius = 4});
+    box.resize(40, 24);
+    box.set_fill(0xE002);
+    QCOMPARE(box.look().fill, rgb565{0xE002});
+    QVERIFY(near(painted(box).pixelColor(20, 12), to_qcolor(0xE002), 8));
   }
 
   void is_button_only_for_push_buttons() {
