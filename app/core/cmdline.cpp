@@ -82,7 +82,7 @@ std::string help_text() {
          "                          edit_dca PARAM FADER, brief_fader A B C AUX1..AUX8 FX1 FX2\n"
          "                          (C: the sends of AUX1, or of the bus chosen before)\n"
          "  --screenshot FILE[@MS]  save the window as PNG after MS milliseconds (default 1000)\n"
-         "                          and quit\n"
+         "                          and quit; FILE@read: once the console has been read\n"
          "  --takeover              drive the console's key lights and motor faders (surface\n"
          "                          takeover), as the debug launcher's switch does\n"
          "  --home                  work in $XDG_DATA_HOME/vorante (~/.local/share/vorante),\n"
@@ -166,6 +166,11 @@ std::optional<screenshot_request> parse_screenshot(std::string_view value) {
   screenshot_request req;
   // Only a number at the end is a delay, so "shot@2x.png" stays a file name.
   const auto file = without_suffix(value, '@', [&](std::string_view text) {
+    if (text == "read") {
+      req.after_read = true;
+      req.delay_ms = screenshot_after_read_ms;
+      return suffix::taken;
+    }
     const auto ms = parse_integer_as<int>(text, 0, INT_MAX);
     if (!ms) return suffix::part_of_value;
     req.delay_ms = *ms;

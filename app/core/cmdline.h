@@ -56,10 +56,16 @@ struct connect_request {
 };
 
 constexpr int default_screenshot_delay_ms = 1000;
+// "FILE@read": the picture waits for the first full read of the console, then lets the pages
+// draw what they were told (their redraws are coalesced on short timers) for this long.
+constexpr int screenshot_after_read_ms = 500;
+// A console that never finishes its read still gets its picture, this long after the start.
+constexpr int screenshot_read_limit_ms = 60000;
 
 struct screenshot_request {
   std::string file;
   int delay_ms = default_screenshot_delay_ms;
+  bool after_read = false;  // delay_ms counts from the end of the first full read
   bool operator==(const screenshot_request&) const = default;
 };
 
@@ -77,7 +83,7 @@ std::optional<int> pick_part(std::span<const char* const> names, std::string_vie
 
 struct launch_requests {
   std::optional<connect_request> connect;        // --connect ADDR[:PORT]
-  std::optional<screenshot_request> screenshot;  // --screenshot FILE[@MS]
+  std::optional<screenshot_request> screenshot;  // --screenshot FILE[@MS|@read]
   std::optional<show_request> show;              // --show PAGE[:ARG[:PART]]
   bool operator==(const launch_requests&) const = default;
 };

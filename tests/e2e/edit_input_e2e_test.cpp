@@ -24,7 +24,7 @@ TEST_P(edit_input_e2e, opens_connected_and_draws_without_writing) {
   ASSERT_TRUE(sim.ready());
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const auto r = test::run_process(
-      {VORANTE_PATH, "--connect", sim.console(), "--show", GetParam(), "--screenshot", shot + "@5000"}, 40s);
+      {VORANTE_PATH, "--connect", sim.console(), "--show", GetParam(), "--screenshot", shot + "@read"}, 40s);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("read finished!"), std::string::npos) << r.out;
   const auto [w, h] = test::png_size(shot);

@@ -35,7 +35,7 @@ TEST_P(editor_parts_e2e, shows_the_part_connected_without_writing) {
   ASSERT_TRUE(sim.ready());
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const auto r = test::run_process(
-      {VORANTE_PATH, "--connect", sim.console(), "--show", GetParam().show, "--screenshot", shot + "@5000"}, 40s);
+      {VORANTE_PATH, "--connect", sim.console(), "--show", GetParam().show, "--screenshot", shot + "@read"}, 40s);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("read finished!"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;

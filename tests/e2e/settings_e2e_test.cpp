@@ -39,7 +39,7 @@ TEST_P(settings_e2e, the_page_asks_its_queries_in_order_and_commands_nothing) {
   ASSERT_TRUE(sim.ready());
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const auto r = run_process({VORANTE_PATH, "--connect", sim.console(), "--show", GetParam().show, "--screenshot",
-                              shot + "@4000"},
+                              shot + "@read"},
                              40s);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   sim.stop();

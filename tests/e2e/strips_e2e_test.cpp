@@ -48,7 +48,7 @@ TEST_P(strips_e2e, reads_the_console_and_draws_the_strips_without_writing) {
   const double cpu_before = children_cpu_seconds();
   const auto started = std::chrono::steady_clock::now();
   const auto r = run_process({VORANTE_PATH, "--connect", sim.console(), "--show", GetParam().show, "--screenshot",
-                              shot + "@6000"},
+                              shot + "@read"},
                              40s);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const double cpu = children_cpu_seconds() - cpu_before;

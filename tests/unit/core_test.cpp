@@ -293,9 +293,9 @@ launch_requests connect_to(std::string address, std::optional<uint16_t> port) {
   r.connect = connect_request{std::move(address), port};
   return r;
 }
-launch_requests screenshot_of(std::string file, int ms) {
+launch_requests screenshot_of(std::string file, int ms, bool after_read = false) {
   launch_requests r;
-  r.screenshot = screenshot_request{std::move(file), ms};
+  r.screenshot = screenshot_request{std::move(file), ms, after_read};
   return r;
 }
 launch_requests show_of(std::string page, int arg, std::string part = {}) {
@@ -350,6 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "missing value for '--connect'!\n", true},
         second_pass_case{"screenshot_delay", {"--screenshot", "out.png@250"}, true, "",
                          false, false, false, 2, screenshot_of("out.png", 250)},
+        second_pass_case{"screenshot_after_read", {"--screenshot", "out.png@read"}, true, "",
+                         false, false, false, 2, screenshot_of("out.png", screenshot_after_read_ms, true)},
         second_pass_case{"screenshot_default_delay", {"--screenshot", "shot@2x.png"}, true, "",
                          false, false, false, 2, screenshot_of("shot@2x.png", default_screenshot_delay_ms)},
         second_pass_case{"screenshot_no_file", {"--screenshot", "@100"}, false,

@@ -11,10 +11,14 @@
 
 #include "app/core/identity.h"
 #include "app/core/log.h"
+#include "app/core/steady_clock.h"
 #include "app/core/native_config.h"
 #include "app/core/translate.h"
 #include "app/core/version.h"
+#include "app/link/session.h"
 #include "app/link/startup.h"
+#include "app/protocol/engine.h"
+#include "app/protocol/ticks.h"
 #include "app/os/probe.h"
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
@@ -42,6 +46,23 @@ void save_capture(QWidget& window, const screenshot_request& request) {
   }
   log_print("cannot save screenshot '%s'\n", request.file.c_str());
   QCoreApplication::exit(1);
+}
+
+// "--screenshot FILE@read": the picture once the engine has finished its first full read of
+// the console (or, when it never does, once the read limit has passed), after the request's
+// delay for the pages to draw what they were told.
+void capture_after_read(QWidget& window, link_session& session, const screenshot_request& request) {
+  auto* poll = new QTimer(&window);
+  const uint32_t limit = steady_ms() + screenshot_read_limit_ms;
+  QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, &session, request, limit] {
+    const bool read = session.engine.read_finished();
+    if (!read && !due(steady_ms(), limit)) return;
+    if (!read) log_print("screenshot: the console was not read in %d s\n", screenshot_read_limit_ms / 1000);
+    poll->stop();
+    poll->deleteLater();
+    QTimer::singleShot(request.delay_ms, &window, [&window, request] { save_capture(window, request); });
+  });
+  poll->start(pace_period_ms);
 }
 
 }  // namespace
@@ -104,7 +125,9 @@ int main(int argc, char** argv) {
 
   if (const auto status = prog.start(options, requests, capture)) return *status;
 
-  if (requests.screenshot)
+  if (requests.screenshot && requests.screenshot->after_read)
+    capture_after_read(window, prog.session(), *requests.screenshot);
+  else if (requests.screenshot)
     QTimer::singleShot(requests.screenshot->delay_ms, &window,
                        [&window, shot = *requests.screenshot] { save_capture(window, shot); });
 
