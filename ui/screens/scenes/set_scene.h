@@ -94,6 +94,8 @@ class set_scene_page : public page {
   int import_target() const { return import_target_; }
   bool import_poll_running() const { return poll_ && poll_->isActive(); }
   bool transfer_timer_running() const { return transfer_timer_.isActive(); }
+  // A live change the diff list has still to take (it waits 100 ms for more).
+  bool diff_refresh_pending() const { return diff_refresh_.isActive(); }
   QFileDialog* open_dialog() const { return open_dialog_; }
   QFileDialog* save_dialog() const { return save_dialog_; }
   // One tick of the 10 ms transfer timer.
