@@ -257,8 +257,10 @@ QWidget* network_page::make_popup() {
   backdrop->setObjectName("ssid_popup");
   auto* outer = new QVBoxLayout(backdrop);
   auto* middle = new QHBoxLayout;
-  auto* box = new colour_box(backdrop, theme::black, 8);
-  box->set_shadow(popup_shadow, 20);
+  panel_look look = settings_box_look(theme::black, 8);
+  look.glow = popup_shadow;
+  look.glow_width = 20;
+  auto* box = new box_panel(look, backdrop);
   backdrop->set_box(box);
   middle->addStretch(1);
   middle->addWidget(box, 2);

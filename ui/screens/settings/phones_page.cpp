@@ -66,7 +66,7 @@ phones_page::phones_page(QWidget* parent, page_env& env) : page(parent, page_set
 
 QWidget* phones_page::make_group(int g) {
   const phones_group& group = phones_groups()[static_cast<std::size_t>(g)];
-  auto* box = new colour_box(this, settings_background, 4, 153);
+  auto* box = new box_panel(settings_box_look(settings_background, 4, 153), this);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(6, 4, 6, 4);
   row->setSpacing(6);
@@ -94,8 +94,7 @@ QWidget* phones_page::make_group(int g) {
     }
     group_buttons_.push_back(pair);
     row->addWidget(header);
-    auto* line = new colour_box(box, theme::white);
-    line->set_fill_alpha(153);
+    auto* line = new box_panel(white_line_look(153), box);
     line->setFixedWidth(2);
     row->addWidget(line);
   }
