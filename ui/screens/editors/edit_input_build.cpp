@@ -32,7 +32,6 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
-#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/pan_bar.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"

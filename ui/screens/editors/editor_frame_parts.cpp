@@ -32,7 +32,6 @@
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/widget_colours.h"
-#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
