@@ -10,6 +10,7 @@
 #include "ui/foundation/assign.h"
 #include "ui/foundation/res_images.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -83,7 +84,9 @@ channel_nav::channel_nav(QWidget* parent) : QWidget(parent) {
   right->clicked = [this] { arrow_clicked(1); };
   left_ = left;
   right_ = right;
-  label_ = new QLabel(QStringLiteral("CH1"), this);
+  // The name takes what room the arrows leave it and never widens the navigator.
+  label_ = new elided_label(QStringLiteral("CH1"), this);
+  label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   label_->setFont(ui_font(default_text_px));
   label_->setAlignment(Qt::AlignCenter);
   set_text_colour(label_, Qt::white);

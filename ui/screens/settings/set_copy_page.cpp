@@ -26,6 +26,7 @@ constexpr rgb565 finished_green = 0x07E0;
 constexpr QSize copy_button_size{128, 48};
 // The column centres its sections, so they take the size of their content.
 constexpr int target_width = 120;
+constexpr int source_width = 160;
 
 void set_status(QLabel* label, const QString& text, rgb565 colour) {
   set_text_colour(label, to_qcolor(colour));
@@ -65,7 +66,9 @@ QWidget* set_copy_page::make_section(int n, int kind, const char* title) {
   s.source_label = make_label(box, tr_text("SOURCE"));
   s.source = new QComboBox(box);
   s.source->setObjectName(QString("copy_source_%1").arg(n));
-  s.source->setMinimumSize(160, copy_button_size.height());
+  // A long channel name is cut in the box rather than widening it.
+  s.source->setFixedWidth(source_width);
+  s.source->setMinimumHeight(copy_button_size.height());
   auto* copy = named_button(box, QString("copy_button_%1").arg(n), tr_text("COPY"));
   copy->setFixedSize(copy_button_size);
   s.copy = copy;
