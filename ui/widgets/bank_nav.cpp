@@ -42,7 +42,8 @@ box_look nav_look(bool checked) {
 class arrow_area_widget : public QWidget {
  public:
   arrow_area_widget(bool right, QWidget* parent) : QWidget(parent), right_(right) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Its width is its share of the navigator's, never the name's leftover.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     setMinimumWidth(arrow_area_min);
   }
   std::function<void()> clicked;
@@ -84,16 +85,14 @@ channel_nav::channel_nav(QWidget* parent) : QWidget(parent) {
   right->clicked = [this] { arrow_clicked(1); };
   left_ = left;
   right_ = right;
-  // The name takes what room the arrows leave it and never widens the navigator.
+  // The name has the middle half whatever it is, so the arrows stay where a finger
+  // stepping through the channels expects them.
   label_ = new elided_label(QStringLiteral("CH1"), this);
-  label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   label_->setFont(ui_font(default_text_px));
   label_->setAlignment(Qt::AlignCenter);
   set_text_colour(label_, Qt::white);
   row->addWidget(left_, 1);
-  row->addStretch(0);
-  row->addWidget(label_, 0, Qt::AlignCenter);
-  row->addStretch(0);
+  row->addWidget(label_, 2);
   row->addWidget(right_, 1);
 }
 

@@ -37,6 +37,7 @@ class tile : public QAbstractButton {
   // so the value box below keeps its room; other titles wrap.
   void set_title_elided(bool on);
   QString shown_title() const;
+  const QFont& title_font() const { return title_font_; }
   // An empty value leaves the value box empty.
   void set_value(const QString& text);
   QString value() const { return value_; }
