@@ -1,7 +1,7 @@
 // Names of 31 bytes on every page that shows them, against the console in memory: a long
-// name (English, and Chinese of about the same width) changes the size or place of nothing
-// on the page, and every widget that holds it shows its start, cut at the end with "…"
-// where it does not fit.
+// name (English, and Chinese of about the same width) given while the page is on screen
+// shows there at once, changes the size or place of nothing on the page, and every widget
+// that holds it shows its start, cut at the end with "…" where it does not fit.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -33,7 +33,6 @@ struct place {
   int kind;          // the renamed channel, or -1: scene `index` is renamed
   int index;
   int holders;
-  bool reads_when_shown = false;  // takes names only when shown, not as they change
 };
 
 constexpr int scene = -1;
@@ -52,9 +51,9 @@ const place places[] = {
     {"edit_dca", 0, "PARAM", kind_input, 0, 1},                   // a member button
     {"edit_dca", 0, "FADER", kind_dca, 0, 3},                     // title box, navigator, fader strip
     {"set_scene", 0, nullptr, scene, 1, 1},
-    {"set_copy", 0, nullptr, kind_input, 0, 1, true},
-    {"set_mute_group", 0, nullptr, kind_input, 0, 1, true},
-    {"set_phantom_group", 0, nullptr, kind_input, 0, 1, true},
+    {"set_copy", 0, nullptr, kind_input, 0, 1},
+    {"set_mute_group", 0, nullptr, kind_input, 0, 1},
+    {"set_phantom_group", 0, nullptr, kind_input, 0, 1},
     {"set_input", 0, nullptr, kind_input, 0, 1},                  // input mapping
 };
 
@@ -171,10 +170,6 @@ class long_names_link_test : public test::memory_linked_test {
     const std::map<QWidget*, QRect> before = geometry_of(host_);
 
     rename(p, stored);
-    if (p.reads_when_shown) {
-      QVERIFY(rig_->nav->show_by_name("brief_fader", 0));
-      QVERIFY(show(p));
-    }
     LINK_TRY_VERIFY2(*rig_, static_cast<int>(holders(stored).size()) >= p.holders,
                      qPrintable(list_of(holders(stored))));
     rig_->run(20);

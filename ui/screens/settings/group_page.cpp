@@ -150,13 +150,20 @@ void group_page::refresh() {
   select(group_);
 }
 
-void group_page::page_shown() {
+void group_page::show_names() {
   for (const channel& c : channels_) {
     const std::string_view stored = env_.session.engine.names().channel_name(logical_of(c.kind, c.index));
     c.button->set_text(utf8_text(channel_display_name(c.kind, c.index, stored)));
   }
+}
+
+void group_page::page_shown() {
+  show_names();
   refresh();
 }
+
+// Names read from the console after the page came up, or renamed elsewhere meanwhile.
+void group_page::on_name(int, const QString&) { show_names(); }
 
 void group_page::on_param(uint16_t id, uint16_t, bool) {
   if (param_kind(id) == group_kind_) refresh_timer_.start();

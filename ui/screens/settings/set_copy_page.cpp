@@ -168,6 +168,9 @@ void set_copy_page::page_shown() {
   relabel();
 }
 
+// Names read from the console after the page came up, or renamed elsewhere meanwhile.
+void set_copy_page::on_name(int, const QString&) { relabel(); }
+
 page* create_set_copy_page(QWidget* parent, page_env& env, int) { return new set_copy_page(parent, env); }
 
 }  // namespace vorante
