@@ -51,7 +51,7 @@ const place places[] = {
     {"edit_dca", 0, "PARAM", kind_input, 0, 1},                   // a member button
     {"edit_dca", 0, "FADER", kind_dca, 0, 3},                     // title box, navigator, fader strip
     {"set_scene", 0, nullptr, scene, 1, 1},
-    {"set_copy", 0, nullptr, kind_input, 0, 1},
+    {"set_copy", 0, nullptr, kind_input, 0, 2},                   // target button, source list
     {"set_mute_group", 0, nullptr, kind_input, 0, 1},
     {"set_phantom_group", 0, nullptr, kind_input, 0, 1},
     {"set_input", 0, nullptr, kind_input, 0, 1},                  // input mapping
@@ -72,6 +72,9 @@ std::optional<name_view> view_of(QWidget* w) {
     return name_view{b->main_text(), b->shown_main_text(), b->width() - 2 * button_margin, b->font()};
   if (auto* b = qobject_cast<face_button*>(w))
     return name_view{b->label_text(), b->shown_text(), b->width() - 2 * button_margin, b->font()};
+  if (auto* c = qobject_cast<elided_combo*>(w)) return name_view{c->currentText(), c->shown_text(), c->width(), c->font()};
+  // A plain drop-down list draws the whole name, fitting or not.
+  if (auto* c = qobject_cast<QComboBox*>(w)) return name_view{c->currentText(), c->currentText(), c->width(), c->font()};
   if (auto* t = qobject_cast<tile*>(w)) return name_view{t->title(), t->shown_title(), t->width() - 2, t->title_font()};
   if (auto* l = qobject_cast<elided_label*>(w)) return name_view{l->text(), l->shown_text(), l->contentsRect().width(), l->font()};
   // A plain label draws all of its text, fitting or not.

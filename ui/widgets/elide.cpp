@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStringList>
 #include <algorithm>
 
@@ -30,6 +32,25 @@ void elided_label::paintEvent(QPaintEvent*) {
   p.setFont(font());
   p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
   p.drawText(contentsRect(), static_cast<int>(alignment()), shown_text());
+}
+
+QRect elided_combo::text_field() const {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+}
+
+QString elided_combo::shown_text() const { return elide_end(currentText(), font(), text_field().width()); }
+
+// QComboBox's own painting, with the text cut to the field.
+void elided_combo::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  p.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  p.drawComplexControl(QStyle::CC_ComboBox, opt);
+  opt.currentText = shown_text();
+  p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 }  // namespace vorante

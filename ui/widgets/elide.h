@@ -3,6 +3,7 @@
 // keeping its start readable, and the box keeps the size it has with any other name.
 #pragma once
 
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -29,6 +30,23 @@ class elided_label : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A drop-down list of names: the box shows the chosen name shortened at its end to the
+// box's text field; the list below shows the whole names.
+class elided_combo : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit elided_combo(QWidget* parent = nullptr) : QComboBox(parent) {}
+
+  QString shown_text() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect text_field() const;
 };
 
 }  // namespace vorante

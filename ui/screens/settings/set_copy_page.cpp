@@ -13,6 +13,7 @@
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_colours.h"
 
@@ -64,7 +65,7 @@ QWidget* set_copy_page::make_section(int n, int kind, const char* title) {
 
   auto* source_row = new QHBoxLayout;
   s.source_label = make_label(box, tr_text("SOURCE"));
-  s.source = new QComboBox(box);
+  s.source = new elided_combo(box);
   s.source->setObjectName(QString("copy_source_%1").arg(n));
   // A long channel name is cut in the box rather than widening it.
   s.source->setFixedWidth(source_width);
