@@ -42,6 +42,8 @@ const place places[] = {
     {"brief_channel", 0, nullptr, kind_input, 0, 1},              // strip name
     {"brief_channel", on_the_channel, nullptr, kind_dca, 0, 1},    // the DCA row
     {"brief_fader", 0, nullptr, kind_input, 0, 1},                // fader overview
+    {"brief_fader", 0, nullptr, kind_bus, 0, 1},                  // its AUX1 sends button
+    {"brief_fader", 0, "FX1", kind_fx, 0, 1},                     // FX1 sends button, checked
     {"edit_input", 0, "OVERVIEW", kind_input, 0, 5},              // title box, navigator, list, name, VOL
     {"edit_input", 0, "FADER", kind_input, 0, 4},                 // title box, navigator, VOL, fader strip
     {"edit_input", 0, "OVERVIEW", kind_bus, 0, 1},                // a send strip
