@@ -48,6 +48,7 @@ const place places[] = {
     {"edit_input", 0, "FADER", kind_input, 0, 4},                 // title box, navigator, VOL, fader strip
     {"edit_input", 0, "OVERVIEW", kind_bus, 0, 1},                // a send strip
     {"edit_output", 0, "PEQ", kind_bus, 0, 4},                    // title box, navigator, name, VOL
+    {"edit_output", 0, "PEQ", kind_input, 0, 1},                  // a send strip
     {"edit_efx", 0, "TYPES", kind_fx, 0, 4},
     {"edit_dca", 0, "PARAM", kind_dca, 0, 3},                     // title box, navigator, DCA button
     {"edit_dca", 0, "PARAM", kind_input, 0, 1},                   // a member button
