@@ -30,6 +30,7 @@ namespace vorante {
 class link_session;
 class navigator;
 class editor_clipboard;
+class overlays;
 class scene_service;
 class security_dialogs;
 struct surface_key_actions;
@@ -45,6 +46,8 @@ struct page_services {
   editor_clipboard& clipboard;
   // The lock, password and factory reset dialogs.
   security_dialogs& dialogs;
+  // The toast, the busy overlay and the text entry of the program's window.
+  vorante::overlays& overlays;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page
