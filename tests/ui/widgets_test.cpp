@@ -1,6 +1,7 @@
 // Buttons, toggles, tiles, painted boxes, the gain-reduction meter and the colour conversion: state rules,
 // looks by state and type, and the geometry helpers the painting is built from.
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "ui/widgets/box_cache.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/gallery_page.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/gr_meter.h"
@@ -327,6 +329,60 @@ class widgets_test : public QObject {
     QCOMPARE(toggle_button().size(), QSize(80, 40));
     QCOMPARE(tile().size(), QSize(100, 60));
     QCOMPARE(gr_meter().size(), QSize(12, 200));
+  }
+
+  // Each widget that shows a name cuts it to the width it has now, at the end, and takes the
+  // whole name back once it is wide enough again.
+  void a_name_is_cut_at_its_end_to_the_current_width_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("button") << 0;
+    QTest::newRow("tile title") << 1;
+    QTest::newRow("label") << 2;
+  }
+  void a_name_is_cut_at_its_end_to_the_current_width() {
+    QFETCH(int, kind);
+    const QString name = "Lead Vocal Wireless Handheld Mi";
+    button b;
+    tile t;
+    elided_label l;
+    QWidget* w = kind == 0 ? static_cast<QWidget*>(&b) : kind == 1 ? static_cast<QWidget*>(&t) : &l;
+    b.set_elided(true);
+    b.set_text(name);
+    t.set_title_elided(true);
+    t.set_title(name);
+    l.setText(name);
+    auto shown = [&] { return kind == 0 ? b.shown_text() : kind == 1 ? t.shown_title() : l.shown_text(); };
+
+    w->resize(80, 40);
+    const QString narrow = shown();
+    QVERIFY2(narrow.endsWith(QChar(0x2026)) && narrow.size() >= 3 && name.startsWith(narrow.chopped(1)), qPrintable(narrow));
+    w->resize(160, 40);
+    QVERIFY(shown().size() > narrow.size());
+    w->resize(600, 40);
+    QCOMPARE(shown(), name);
+    // The whole name stays the widget's text.
+    QCOMPARE(kind == 0 ? b.label_text() : kind == 1 ? t.title() : l.text(), name);
+  }
+
+  void a_name_label_never_widens_its_layout() {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* l = new elided_label("CH1", &row);
+    layout->addWidget(l);
+    const QSize hint = row.sizeHint();
+    const QSize minimum = row.minimumSizeHint();
+    l->setText("Lead Vocal Wireless Handheld Mi");
+    QCOMPARE(row.sizeHint(), hint);
+    QCOMPARE(row.minimumSizeHint(), minimum);
+  }
+
+  void elide_cuts_each_line_alone() {
+    const QFont f = button().font();
+    const QString cut = elide_end("GAIN\nLead Vocal Wireless Handheld Mi", f, QFontMetrics(f).horizontalAdvance("GAIN Lead"));
+    const QStringList lines = cut.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString("GAIN"));
+    QVERIFY2(lines[1].endsWith(QChar(0x2026)) && lines[1].startsWith("Lead"), qPrintable(lines[1]));
   }
 
   void progress_bar_geometry_data() {

@@ -10,6 +10,7 @@
 #include "ui/foundation/assign.h"
 #include "ui/foundation/res_images.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -41,7 +42,8 @@ box_look nav_look(bool checked) {
 class arrow_area_widget : public QWidget {
  public:
   arrow_area_widget(bool right, QWidget* parent) : QWidget(parent), right_(right) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Its width is its share of the navigator's, never the name's leftover.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     setMinimumWidth(arrow_area_min);
   }
   std::function<void()> clicked;
@@ -83,14 +85,14 @@ channel_nav::channel_nav(QWidget* parent) : QWidget(parent) {
   right->clicked = [this] { arrow_clicked(1); };
   left_ = left;
   right_ = right;
-  label_ = new QLabel(QStringLiteral("CH1"), this);
+  // The name has the middle half whatever it is, so the arrows stay where a finger
+  // stepping through the channels expects them.
+  label_ = new elided_label(QStringLiteral("CH1"), this);
   label_->setFont(ui_font(default_text_px));
   label_->setAlignment(Qt::AlignCenter);
   set_text_colour(label_, Qt::white);
   row->addWidget(left_, 1);
-  row->addStretch(0);
-  row->addWidget(label_, 0, Qt::AlignCenter);
-  row->addStretch(0);
+  row->addWidget(label_, 2);
   row->addWidget(right_, 1);
 }
 

@@ -20,7 +20,8 @@ constexpr rgb565 bank_nav_bottom = 0x3186;
 constexpr rgb565 bank_nav_checked = 0x0377;
 constexpr int bank_nav_radius = 4;
 constexpr int bank_nav_border_alpha = 102;
-// An arrow's touch area: as wide as this where there is room, never narrower than the arrow.
+// An arrow's touch area: a quarter of the navigator's width (the name has the middle half),
+// never narrower than the arrow; this is only its preferred size on its own.
 constexpr int nav_arrow_area = 130;
 constexpr int nav_arrow_size = 16;
 

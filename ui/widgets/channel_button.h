@@ -15,6 +15,8 @@ class channel_button : public button {
   void set_main_text(const QString& text);
   void set_sub_text(const QString& text);
   QString main_text() const { return main_; }
+  // The name as drawn: shortened at its end when it does not fit.
+  QString shown_main_text() const;
   QString sub_text() const { return sub_; }
 
  protected:

@@ -8,6 +8,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -17,6 +18,8 @@ namespace {
 constexpr int face_radius = 4;
 constexpr int face_border_width = 1;
 constexpr int progress_height = 8;
+// An elided name keeps this far from each side, clear of the rounded corners.
+constexpr int elided_text_margin = face_radius;
 constexpr QSize default_size{80, 40};
 // Disabled controls keep their colours but fade, so a state still reads at a glance.
 constexpr qreal disabled_opacity = 0.4;
@@ -59,6 +62,16 @@ void face_button::set_textf(const char* format, ...) {
   set_text(text);
 }
 
+void face_button::set_elided(bool on) {
+  if (assign_changed(elided_, on)) update();
+}
+
+QString face_button::shown_text() const {
+  if (!label_shown_) return QString();
+  if (!elided_) return label_text_;
+  return elide_end(label_text_, font(), width() - 2 * elided_text_margin);
+}
+
 void face_button::set_type(int type) {
   if (assign_changed(type_, type)) update();
 }
@@ -92,7 +105,7 @@ void face_button::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(to_qcolor(highlighted() ? highlighted_text_ : theme::white));
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, label_text_);
+    p.drawText(rect(), Qt::AlignCenter, shown_text());
   }
 
   // The frame goes over everything inside, as a container's border does.

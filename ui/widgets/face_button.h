@@ -41,6 +41,11 @@ class face_button : public QAbstractButton {
   void set_textf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   QString label_text() const { return label_text_; }
   bool label_shown() const { return label_shown_; }
+  // A button that shows a name shortens it at its end when it does not fit; label_text()
+  // keeps the whole name and shown_text() is what the face draws.
+  void set_elided(bool on);
+  bool elided() const { return elided_; }
+  QString shown_text() const;
 
   // Any type without colours of its own looks like type 0.
   void set_type(int type);
@@ -66,6 +71,7 @@ class face_button : public QAbstractButton {
  private:
   QString label_text_;
   bool label_shown_ = false;
+  bool elided_ = false;
   int type_ = 0;
   std::optional<int> progress_;
   rgb565 highlighted_text_ = 0xFFFF;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_readout.h"
 #include "ui/widgets/long_press.h"
@@ -31,7 +32,7 @@ fader_strip::fader_strip(QWidget* parent) : fader_strip_base(parent, default_siz
   column_->setContentsMargins(padding, padding, padding, padding);
   column_->setSpacing(gap);
 
-  name_ = new QLabel("CH", this);
+  name_ = new elided_label("CH", this);
   name_->setAlignment(Qt::AlignCenter);
   name_->setContentsMargins(0, name_top_padding, 0, 0);
   set_text_colour(name_, theme::white);

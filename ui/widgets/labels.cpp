@@ -1,12 +1,13 @@
 #include "ui/widgets/labels.h"
 
+#include "ui/widgets/elide.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 
 QLabel* text_label(const QString& text, const QFont& font, QWidget* parent, const label_look& look) {
-  auto* l = new QLabel(text, parent);
+  auto* l = look.elided ? new elided_label(text, parent) : new QLabel(text, parent);
   l->setFont(font);
   if (look.alignment) l->setAlignment(look.alignment);
   if (look.mouse_transparent) l->setAttribute(Qt::WA_TransparentForMouseEvents);

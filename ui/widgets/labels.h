@@ -17,6 +17,8 @@ struct label_look {
   // On a button or a scroll area's base a label draws with the button-text or text role
   // unless told to draw with the window-text role its colour is set in.
   bool window_text_role = false;
+  // A name: shortened at its end to the label's width, never widening it (elide.h).
+  bool elided = false;
 };
 
 QLabel* text_label(const QString& text, const QFont& font, QWidget* parent, const label_look& look = {});

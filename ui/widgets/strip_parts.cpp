@@ -24,6 +24,7 @@ button* strip_button(QWidget* parent, const QString& text, button_type type, boo
 button* strip_name_button(QWidget* parent) {
   auto* b = strip_button(parent, "CH", button_type::blue, false);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  b->set_elided(true);
   return b;
 }
 

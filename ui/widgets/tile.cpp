@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/foundation/assign.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -40,6 +41,15 @@ void tile::set_title(const QString& text) {
   if (assign_changed(title_, text)) update();
 }
 
+void tile::set_title_elided(bool on) {
+  if (assign_changed(title_elided_, on)) update();
+}
+
+QString tile::shown_title() const {
+  if (!title_elided_) return title_;
+  return elide_end(title_, title_font_, width() - 2 * tile_border);
+}
+
 void tile::set_value(const QString& text) {
   if (assign_changed(value_, text)) update();
 }
@@ -47,6 +57,7 @@ void tile::set_value(const QString& text) {
 int tile::title_height() const {
   const QFontMetrics fm(title_font_);
   const int w = std::max(1, width() - 2 * tile_border);
+  if (title_elided_) return fm.height();
   const int text_h = title_.isEmpty() ? 0 : fm.boundingRect(0, 0, w, 10000, title_flags, title_).height();
   return std::max(fm.height(), text_h);
 }
@@ -68,7 +79,7 @@ void tile::paintEvent(QPaintEvent*) {
 
   p.setFont(title_font_);
   p.setPen(to_qcolor(lit ? theme::black : theme::white));
-  p.drawText(g.title, title_flags, title_);
+  p.drawText(g.title, title_flags, shown_title());
 
   if (!value_.isEmpty()) {
     p.setFont(font());

@@ -33,6 +33,11 @@ class tile : public QAbstractButton {
 
   void set_title(const QString& text);
   QString title() const { return title_; }
+  // A title that is a name stays on one line, shortened at its end when it does not fit,
+  // so the value box below keeps its room; other titles wrap.
+  void set_title_elided(bool on);
+  QString shown_title() const;
+  const QFont& title_font() const { return title_font_; }
   // An empty value leaves the value box empty.
   void set_value(const QString& text);
   QString value() const { return value_; }
@@ -49,6 +54,7 @@ class tile : public QAbstractButton {
   int title_height() const;
 
   QString title_;
+  bool title_elided_ = false;
   QString value_;
   QFont title_font_;
 };

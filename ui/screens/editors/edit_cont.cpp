@@ -46,8 +46,8 @@ const char* kind_name(int kind) {
   }
 }
 
-QLabel* white_label(const QString& text, int px, QWidget* parent) {
-  return text_label(text, px, parent, {.alignment = Qt::AlignCenter, .mouse_transparent = true});
+QLabel* white_label(const QString& text, int px, QWidget* parent, bool elided = false) {
+  return text_label(text, px, parent, {.alignment = Qt::AlignCenter, .mouse_transparent = true, .elided = elided});
 }
 
 // The red close button with its white cross.
@@ -148,7 +148,7 @@ void edit_cont_frame::build_title_block(QWidget* bar, QHBoxLayout* row) {
   QVBoxLayout* labels = editor_parts::column_of(title, 0);
   labels->addStretch(1);
   kind_label_ = white_label(tr_text("INPUT"), kind_label_px, title);
-  name_label_ = white_label(tr_text("IN1"), name_label_px, title);
+  name_label_ = white_label(tr_text("IN1"), name_label_px, title, true);
   labels->addWidget(kind_label_);
   labels->addWidget(name_label_);
   labels->addStretch(1);

@@ -111,6 +111,7 @@ button* edit_dca_page::add_channel_button(QWidget* parent, int kind, int index) 
   b->setFixedHeight(edit_dca_button_height);
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   b->set_text(QString::fromStdString(default_channel_name(kind, index)));
+  b->set_elided(true);
   channels_.push_back({{kind, index}, b});
   connect(b, &QAbstractButton::clicked, this, [this, kind, index](bool checked) { set_member(kind, index, checked); });
   return b;
@@ -129,6 +130,7 @@ QWidget* edit_dca_page::build_param_view() {
     sel->setCheckable(true);
     sel->setFixedSize(edit_dca_button_width, edit_dca_button_height);
     sel->set_textf("DCA%d", d + 1);
+    sel->set_elided(true);
     dca_group_.addButton(sel, d);
     connect(new long_press(sel), &long_press::long_pressed, this, [this, d] { rename(d); });
     auto* on = new button(view);

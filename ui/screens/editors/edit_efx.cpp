@@ -95,6 +95,7 @@ QWidget* edit_efx_page::build_left() {
   left->setFixedWidth(side_width);
   QVBoxLayout* column = column_of(left, gap);
   name_button_ = push(QString(), left, 0, false, cell_px);
+  name_button_->set_elided(true);
   name_button_->setObjectName("channel_name");
   fix_height(name_button_, name_height);
   connect_name_button(name_button_, this, env_, kind_fx, [this] { return index_; });

@@ -176,6 +176,7 @@ QWidget* edit_input_page::build_channel_list() {
   for (int n = 0; n < 16; ++n) {
     button* b = push(QString::asprintf("CH%d", n + 1), list_box_, 0, true);
     b->setObjectName(QString("list_%1").arg(n));
+    b->set_elided(true);
     list_[static_cast<std::size_t>(n)] = b;
     g->addWidget(b, n / 2, n % 2);
     connect(b, &QAbstractButton::clicked, this, [this, n] {
@@ -192,6 +193,7 @@ QWidget* edit_input_page::build_overview() {
   auto* tab = new QWidget;
   QVBoxLayout* column = column_of(tab, gap);
   name_button_ = push(QString(), tab, 0, false, 16);
+  name_button_->set_elided(true);
   name_button_->setObjectName("channel_name");
   fix_height(name_button_, name_button_height);
   connect_name_button(name_button_, this, env_, kind_input, [this] { return index_; });

@@ -129,6 +129,7 @@ QWidget* edit_output_page::build_left() {
   geq->setObjectName("show_geq");
   connect(geq, &QAbstractButton::clicked, this, [this] { show_tab(output_tab_geq); });
   name_button_ = push(QString(), row2_box, 0, false, cell_px);
+  name_button_->set_elided(true);
   name_button_->setObjectName("channel_name");
   connect_name_button(name_button_, this, env_, kind_bus, [this] { return index_; });
   row2->addWidget(geq, 1);

@@ -112,6 +112,8 @@ tile* make_vol_cell(QWidget* parent) {
   auto* vol = new tile(parent);
   vol->setObjectName("cell_vol");
   vol->setCheckable(true);
+  // Its title is the channel's name: on one line, so the level below always shows.
+  vol->set_title_elided(true);
   fix_height(vol, vol_height);
   return vol;
 }

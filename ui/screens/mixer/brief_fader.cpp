@@ -207,6 +207,7 @@ QWidget* brief_fader_page::build_right_column() {
     for (int id = 1 + 2 * pair; id <= 2 + 2 * pair; ++id) {
       const send_target t = target_of(id);
       selector(id)->set_text(QString::fromStdString(default_channel_name(t.kind, t.index)));
+      selectors_[static_cast<std::size_t>(id)]->set_elided(true);  // the bus's name
       row->addWidget(selectors_[static_cast<std::size_t>(id)], 1);
     }
     column->addLayout(row);

@@ -22,6 +22,7 @@
 #include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/scenes/scene_service.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
@@ -76,7 +77,7 @@ class scene_row : public QAbstractButton {
     area->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* inside = new QHBoxLayout(area);
     inside->setContentsMargins(0, 0, 0, 0);
-    name = new QLabel(area);
+    name = new elided_label(QString(), area);
     name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     inside->addWidget(name);
     for (QLabel* l : {number, name}) {

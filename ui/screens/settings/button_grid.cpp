@@ -35,6 +35,7 @@ button_grid::button_grid(QWidget* parent, int gap, height_rule rule)
 
 flat_toggle* button_grid::add_button() {
   auto* b = new flat_toggle(this, group_button_colour, true);
+  b->set_elided(true);  // each holds a channel's name
   b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   buttons_.push_back(b);
   return b;

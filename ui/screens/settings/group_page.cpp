@@ -172,6 +172,9 @@ void group_page::page_shown() {
   refill();
 }
 
+// Names read from the console after the page came up, or renamed elsewhere meanwhile.
+void group_page::on_name(int, const QString&) { refill_names(); }
+
 void group_page::on_param(uint16_t id, uint16_t, bool) {
   if (param_kind(id) == group_kind_) refill_timer_.start();
 }

@@ -26,6 +26,7 @@ class group_page : public page {
   group_page(QWidget* parent, page_env& env, int id, int group_kind);
 
   void page_shown() override;
+  void on_name(int logical, const QString& text) override;
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
 
   int selected_group() const { return group_; }

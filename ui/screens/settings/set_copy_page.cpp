@@ -13,6 +13,7 @@
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_colours.h"
 
@@ -26,6 +27,7 @@ constexpr rgb565 finished_green = 0x07E0;
 constexpr QSize copy_button_size{128, 48};
 // The column centres its sections, so they take the size of their content.
 constexpr int target_width = 120;
+constexpr int source_width = 160;
 
 void set_status(QLabel* label, const QString& text, rgb565 colour) {
   set_text_colour(label, to_qcolor(colour));
@@ -64,9 +66,11 @@ QWidget* set_copy_page::build_section(int n, int kind, const char* title) {
 
   auto* source_row = new QHBoxLayout;
   s.source_label = make_label(box, tr_text("SOURCE"));
-  s.source = new QComboBox(box);
+  s.source = new elided_combo(box);
   s.source->setObjectName(QString("copy_source_%1").arg(n));
-  s.source->setMinimumSize(160, copy_button_size.height());
+  // A long channel name is cut in the box rather than widening it.
+  s.source->setFixedWidth(source_width);
+  s.source->setMinimumHeight(copy_button_size.height());
   auto* copy = named_button(box, QString("copy_button_%1").arg(n), tr_text("COPY"));
   copy->setFixedSize(copy_button_size);
   s.copy = copy;
@@ -165,6 +169,9 @@ void set_copy_page::page_shown() {
   sections_[1].title->setText(tr_text("OUTPUT CHANNELS"));
   refill();
 }
+
+// Names read from the console after the page came up, or renamed elsewhere meanwhile.
+void set_copy_page::on_name(int, const QString&) { refill(); }
 
 page* create_set_copy_page(QWidget* parent, page_env& env, int) { return new set_copy_page(parent, env); }
 

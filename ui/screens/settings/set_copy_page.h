@@ -23,6 +23,7 @@ class set_copy_page : public page {
   set_copy_page(QWidget* parent, page_env& env);
 
   void page_shown() override;
+  void on_name(int logical, const QString& text) override;
 
   // Section 0 copies inputs, section 1 buses.
   QComboBox* source_list(int section) const { return sections_[static_cast<std::size_t>(section)].source; }
