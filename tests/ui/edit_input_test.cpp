@@ -24,6 +24,7 @@
 #include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
+#include "ui/screens/editors/edit_output.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
@@ -269,6 +270,38 @@ class edit_input_test : public test::host_window_test {
     click(e->phantom_button());  // switching off needs no question
     QCOMPARE(int(rig.store().get(in_id(5, 1))), 0);
     QCOMPARE(e->current_tab(), int(input_tab_gate));
+  }
+
+  // Both editors plot the compressor on -80..0 dB both ways, in the thumbnail as in the COMP
+  // tab, so a threshold of -40 dB puts the knee in the middle of the plot.
+  void compressor_curves_span_the_editors_axes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("input") << int(kind_input) << code_input_comp_threshold;
+    QTest::newRow("output") << int(kind_bus) << code_bus_comp_threshold;
+  }
+  void compressor_curves_span_the_editors_axes() {
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    editor_rig rig(host_);
+    QWidget* e = kind == kind_input ? static_cast<QWidget*>(rig.open(1)) : rig.open<edit_output_page>(kind, 1);
+    QVERIFY(e);
+    rig.arrives(param_id(kind, 1, code), to_raw(value_type::compressor_threshold, -40));
+    const QList<comp_curve*> curves = e->findChildren<comp_curve*>();
+    QCOMPARE(curves.size(), 2);  // the thumbnail and the COMP tab's curve
+    for (comp_curve* c : curves) {
+      const comp_model& m = c->model();
+      for (const std::vector<dyn_mark>* axis : {&m.input_marks, &m.level_marks}) {
+        QStringList labels;
+        for (const dyn_mark& mark : *axis) labels << QString::fromStdString(mark.label);
+        QCOMPARE(labels.join(' '), QString("-80 -60 -40 -20 0"));
+      }
+      QCOMPARE(c->threshold(), -40.0);
+      const dyn_plot& p = m.plot;
+      QVERIFY(p.w > 0 && p.h > 0);
+      QCOMPARE(m.knee.x, p.x0 + round_half_away(p.w / 2.0));
+      QCOMPARE(m.knee.y, p.bottom() - round_half_away(p.h / 2.0));
+    }
   }
 
   void overview_and_return() {
