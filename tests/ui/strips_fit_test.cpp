@@ -30,7 +30,7 @@ using namespace vorante;
 namespace {
 
 constexpr QSize window_size{1280, 800};
-constexpr int eq_thumbnail_max = 90;
+constexpr int eq_thumbnail_height = 90;
 
 // The window as main() builds it: the frame, the group bar when asked for, the pages.
 struct home_rig : test::navigator_rig {
@@ -160,8 +160,11 @@ class strips_fit_test : public QObject, test::host_window {
     QVERIFY2(s->height() > 0, "the strip is laid out");
     const QString fault = first_overlap(s, s->parentWidget());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    // The thumbnail takes what the other parts leave, never more than its full height.
-    QVERIFY(s->eq()->height() <= eq_thumbnail_max);
+    // The thumbnail is as high as the page asks, the gaps around it giving way; only where
+    // the other parts leave less even so (the shorter strips beside the group bar) it takes
+    // what is left.
+    if (group_bar) QVERIFY(s->eq()->height() <= eq_thumbnail_height);
+    else QCOMPARE(s->eq()->height(), eq_thumbnail_height);
     QVERIFY2(s->eq()->height() > 0, qPrintable(name_of(s->eq())));
   }
 

@@ -70,6 +70,9 @@ class channel_strip : public framed_strip {
   // On first use creates the sends panel beside the strip.
   void show_sends(bool show);
   sends_panel* sends() const { return sends_; }
+  // The EQ thumbnail's height (0: whatever the other parts leave). The gaps between the
+  // parts give way to it; in a strip too short even so it takes what is left.
+  void set_eq_height(int px);
   // "C" or "COMP" beside the compressor lamp.
   void set_comp_label(const QString& text);
   // M and S beside the lamps instead of in the button row (stereo pairs hide that row).
