@@ -42,6 +42,7 @@ constexpr int name_percent = 15;
 constexpr int button_row_percent = 12;
 constexpr int readout_percent = 90;
 constexpr int meter_px = 8;
+constexpr int meter_row_gap = 1;
 constexpr int small_px = 12;
 constexpr int lamp_grid_width = 32;
 constexpr int lamp_gap = 3;
@@ -148,13 +149,16 @@ channel_strip::channel_strip(QWidget* parent)
 
 void channel_strip::build_left(QHBoxLayout* content) {
   QBoxLayout* col;
-  auto* left = bare_row(content_, col, false, 0);
+  left_ = bare_row(content_, col, false, 0);
+  QWidget* left = left_;
   left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   QBoxLayout* meters;
-  meter_row_ = bare_row(left, meters, true, 1);
+  meter_row_ = bare_row(left, meters, true, meter_row_gap);
   meter1_ = new level_meter(meter_row_);
   meter2_ = new level_meter(meter_row_);
+  // One scale, left of the bars, whether one bar or two.
+  meter2_->show_scale(false);
   for (level_meter* m : {meter1_, meter2_}) {
     m->setFont(ui_font(meter_px));
     meters->addWidget(m);
@@ -303,7 +307,19 @@ void channel_strip::set_level(double db) {
 
 void channel_strip::set_stereo(bool on) {
   meter2_->setVisible(on);
-  meter1_->show_scale(!on);
+  fit_meters();
+}
+
+// A stereo pair keeps the mono strip's whole scale at its place; where the column has no
+// room for it beside two full bars, the bars narrow rather than the scale.
+void channel_strip::fit_meters() {
+  int bar = meter_bar_width;
+  if (stereo()) {
+    const int room = left_->width() - meter1_->scale_width() - meter_scale_gap - meter_row_gap;
+    bar = std::clamp(room / 2, 1, meter_bar_width);
+  }
+  meter1_->set_bar_width(bar);
+  meter2_->set_bar_width(bar);
 }
 
 bool channel_strip::stereo() const { return !meter2_->isHidden(); }
@@ -387,6 +403,7 @@ void channel_strip::watch_touches(QWidget* root) {
 }
 
 bool channel_strip::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == left_ && e->type() == QEvent::Resize) fit_meters();
   if (e->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     report_touch();

@@ -64,7 +64,7 @@ class channel_strip : public framed_strip {
   void set_level(double db);
 
   // ---- layout by channel type ----
-  // Stereo shows the second meter and moves the scale between the two bars.
+  // Stereo shows the second meter beside the first, both right of the one scale.
   void set_stereo(bool on);
   bool stereo() const;
   // On first use creates the sends panel beside the strip.
@@ -124,10 +124,12 @@ class channel_strip : public framed_strip {
   void build_right(QHBoxLayout* content);
   void watch_touches(QWidget* root);
   void size_parts();
+  void fit_meters();
   void report_touch();
 
   QHBoxLayout* outer_;
   QWidget* content_;
+  QWidget* left_;
   QWidget* meter_row_;
   level_meter* meter1_;
   level_meter* meter2_;
