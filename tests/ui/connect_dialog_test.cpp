@@ -18,7 +18,6 @@
 #include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
 #include "ui/screens/mixer/connect_dialog.h"
-#include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
 
@@ -50,9 +49,10 @@ struct rig {
   std::vector<bool> open_reports;
   std::unique_ptr<connect_dialog> dialog;
 
-  explicit rig(uint16_t port) {
+  rig(QWidget* host, uint16_t port) {
     session.store.load_defaults();
     connect_links links{session.store, session.engine, console};
+    links.host = host;
     links.console_port = port;
     links.adapters = loopback_adapter;
     links.open_changed = [this](bool open) { open_reports.push_back(open); };
@@ -102,7 +102,7 @@ class connect_dialog_test : public test::host_window_test {
       QVERIFY(sim->ready());
       port = sim->udp_port();
     }
-    rig r(port);
+    rig r(host_, port);
     r.dialog->open();
     QVERIFY(r.dialog->is_open());
     QCOMPARE(status_of(*r.dialog), QString("Searching..."));
@@ -142,6 +142,7 @@ class connect_dialog_test : public test::host_window_test {
     link_session session{options};
     console_target console;
     connect_links links{session.store, session.engine, console};
+    links.host = host_;
     links.adapters = [] { return std::vector<adapter>{}; };
     connect_dialog dialog(std::move(links));
     dialog.open();
@@ -152,7 +153,7 @@ class connect_dialog_test : public test::host_window_test {
 
   void the_status_is_translated() {
     QVERIFY(select_language("zh-cn"));
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.dialog->open();
     const QString searching = status_of(*r.dialog);
     QTRY_VERIFY_WITH_TIMEOUT(r.dialog->discovering(), discovery_wait_ms);
@@ -166,7 +167,7 @@ class connect_dialog_test : public test::host_window_test {
   void connect_aims_the_link_at_the_checked_console() {
     test::sim_process sim({"--name", "FOH"});
     QVERIFY(sim.ready());
-    rig r(sim.udp_port());
+    rig r(host_, sim.udp_port());
     r.dialog->open();
     QTRY_VERIFY_WITH_TIMEOUT(r.dialog->entry_button(0) != nullptr, discovery_wait_ms);
 
@@ -187,7 +188,7 @@ class connect_dialog_test : public test::host_window_test {
   }
 
   void demo_closes_without_a_console() {
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.dialog->open();
     r.dialog->demo_button()->click();
     QVERIFY(!r.dialog->is_open());
@@ -200,7 +201,7 @@ class connect_dialog_test : public test::host_window_test {
   // Opening (or raising) the dialog forgets the console: no address, the link counted as
   // down, and nothing left to send or ask for.
   void opening_forgets_the_console_and_everything_pending() {
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.console.set_address(loopback);
     r.session.engine.enable();
     const id_value heard{100, 7};
@@ -242,6 +243,7 @@ class connect_dialog_test : public test::host_window_test {
     session.store.load_defaults();
     session.engine.enable();
     connect_links links{session.store, session.engine, console};
+    links.host = host_;
     links.adapters = [] { return std::vector<adapter>{}; };
     connect_dialog dialog(std::move(links));
     dialog.open();
@@ -250,7 +252,8 @@ class connect_dialog_test : public test::host_window_test {
     uint32_t now = 1000;
     for (int i = 0; i < 500; ++i) session.engine.step(now += 20);  // 10 s of supervision and retries
     QCOMPARE(session.engine.stats().frames_sent, uint64_t{0});
-    QTest::qWait(600);  // the section's refresh
+    QSignalSpy refreshed(dialog.link_refresh_timer(), &QTimer::timeout);
+    QVERIFY(refreshed.wait(2000));  // the section shows the figures after those retries
     const QString texts = dialog.link_texts();
     QVERIFY2(texts.contains("Frames: 0 sent, 0 received"), qPrintable(texts));
     QVERIFY2(texts.contains("Resends: 0 writes, 0 reads"), qPrintable(texts));

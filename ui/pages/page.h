@@ -2,6 +2,22 @@
 // the registry's factory the first time a page host shows it and kept from then on. The
 // host and the navigation call the operations below; each does nothing unless the page
 // overrides it, so a page only writes what it needs.
+//
+// Every page is built the same way, so a reader finds the same four places in each:
+//  1. The constructor stores its references (the env, the session's store and engine) and
+//     calls one `build_<region>()` per region of the screen, top to bottom as the widgets
+//     are created (`build_top_bar()`, `build_grid()`, `build_buttons()`), then `refill()`.
+//     It holds no layout code of its own. A page that shows nothing until it is opened
+//     (the strips before a bank, an editor before a channel) leaves the first `refill()`
+//     to `open()`.
+//  2. Each `build_<region>()` makes its widgets, names them, and connects their signals.
+//     Timers are members of the page: the coalescing timer that calls `refill()` is set up
+//     in the constructor after the regions; a timer only one region uses may be set up
+//     with that region.
+//  3. `refill()` fills every widget from the store and the engine; `page_shown()` and any
+//     refresh call it (or a narrower `refill_<region>()`), never a copy of it.
+//  4. `on_param()` reacts to one parameter: it notes what changed and, where many values
+//     arrive at once, starts the coalescing timer whose timeout calls `refill()`.
 #pragma once
 
 #include <QString>
@@ -14,6 +30,7 @@ namespace vorante {
 class link_session;
 class navigator;
 class editor_clipboard;
+class overlays;
 class scene_service;
 class security_dialogs;
 struct surface_key_actions;
@@ -29,6 +46,8 @@ struct page_services {
   editor_clipboard& clipboard;
   // The lock, password and factory reset dialogs.
   security_dialogs& dialogs;
+  // The toast, the busy overlay and the text entry of the program's window.
+  vorante::overlays& overlays;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

@@ -61,6 +61,8 @@ class edit_input_page : public page {
 
   // Inputs 0..25; the frame never opens a right member of a stereo pair.
   void open(int index) override;
+  // Fills every widget from the store for the channel open now.
+  void refill();
   void page_hidden() override;
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
   void on_name(int logical, const QString& text) override;
@@ -106,6 +108,8 @@ class edit_input_page : public page {
   button* mute_group_button(int n) const { return right_.mute_groups[static_cast<std::size_t>(n)]; }
   level_meter* channel_meter(int n) const { return meters_[static_cast<std::size_t>(n)]; }
   bool meter_timer_running() const { return meter_timer_ && meter_timer_->isActive(); }
+  // A redraw of the memberships or of the recorder paths is waiting for its 50 ms timer.
+  bool redraw_pending() const { return refresh_timer_.isActive() || recorder_timer_.isActive(); }
   int open_pushes() const { return open_pushes_; }
 
  protected:

@@ -22,7 +22,7 @@
 #include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/scenes/scene_service.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
@@ -128,19 +128,19 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
       exchange_(env.session.engine.transfer(),
                 {
                     [this](std::string_view text) { scenes_.show_busy_text(tr_view(text), theme::white); },
-                    [] { hide_busy(); },
-                    [](std::string_view text, uint16_t colour, int ms, bool modal) {
-                      show_toast(tr_view(text), colour, ms, modal);
+                    [this] { env_.services.overlays.hide_busy(); },
+                    [this](std::string_view text, uint16_t colour, int ms, bool modal) {
+                      env_.services.overlays.show_toast(tr_view(text), colour, ms, modal);
                     },
                     [this](const std::string& json) { save_file(json); },
                     [this] { env_.session.engine.names().request_scene_names(); },
                     [this] { diff_read(); },
-                    [](int count) {
+                    [this](int count) {
                       // The upload was confirmed step by step, yet the scene reads back
                       // otherwise: say so, and by how much.
                       const QString detail = count == 1 ? tr_text("1 VALUE DIFFERS FROM THE FILE")
                                                         : tr_format("%d VALUES DIFFER FROM THE FILE", count);
-                      show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
+                      env_.services.overlays.show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
                     },
                 }) {
   scenes_.attach_page(this);
@@ -149,7 +149,11 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
   diff_refresh_.setSingleShot(true);
   diff_refresh_.setInterval(diff_refresh_ms);
   connect(&diff_refresh_, &QTimer::timeout, this, &set_scene_page::fill_diff);
-  build();
+  QGridLayout* grid = build_area();
+  build_list(grid);
+  build_buttons(grid);
+  build_diff();
+  refill();
 }
 
 set_scene_page::~set_scene_page() {
@@ -157,7 +161,8 @@ set_scene_page::~set_scene_page() {
   if (save_dialog_) delete save_dialog_;
 }
 
-void set_scene_page::build() {
+// The centred area the title, the list and the buttons share.
+QGridLayout* set_scene_page::build_area() {
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(page_padding, page_padding, page_padding, page_padding);
   outer->setSpacing(0);
@@ -171,7 +176,11 @@ void set_scene_page::build() {
   outer->addStretch(1);
   outer->addWidget(area);
   outer->addStretch(1);
+  return grid;
+}
 
+void set_scene_page::build_list(QGridLayout* grid) {
+  QWidget* area = area_;
   title_ = new QLabel(tr_text("Local Scene"), area);
   set_text_colour(title_, to_qcolor(theme::white));
   title_->setFont(font_20());
@@ -194,8 +203,10 @@ void set_scene_page::build() {
     names_[static_cast<std::size_t>(i)] = r->name;
   }
   grid->addWidget(list, 1, 0);
+}
 
-  auto* side = new QWidget(area);
+void set_scene_page::build_buttons(QGridLayout* grid) {
+  auto* side = new QWidget(area_);
   auto* column = new QVBoxLayout(side);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(button_gap);
@@ -222,8 +233,11 @@ void set_scene_page::build() {
   grid->addWidget(side, 1, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
+  side_ = side;
+}
 
-  // Outside the layout, so the page's minimum size and its parts stay as they are.
+// Outside the layout, so the page's minimum size and its parts stay as they are.
+void set_scene_page::build_diff() {
   diff_ = new scene_button(this);
   diff_->setCheckable(false);
   diff_->set_text(tr_text("DIFF"));
@@ -235,7 +249,7 @@ void set_scene_page::build() {
   diff_list_->setObjectName("scene_diff_list");
   // Shown by the first DIFF.
   diff_list_->hide();
-  for (QWidget* w : {static_cast<QWidget*>(lock_), side, area_}) w->installEventFilter(this);
+  for (QWidget* w : {static_cast<QWidget*>(lock_), side_, area_}) w->installEventFilter(this);
 }
 
 void set_scene_page::place_diff() {
@@ -275,21 +289,26 @@ uint16_t set_scene_page::scene_param() const { return env_.session.store.get(cur
 
 void set_scene_page::page_shown() {
   link_session& s = env_.session;
-  lock_->setChecked(scenes_.key_lock());
   s.engine.device().send_config_query(scene_key_lock_query);
   s.store.request(current_scene_id);
-  const uint16_t current = scene_param();
-  current_seen_ = current;
-  if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
-  for (int n = 1; n <= scene_rows; ++n) names_[static_cast<std::size_t>(n - 1)]->setText(from_view(s.engine.names().scene_name(n)));
-  // Live changes while the page was away did not reach it.
-  fill_diff();
+  refill();
   if (!poll_) {
     poll_ = new QTimer(this);
     poll_->setInterval(scene_import_poll_ms);
     connect(poll_, &QTimer::timeout, this, &set_scene_page::poll_import);
     poll_->start();
   }
+}
+
+void set_scene_page::refill() {
+  lock_->setChecked(scenes_.key_lock());
+  const uint16_t current = scene_param();
+  current_seen_ = current;
+  if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
+  for (int n = 1; n <= scene_rows; ++n)
+    names_[static_cast<std::size_t>(n - 1)]->setText(from_view(env_.session.engine.names().scene_name(n)));
+  // Live changes while the page was away did not reach it.
+  fill_diff();
 }
 
 void set_scene_page::page_hidden() {
@@ -324,16 +343,16 @@ int set_scene_page::selected_scene() const {
 namespace {
 
 // The selected scene, or 0 after telling the user to pick one.
-int selected_or_hint(const set_scene_page& p) {
+int selected_or_hint(const set_scene_page& p, overlays& on_screen) {
   const int s = p.selected_scene();
-  if (s == 0) show_toast(tr_text("Please select a scene!"), toast_yellow, toast_default_ms);
+  if (s == 0) on_screen.show_toast(tr_text("Please select a scene!"), toast_yellow, toast_default_ms);
   return s;
 }
 
 }  // namespace
 
 void set_scene_page::rename_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   if (s == 0 || scenes_.running()) return;
   text_entry_request r;
   r.target = name_area(s - 1);
@@ -343,11 +362,11 @@ void set_scene_page::rename_clicked() {
     names_[static_cast<std::size_t>(s - 1)]->setText(QString::fromStdString(text));
     env_.session.engine.names().set_scene_name(s, text);
   };
-  text_entry_open(r);
+  env_.services.overlays.open_entry(r);
 }
 
-void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this)); }
-void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this)); }
+void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this, env_.services.overlays)); }
+void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this, env_.services.overlays)); }
 
 void set_scene_page::lock_clicked() {
   const bool locked = !scenes_.key_lock();
@@ -356,12 +375,12 @@ void set_scene_page::lock_clicked() {
 }
 
 void set_scene_page::import_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   // One transfer at a time: they share the console's transfer image.
   if (s == 0 || exchange_.running()) return;
   import_target_ = s;
   waiting_file_.take();
-  open_import_dialog(open_dialog_, window(), dialog_folder_, waiting_file_);
+  open_import_dialog(open_dialog_, window(), env_.services.overlays, dialog_folder_, waiting_file_);
 }
 
 void set_scene_page::poll_import() {
@@ -373,13 +392,13 @@ void set_scene_page::poll_import() {
 }
 
 void set_scene_page::export_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   if (s == 0) return;
   if (exchange_.start_export(s, env_.nav.now())) start_transfer_timer();
 }
 
 void set_scene_page::diff_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   // The read shares the transfer image with the import and the export.
   if (s == 0 || exchange_.running()) return;
   if (!exchange_.start_read(s, env_.nav.now())) return;
