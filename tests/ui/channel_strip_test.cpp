@@ -147,13 +147,15 @@ class channel_strip_test : public QObject {
     QCOMPARE(moved.count(), 1);
   }
 
-  void stereo_shows_the_second_meter_and_moves_the_scale() {
+  // The second bar comes and goes beside the first; the one scale stays left of them.
+  void stereo_shows_the_second_meter_beside_the_scale() {
     channel_strip s;
     QVERIFY(s.meter2()->isHidden());
     QVERIFY(s.meter1()->scale_shown());
     s.set_stereo(true);
     QVERIFY(!s.meter2()->isHidden());
-    QVERIFY(!s.meter1()->scale_shown());
+    QVERIFY(s.meter1()->scale_shown());
+    QVERIFY(!s.meter2()->scale_shown());
     s.set_stereo(false);
     QVERIFY(s.meter2()->isHidden());
     QVERIFY(s.meter1()->scale_shown());

@@ -24,6 +24,9 @@
 #include "ui/shell/page_table.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
+#include "ui/screens/editors/edit_output.h"
+#include "ui/screens/mixer/strips_page.h"
+#include "ui/widgets/channel_strip.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
@@ -42,6 +45,30 @@ namespace {
 unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// What is wrong with the phantom question around the "YES" button `yes`, empty when nothing:
+// its box is 70 % by 50 % of the area it covers and centred there, "NO" and "YES" are 120 by
+// 60 px side by side 48 px apart, 48 px below the question.
+QString phantom_box_faults(const QAbstractButton* yes) {
+  if (!yes) return "no YES button";
+  const QWidget* box = yes->parentWidget();
+  const QWidget* area = box->parentWidget();
+  const auto* no = box->findChild<QAbstractButton*>("phantom_no");
+  const auto* question = box->findChild<QLabel*>();
+  if (!no || !question) return "no NO button or no question in the box";
+  const QSize want(area->width() * 70 / 100, area->height() * 50 / 100);
+  if (box->size() != want)
+    return QString("box %1x%2 in %3x%4").arg(box->width()).arg(box->height()).arg(area->width()).arg(area->height());
+  const QPoint off = box->geometry().center() - area->rect().center();
+  if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) return QString("box off centre by %1,%2").arg(off.x()).arg(off.y());
+  for (const QAbstractButton* b : {no, yes})
+    if (b->size() != QSize(120, 60)) return QString("%1 is %2x%3").arg(b->objectName()).arg(b->width()).arg(b->height());
+  if (no->y() != yes->y() || yes->x() - no->geometry().right() - 1 != 48)
+    return QString("NO at %1,%2, YES at %3,%4").arg(no->x()).arg(no->y()).arg(yes->x()).arg(yes->y());
+  if (no->y() - question->geometry().bottom() - 1 != 48)
+    return QString("question to y %1, buttons from y %2").arg(question->geometry().bottom()).arg(no->y());
+  return {};
+}
 
 }  // namespace
 
@@ -269,6 +296,63 @@ class edit_input_test : public test::host_window_test {
     click(e->phantom_button());  // switching off needs no question
     QCOMPARE(int(rig.store().get(in_id(5, 1))), 0);
     QCOMPARE(e->current_tab(), int(input_tab_gate));
+  }
+
+  // Both editors plot the compressor on -80..0 dB both ways, in the thumbnail as in the COMP
+  // tab, so a threshold of -40 dB puts the knee in the middle of the plot.
+  void compressor_curves_span_the_editors_axes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("input") << int(kind_input) << code_input_comp_threshold;
+    QTest::newRow("output") << int(kind_bus) << code_bus_comp_threshold;
+  }
+  void compressor_curves_span_the_editors_axes() {
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    editor_rig rig(host_);
+    QWidget* e = kind == kind_input ? static_cast<QWidget*>(rig.open(1)) : rig.open<edit_output_page>(kind, 1);
+    QVERIFY(e);
+    rig.arrives(param_id(kind, 1, code), to_raw(value_type::compressor_threshold, -40));
+    const QList<comp_curve*> curves = e->findChildren<comp_curve*>();
+    QCOMPARE(curves.size(), 2);  // the thumbnail and the COMP tab's curve
+    for (comp_curve* c : curves) {
+      const comp_model& m = c->model();
+      for (const std::vector<dyn_mark>* axis : {&m.input_marks, &m.level_marks}) {
+        QStringList labels;
+        for (const dyn_mark& mark : *axis) labels << QString::fromStdString(mark.label);
+        QCOMPARE(labels.join(' '), QString("-80 -60 -40 -20 0"));
+      }
+      QCOMPARE(c->threshold(), -40.0);
+      const dyn_plot& p = m.plot;
+      QVERIFY(p.w > 0 && p.h > 0);
+      QCOMPARE(m.knee.x, p.x0 + round_half_away(p.w / 2.0));
+      QCOMPARE(m.knee.y, p.bottom() - round_half_away(p.h / 2.0));
+    }
+  }
+
+  // The PHANTOM tab asks in the box of the strips page's question, drawn by the same rule
+  // in the area each covers, with the same text.
+  void phantom_question_box_as_on_the_strips_page() {
+    editor_rig rig(host_);
+    edit_input_page* e = rig.open(0);
+    click(e->phantom_button());
+    QCOMPARE(e->current_tab(), int(input_tab_phantom));
+    auto* in_editor = e->findChild<QAbstractButton*>("phantom_yes");
+    QString fault = phantom_box_faults(in_editor);
+    QVERIFY2(fault.isEmpty(), qPrintable("editor: " + fault));
+    const QLabel* editor_question = in_editor->parentWidget()->findChild<QLabel*>();
+
+    rig.nav->go_to_strips(0);
+    auto* strips = qobject_cast<strips_page*>(rig.nav->page_on_screen());
+    QVERIFY(strips);
+    click(strips->strip(0)->phantom_button());
+    auto* on_strips = strips->findChild<QAbstractButton*>("phantom_yes");
+    QVERIFY(on_strips && on_strips->isVisible());
+    fault = phantom_box_faults(on_strips);
+    QVERIFY2(fault.isEmpty(), qPrintable("strips: " + fault));
+    const QLabel* strips_question = on_strips->parentWidget()->findChild<QLabel*>();
+    QCOMPARE(editor_question->text(), strips_question->text());
+    QCOMPARE(editor_question->font().pixelSize(), strips_question->font().pixelSize());
   }
 
   void overview_and_return() {

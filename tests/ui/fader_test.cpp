@@ -2,6 +2,7 @@
 // moves the value by the distance travelled (never to the pointer), and every control of
 // a strip reports the right signal.
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 #include <array>
@@ -9,13 +10,17 @@
 #include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/fader_math.h"
+#include "ui/foundation/fonts.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
 #include "ui/widgets/level_readout.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/level_text.h"
+#include "ui/widgets/strip_parts.h"
 #include "ui/widgets/toggle_button.h"
+#include "ui/widgets/widget_fonts.h"
 
 using namespace vorante;
 using test::move_to;
@@ -29,6 +34,26 @@ void drag(QWidget* w, QPoint from, std::initializer_list<QPoint> path) {
 }
 
 void release(QWidget* w, QPoint at) { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }
+
+// The inked parts of a picture painted white on black, left to right, split where a whole
+// column is dark.
+std::vector<QRect> ink_parts(const QImage& img) {
+  std::vector<QRect> parts;
+  bool in_part = false;
+  for (int x = 0; x < img.width(); ++x) {
+    QRect column;
+    for (int y = 0; y < img.height(); ++y)
+      if (qRed(img.pixel(x, y)) >= 96) column = column.united(QRect(x, y, 1, 1));
+    if (column.isEmpty()) {
+      in_part = false;
+      continue;
+    }
+    if (in_part) parts.back() = parts.back().united(column);
+    else parts.push_back(column);
+    in_part = true;
+  }
+  return parts;
+}
 
 }  // namespace
 
@@ -343,6 +368,69 @@ class fader_test : public QObject {
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(held.count(), 1);
     QVERIFY(!watch->pending());
+  }
+
+  // "-\u221E" at the 10 px of a fader's scale and of a named strip's readout, beside a number
+  // drawn the same way: the sign is most of a digit high and wider than high, its minus
+  // runs through its middle, and it sits where the numbers sit; on the scale it also keeps
+  // to the room left for the widest number.
+  void minus_infinity_reads_at_the_scale_size_data() {
+    QTest::addColumn<bool>("readout");
+    QTest::newRow("fader scale") << false;
+    QTest::newRow("strip readout") << true;
+  }
+  void minus_infinity_reads_at_the_scale_size() {
+    QFETCH(bool, readout);
+    QVERIFY(fonts_init());
+    const QFont font = ui_font(10);
+    const QRect box(0, 0, 40, 24);
+    name_button_fader_strip strip;
+    auto paint = [&](double db) {
+      const QString text = fader_level_text(db, unit_display::hidden);
+      QImage img;
+      if (readout) {
+        strip.set_level(db);
+        QLabel* l = strip.readout();
+        img = QImage(l->size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        l->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+      } else {
+        img = QImage(box.size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        paint_level_text(p, box, Qt::AlignRight, text);
+      }
+      return std::pair(text, img);
+    };
+    const auto [number_text, number_img] = paint(-10);
+    const std::vector<QRect> number = ink_parts(number_img);
+    QVERIFY2(number.size() >= 3, qPrintable(number_text));
+    QRect digits;
+    for (std::size_t i = 1; i < number.size(); ++i) digits = digits.united(number[i]);
+    const auto [sign_text, sign_img] = paint(-130);
+    QCOMPARE(sign_text, QString::fromUtf8("-\u221E"));
+    const std::vector<QRect> sign = ink_parts(sign_img);
+    QVERIFY2(sign.size() == 2, qPrintable(QString("%1 parts, not the minus and the infinity apart").arg(sign.size())));
+    const QRect minus = sign[0];
+    const QRect infinity = sign[1];
+    auto shown = [&] {
+      return QString("digits %1..%2, minus %3..%4, infinity %5x%6 at y %7")
+          .arg(digits.top()).arg(digits.bottom()).arg(minus.top()).arg(minus.bottom())
+          .arg(infinity.width()).arg(infinity.height()).arg(infinity.top());
+    };
+    QVERIFY2(infinity.height() * 10 >= digits.height() * 6, qPrintable(shown()));
+    QVERIFY2(infinity.width() > infinity.height(), qPrintable(shown()));
+    // Middles compared in half pixels: a pixel apart at most.
+    auto middle2 = [](const QRect& r) { return r.top() + r.bottom(); };
+    QVERIFY2(std::abs(middle2(minus) - middle2(infinity)) <= 2, qPrintable(shown()));
+    QVERIFY2(std::abs(middle2(infinity) - middle2(digits)) <= 2, qPrintable(shown()));
+    if (!readout) {
+      QVERIFY2(infinity.right() >= number.back().right() - 1 && infinity.right() <= box.right(), qPrintable(shown()));
+      QVERIFY(box.right() + 1 - minus.left() <= QFontMetrics(font).horizontalAdvance("-00"));
+    }
   }
 };
 

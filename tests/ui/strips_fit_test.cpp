@@ -30,7 +30,7 @@ using namespace vorante;
 namespace {
 
 constexpr QSize window_size{1280, 800};
-constexpr int eq_thumbnail_max = 90;
+constexpr int eq_thumbnail_height = 90;
 
 // The window as main() builds it: the frame, the group bar when asked for, the pages.
 struct home_rig : test::navigator_rig {
@@ -160,8 +160,11 @@ class strips_fit_test : public QObject, test::host_window {
     QVERIFY2(s->height() > 0, "the strip is laid out");
     const QString fault = first_overlap(s, s->parentWidget());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    // The thumbnail takes what the other parts leave, never more than its full height.
-    QVERIFY(s->eq()->height() <= eq_thumbnail_max);
+    // The thumbnail is as high as the page asks, the gaps around it giving way; only where
+    // the other parts leave less even so (the shorter strips beside the group bar) it takes
+    // what is left.
+    if (group_bar) QVERIFY(s->eq()->height() <= eq_thumbnail_height);
+    else QCOMPARE(s->eq()->height(), eq_thumbnail_height);
     QVERIFY2(s->eq()->height() > 0, qPrintable(name_of(s->eq())));
   }
 
@@ -178,8 +181,10 @@ class strips_fit_test : public QObject, test::host_window {
 
     rig.show(logical);
     channel_strip* s = rig.page()->strip(strip);
-    level_meter* m = s->stereo() ? s->meter2() : s->meter1();
+    // The first meter carries the scale, a stereo strip's second bar none.
+    level_meter* m = s->meter1();
     QVERIFY(m->scale_shown());
+    QVERIFY(!s->meter2()->scale_shown());
     const std::vector<meter_scale_label> labels = m->scale_labels();
     const QRect column(0, 0, m->bar_rect().x() - meter_scale_gap, m->height());
     QStringList shown;
@@ -191,10 +196,64 @@ class strips_fit_test : public QObject, test::host_window {
       for (std::size_t j = 0; j < i; ++j)
         QVERIFY2(!l.rect.intersects(labels[j].rect), qPrintable(shown.join(' ')));
     }
-    // The scale still reads: 0 dB is always named, and a scale with a mono strip's room
-    // names both ends of the bar (between a stereo strip's bars the wide numbers give way).
+    // The scale still reads: 0 dB is always named, and both ends of the bar, for one bar
+    // as for a stereo pair.
     QVERIFY2(shown.contains("0"), qPrintable(shown.join(' ')));
-    if (!s->stereo()) QVERIFY2(shown.contains("14") && shown.contains("-30"), qPrintable(shown.join(' ')));
+    QVERIFY2(shown.contains("14") && shown.contains("-30"), qPrintable(shown.join(' ')));
+  }
+
+  // A stereo strip's two bars carry the mono strip's scale: the same numbers at the same
+  // heights, in a column of its own left of both bars, none squeezed between them.
+  void stereo_strips_show_the_mono_scale_data() {
+    QTest::addColumn<bool>("group_bar");
+    QTest::addColumn<int>("strip");
+    for (const bool bar : {false, true}) {
+      const char* with = bar ? " with the group bar" : "";
+      QTest::addRow("CH17/18%s", with) << bar << 0;
+      QTest::addRow("CH19/20%s", with) << bar << 1;
+      QTest::addRow("DIGI%s", with) << bar << 2;
+    }
+  }
+  void stereo_strips_show_the_mono_scale() {
+    QFETCH(bool, group_bar);
+    QFETCH(int, strip);
+    home_rig rig(host_, group_bar);
+    // Each shown label as "mark@y", y at its centre in the strip; also the left edge of
+    // the leftmost bar and the right edge of the scale, in the strip.
+    struct scale_seen {
+      QStringList labels;
+      int scale_right = -1;
+      int bars_left = 1 << 20;
+    };
+    auto seen = [](channel_strip* s) {
+      scale_seen out;
+      for (level_meter* m : {s->meter1(), s->meter2()}) {
+        if (m->isHidden()) continue;
+        out.bars_left = std::min(out.bars_left, m->mapTo(s, m->bar_rect().topLeft()).x());
+        for (const meter_scale_label& l : m->scale_labels()) {
+          const QRect r(m->mapTo(s, l.rect.topLeft()), l.rect.size());
+          out.labels << QString("%1@%2").arg(level_meter_marks[static_cast<std::size_t>(l.mark)]).arg(r.center().y());
+          out.scale_right = std::max(out.scale_right, r.right());
+        }
+      }
+      return out;
+    };
+    rig.show(0);
+    const scale_seen mono = seen(rig.page()->strip(strip));
+    rig.show(16);
+    channel_strip* s = rig.page()->strip(strip);
+    QVERIFY(s->stereo());
+    const scale_seen stereo = seen(s);
+    QCOMPARE(stereo.labels.join(' '), mono.labels.join(' '));
+    QVERIFY2(stereo.scale_right < stereo.bars_left,
+             qPrintable(QString("scale to x %1, bars from x %2").arg(stereo.scale_right).arg(stereo.bars_left)));
+    // Both bars stand beside the scale inside the strip's left column.
+    const QWidget* column = s->meter1()->parentWidget()->parentWidget();
+    for (level_meter* m : {s->meter1(), s->meter2()}) {
+      const QRect bar(m->mapTo(column, m->bar_rect().topLeft()), m->bar_rect().size());
+      QVERIFY2(column->rect().contains(bar), qPrintable(name_of(m)));
+      QVERIFY(bar.width() > 0);
+    }
   }
 
   // The scale at sizes no strip has today: short, narrow, both, and tall.

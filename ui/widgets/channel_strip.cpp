@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/button.h"
@@ -39,6 +42,7 @@ constexpr int name_percent = 15;
 constexpr int button_row_percent = 12;
 constexpr int readout_percent = 90;
 constexpr int meter_px = 8;
+constexpr int meter_row_gap = 1;
 constexpr int small_px = 12;
 constexpr int lamp_grid_width = 32;
 constexpr int lamp_gap = 3;
@@ -50,6 +54,57 @@ constexpr double eq_highpass_hz = 23;
 constexpr int eq_highpass_code = 8;  // 12 dB Butterworth
 constexpr double eq_lowpass_hz = 16000;
 constexpr int eq_lowpass_code = 9;
+constexpr int right_min_gap = 1;  // parts never touch
+
+// The right column: its parts from top to bottom with the space they leave spread evenly
+// between them, `right_gap` each while the EQ thumbnail takes the rest. When the thumbnail
+// would fall short of the height asked for, the gaps give way first (down to a pixel
+// each); only then does the thumbnail take less.
+class thumb_column : public QVBoxLayout {
+ public:
+  explicit thumb_column(QWidget* parent) : QVBoxLayout(parent) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(right_gap);
+  }
+  void set_thumb(QWidget* w, int height) {
+    thumb_ = w;
+    thumb_height_ = height;
+    invalidate();
+  }
+
+  void setGeometry(const QRect& r) override {
+    QLayout::setGeometry(r);
+    std::vector<QLayoutItem*> shown;
+    int others = 0;
+    for (int i = 0; i < count(); ++i) {
+      QLayoutItem* item = itemAt(i);
+      if (item->isEmpty()) continue;
+      shown.push_back(item);
+      if (!is_thumb(item)) others += item->sizeHint().height();
+    }
+    if (shown.empty()) return;
+    const int gaps = static_cast<int>(shown.size()) - 1;
+    const int free = std::max(0, r.height() - others);
+    const int thumb = thumb_height_ > 0 ? std::clamp(free - gaps * right_min_gap, 0, thumb_height_)
+                                        : std::max(0, free - gaps * right_gap);
+    const int spare = free - thumb;
+    int y = r.y();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      QLayoutItem* item = shown[i];
+      const int h = is_thumb(item) ? thumb : item->sizeHint().height();
+      item->setGeometry(QRect(r.x(), y, r.width(), h));
+      y += h;
+      // The spare room split over the gaps, the odd pixels to the upper ones.
+      if (gaps > 0) y += spare / gaps + (static_cast<int>(i) < spare % gaps ? 1 : 0);
+    }
+  }
+
+ private:
+  bool is_thumb(QLayoutItem* item) const { return thumb_ && item->widget() == thumb_; }
+
+  QWidget* thumb_ = nullptr;
+  int thumb_height_ = 0;
+};
 }  // namespace
 
 // ---- indicator_lamp ----
@@ -94,13 +149,16 @@ channel_strip::channel_strip(QWidget* parent)
 
 void channel_strip::build_left(QHBoxLayout* content) {
   QBoxLayout* col;
-  auto* left = bare_row(content_, col, false, 0);
+  left_ = bare_row(content_, col, false, 0);
+  QWidget* left = left_;
   left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   QBoxLayout* meters;
-  meter_row_ = bare_row(left, meters, true, 1);
+  meter_row_ = bare_row(left, meters, true, meter_row_gap);
   meter1_ = new level_meter(meter_row_);
   meter2_ = new level_meter(meter_row_);
+  // One scale, left of the bars, whether one bar or two.
+  meter2_->show_scale(false);
   for (level_meter* m : {meter1_, meter2_}) {
     m->setFont(ui_font(meter_px));
     meters->addWidget(m);
@@ -128,8 +186,8 @@ void channel_strip::build_left(QHBoxLayout* content) {
 }
 
 void channel_strip::build_right(QHBoxLayout* content) {
-  QBoxLayout* col;
-  right_ = bare_row(content_, col, false, right_gap);
+  right_ = new QWidget(content_);
+  auto* col = new thumb_column(right_);
   right_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   // Name and buttons get their share of the height from size_parts().
@@ -200,6 +258,7 @@ void channel_strip::build_right(QHBoxLayout* content) {
   eq_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   eq_->setMinimumSize(0, 0);
   col->addWidget(eq_, 1);
+  col->set_thumb(eq_, 0);
 
   QBoxLayout* pan;
   pan_row_ = bare_row(right_, pan, true, 2);
@@ -248,7 +307,19 @@ void channel_strip::set_level(double db) {
 
 void channel_strip::set_stereo(bool on) {
   meter2_->setVisible(on);
-  meter1_->show_scale(!on);
+  fit_meters();
+}
+
+// A stereo pair keeps the mono strip's whole scale at its place; where the column has no
+// room for it beside two full bars, the bars narrow rather than the scale.
+void channel_strip::fit_meters() {
+  int bar = meter_bar_width;
+  if (stereo()) {
+    const int room = left_->width() - meter1_->scale_width() - meter_scale_gap - meter_row_gap;
+    bar = std::clamp(room / 2, 1, meter_bar_width);
+  }
+  meter1_->set_bar_width(bar);
+  meter2_->set_bar_width(bar);
 }
 
 bool channel_strip::stereo() const { return !meter2_->isHidden(); }
@@ -266,6 +337,10 @@ void channel_strip::show_sends(bool show) {
 }
 
 void channel_strip::set_comp_label(const QString& text) { comp_label_->setText(text); }
+
+void channel_strip::set_eq_height(int px) {
+  static_cast<thumb_column*>(right_->layout())->set_thumb(eq_, px);
+}
 
 void channel_strip::set_ms_beside_lamps(bool on) {
   QWidget* target = on ? lamp_ms_ : button_row_;
@@ -328,6 +403,7 @@ void channel_strip::watch_touches(QWidget* root) {
 }
 
 bool channel_strip::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == left_ && e->type() == QEvent::Resize) fit_meters();
   if (e->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     report_touch();

@@ -64,12 +64,15 @@ class channel_strip : public framed_strip {
   void set_level(double db);
 
   // ---- layout by channel type ----
-  // Stereo shows the second meter and moves the scale between the two bars.
+  // Stereo shows the second meter beside the first, both right of the one scale.
   void set_stereo(bool on);
   bool stereo() const;
   // On first use creates the sends panel beside the strip.
   void show_sends(bool show);
   sends_panel* sends() const { return sends_; }
+  // The EQ thumbnail's height (0: whatever the other parts leave). The gaps between the
+  // parts give way to it; in a strip too short even so it takes what is left.
+  void set_eq_height(int px);
   // "C" or "COMP" beside the compressor lamp.
   void set_comp_label(const QString& text);
   // M and S beside the lamps instead of in the button row (stereo pairs hide that row).
@@ -121,10 +124,12 @@ class channel_strip : public framed_strip {
   void build_right(QHBoxLayout* content);
   void watch_touches(QWidget* root);
   void size_parts();
+  void fit_meters();
   void report_touch();
 
   QHBoxLayout* outer_;
   QWidget* content_;
+  QWidget* left_;
   QWidget* meter_row_;
   level_meter* meter1_;
   level_meter* meter2_;

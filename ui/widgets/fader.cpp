@@ -9,6 +9,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/foundation/res_images.h"
+#include "ui/widgets/level_text.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -205,7 +206,7 @@ void fader::paintEvent(QPaintEvent*) {
     const int right = left_end - tick_length_ - label_gap_;
     const QRect box(right - 200, y - fm.height() / 2, 200, fm.height());
     p.setPen(tick);
-    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    paint_level_text(p, box, Qt::AlignRight, text);
     p.setPen(Qt::NoPen);
   }
 

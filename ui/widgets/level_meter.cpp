@@ -19,7 +19,6 @@ constexpr rgb565 meter_green = 0x0406;
 constexpr rgb565 meter_yellow = 0xBD20;
 constexpr rgb565 meter_red = 0xD0A2;
 constexpr rgb565 meter_scale_text = 0xC618;
-constexpr int meter_bar_width = 12;
 constexpr int meter_default_text_px = 10;
 constexpr QSize default_size{32, 320};
 constexpr int border_alpha = 178;
@@ -72,7 +71,7 @@ level_meter::level_meter(QWidget* parent) : QWidget(parent) {
 }
 
 QSize level_meter::sizeHint() const {
-  return {scale_width() + (scale_shown_ ? meter_scale_gap : 0) + meter_bar_width, default_size.height()};
+  return {scale_width() + (scale_shown_ ? meter_scale_gap : 0) + bar_width_, default_size.height()};
 }
 
 QSize level_meter::minimumSizeHint() const { return {sizeHint().width(), 0}; }
@@ -83,12 +82,19 @@ int level_meter::scale_width() const {
 
 QRect level_meter::bar_rect() const {
   // The bar keeps to the right; the scale takes what is left of it.
-  const int w = std::min(meter_bar_width, width());
+  const int w = std::min(bar_width_, width());
   return QRect(width() - w, 0, w, height());
 }
 
 void level_meter::show_scale(bool show) {
   if (!assign_changed(scale_shown_, show)) return;
+  pictures_stale_ = true;
+  updateGeometry();
+  update();
+}
+
+void level_meter::set_bar_width(int px) {
+  if (!assign_changed(bar_width_, std::max(1, px))) return;
   pictures_stale_ = true;
   updateGeometry();
   update();

@@ -14,6 +14,7 @@
 namespace vorante {
 
 constexpr int meter_scale_gap = 2;
+constexpr int meter_bar_width = 12;
 // A meter byte that reads as silence: the bar empties.
 constexpr int meter_silent_db = -128;
 
@@ -45,6 +46,10 @@ class level_meter : public QWidget {
   double db() const;
   int value() const { return value_; }
 
+  // Narrower than meter_bar_width where two bars share a scale's room.
+  void set_bar_width(int px);
+  int bar_width() const { return bar_width_; }
+
   // Drawn faded while the console is not heard; the bar keeps its value.
   void set_dimmed(bool on);
   bool dimmed() const { return dimmed_; }
@@ -69,6 +74,7 @@ class level_meter : public QWidget {
 
   bool scale_shown_ = true;
   bool dimmed_ = false;
+  int bar_width_ = meter_bar_width;
   int value_ = level_meter_range;
   QImage lit_;
   QImage dark_;

@@ -10,6 +10,7 @@
 #include "ui/widgets/strip_parts.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_colours.h"
+#include "ui/widgets/level_text.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -57,7 +58,7 @@ name_button_fader_strip::name_button_fader_strip(QWidget* parent) : fader_strip_
   connect(fader_, &fader::clicked, this, &name_button_fader_strip::fader_clicked);
 
   // The level sits in the fader area's top-right corner, over the fader.
-  readout_ = new QLabel("0.0", fader_area_);
+  readout_ = new level_label("0.0", fader_area_);
   readout_->setFont(ui_font(scale_px));
   set_text_colour(readout_, theme::white);
   readout_->setAttribute(Qt::WA_TransparentForMouseEvents);

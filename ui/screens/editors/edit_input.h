@@ -52,7 +52,6 @@ enum edit_input_tab : int {
 // The rest of the geometry and colours are the editors' common ones (editor_parts).
 constexpr int edit_input_send_strips = 12;
 constexpr rgb565 edit_input_gate_colour = 0x07E0;
-constexpr rgb565 edit_input_phantom_box = 0xFCC0;
 
 class edit_input_page : public page {
   Q_OBJECT

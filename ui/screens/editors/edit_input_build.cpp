@@ -22,6 +22,7 @@
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/editor_parts.h"
 #include "ui/screens/shared/colour_picker.h"
+#include "ui/screens/shared/phantom_question.h"
 #include "ui/screens/shared/rename.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
@@ -384,33 +385,9 @@ QWidget* edit_input_page::build_comp() {
 }
 
 QWidget* edit_input_page::build_phantom() {
-  auto* tab = new QWidget;
-  auto* outer = new QVBoxLayout(tab);
-  outer->addStretch(1);
-  auto* box = new panel(edit_input_phantom_box, tab);
-  box->setObjectName("phantom_question");
-  box->setFixedSize(420, 200);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(16, 16, 16, 16);
-  auto* text = new QLabel(tr_text("Are you sure to turn on the phantom power?"), box);
-  text->setFont(ui_font(18));
-  text->setWordWrap(true);
-  text->setAlignment(Qt::AlignCenter);
-  column->addWidget(text, 1);
-  auto* answers = new QHBoxLayout;
-  button* no = push(tr_text("NO"), box, 0, false, 16);
-  no->setObjectName("phantom_no");
-  button* yes = push(tr_text("YES"), box, 0, false, 16);
-  yes->setObjectName("phantom_yes");
-  fix_height(no, 48);
-  fix_height(yes, 48);
-  connect(no, &QAbstractButton::clicked, this, [this] { answer_phantom(false); });
-  connect(yes, &QAbstractButton::clicked, this, [this] { answer_phantom(true); });
-  answers->addWidget(no);
-  answers->addWidget(yes);
-  column->addLayout(answers);
-  outer->addWidget(box, 0, Qt::AlignHCenter);
-  outer->addStretch(1);
+  auto* tab = new phantom_question;
+  tab->setObjectName("phantom_question");
+  connect(tab, &phantom_question::answered, this, [this](bool yes) { answer_phantom(yes); });
   return tab;
 }
 

@@ -7,8 +7,11 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "ui/foundation/colour.h"
+#include "ui/foundation/dyn_math.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/ui_text.h"
@@ -22,6 +25,7 @@ class QVBoxLayout;
 namespace vorante {
 
 class button;
+class comp_curve;
 class dyn_curve;
 class eq_graph;
 class fader;
@@ -127,7 +131,14 @@ void connect_peq_drags(eq_graph* g, QObject* context, int filter_code, int band_
 // (name nullptr) the compact thumbnail, which lets clicks through to its header.
 template <class Curve>
 Curve* make_curve(QWidget* parent, rgb565 colour, const char* name = nullptr) {
-  auto* c = new Curve(parent);
+  Curve* c = nullptr;
+  if constexpr (std::is_same_v<Curve, comp_curve>) {
+    // -80..0 dB both ways: the threshold's whole range, so the knee sits where it is set.
+    const std::vector<dyn_mark> axis = comp_editor_marks();
+    c = new Curve(parent, axis, axis);
+  } else {
+    c = new Curve(parent);
+  }
   if (name) {
     c->setObjectName(name);
   } else {

@@ -1,21 +1,16 @@
-// The question before phantom power goes on: a dimmed cover over the strips with "NO" and
-// "YES". Switching phantom power off needs no question; switching it on does, since 48 V
-// on the wrong source can damage it.
+// The strips page's phantom power question: a dimmed cover over the strips, the question in
+// its middle. It remembers which input asked; "YES" switches that input's phantom power on.
 #pragma once
 
-#include <QWidget>
 #include <optional>
 
-#include "ui/foundation/colour.h"
-
-class QLabel;
+#include "ui/screens/shared/phantom_question.h"
 
 namespace vorante {
 
-class button;
 class param_store;
 
-class phantom_confirm : public QWidget {
+class phantom_confirm : public phantom_question {
   Q_OBJECT
 
  public:
@@ -28,14 +23,8 @@ class phantom_confirm : public QWidget {
   void dismiss();
   std::optional<int> pending() const { return pending_; }
 
-  QWidget* box() const { return box_; }
-  QLabel* question() const { return question_; }
-  button* no_button() const { return no_; }
-  button* yes_button() const { return yes_; }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -43,10 +32,6 @@ class phantom_confirm : public QWidget {
   void confirm();
 
   param_store& store_;
-  QWidget* box_;
-  QLabel* question_;
-  button* no_;
-  button* yes_;
   std::optional<int> pending_;
 };
 

@@ -1,0 +1,43 @@
+// The question asked before phantom power goes on, wherever a "48v" button asks it: an
+// orange box centred in the area it covers, 70 % of its width and half its height, the
+// question above "NO" and "YES". Switching phantom power off needs no question; switching
+// it on does, since 48 V on the wrong source can damage it.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QLabel;
+
+namespace vorante {
+
+class button;
+
+// Where the box sits in an area of `area`.
+QRect phantom_box_rect(QSize area);
+
+class phantom_question : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit phantom_question(QWidget* parent = nullptr);
+
+  QWidget* box() const { return box_; }
+  QLabel* question() const { return question_; }
+  button* no_button() const { return no_; }
+  button* yes_button() const { return yes_; }
+
+ signals:
+  void answered(bool yes);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* box_;
+  QLabel* question_;
+  button* no_;
+  button* yes_;
+};
+
+}  // namespace vorante
