@@ -323,7 +323,8 @@ class connect_dialog_test : public test::host_window_test {
     uint32_t now = 1000;
     for (int i = 0; i < 500; ++i) session.engine.step(now += 20);  // 10 s of supervision and retries
     QCOMPARE(session.engine.stats().frames_sent, uint64_t{0});
-    QTest::qWait(600);  // the section's refresh
+    QSignalSpy refreshed(dialog.link_refresh_timer(), &QTimer::timeout);
+    QVERIFY(refreshed.wait(2000));  // the section shows the figures after those retries
     const QString texts = dialog.link_texts();
     QVERIFY2(texts.contains("Frames: 0 sent, 0 received"), qPrintable(texts));
     QVERIFY2(texts.contains("Resends: 0 writes, 0 reads"), qPrintable(texts));

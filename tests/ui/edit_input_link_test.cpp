@@ -52,7 +52,7 @@ class edit_input_link_test : public test::memory_linked_test {
     edit_input_page* e = open_editor_page<edit_input_page>(*rig_->nav, kind_input, edited);
     e->show_tab(input_tab_peq);
     eq_graph* g = e->peq_graph();
-    QTest::qWait(200);  // laid out and drawn
+    QTRY_VERIFY(g->isVisible() && !g->size().isEmpty());  // laid out: the handles are where they are drawn
     const int frequency_before = rig_->session.store.get(in_id(51));
     const int gain_before = rig_->session.store.get(in_id(52));
     const QPoint from = g->handle_centre({curve_kind::band, 2});

@@ -37,9 +37,6 @@ constexpr unsigned playback_switch = 2847 + track;
 constexpr unsigned other_record_level = 2820;  // track 6, which CH1 has nothing to do with
 const unsigned ch1_fader = param_id(kind_input, 0, code_input_fader);
 
-// Past one redraw of the editor's recorder paths (its 50 ms timer).
-void let_recorder_refresh() { QTest::qWait(150); }
-
 }  // namespace
 
 class edit_input_recorder_link_test : public test::memory_linked_test {
@@ -49,6 +46,9 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
   button* play_level_ = nullptr;
   QLabel* percent_ = nullptr;
   fader* universal_ = nullptr;
+
+  // Past the editor's redraw of the recorder paths, when a change has started its timer.
+  void let_recorder_refresh() { QTRY_VERIFY(!e_->redraw_pending()); }
 
   // A drag of the universal fader from its middle by `steps` moves of `dy` pixels each,
   // with time between them for the editor's timers; `between` runs after the first move.
@@ -82,7 +82,7 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
     QVERIFY(play_level_ && percent_);
     // Playback off: the level cell stands for the input and can be selected.
     LINK_TRY_VERIFY(*rig_, play_level_->label_text().startsWith("MIC/LINE"));
-    QTest::qWait(200);  // laid out
+    QTRY_VERIFY(play_level_->isVisible() && !play_level_->size().isEmpty());  // laid out
     QVERIFY(test::click(play_level_));
     QCOMPARE(e_->selected(), int(playback_level));
   }

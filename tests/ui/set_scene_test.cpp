@@ -674,7 +674,7 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(busy_label().isEmpty());
     // A later live change does not bring the old list back.
     r.page->on_param(64, 1, true);
-    QTest::qWait(150);
+    QTRY_VERIFY(!r.page->diff_refresh_pending());
     QCOMPARE(list_rows(r.page->diff_list()), QStringList{"READING SCENE 12 FAILED"});
     hide_toast();
   }

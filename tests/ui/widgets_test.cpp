@@ -271,6 +271,38 @@ class widgets_test : public QObject {
     else QVERIFY(near(image.pixelColor(1, 1), to_qcolor(look.border), 0) && image.pixelColor(1, 1).alpha() == 255);
   }
 
+  // The settings screens' boxes: a see-through fill, an outline on pixel centres that
+  // half-covers the outermost pixels, and a glow the card's layout stays inside.
+  void box_panel_paints_see_through_fills_half_pixel_outlines_and_glows() {
+    box_panel line({.fill = 0xFFFF, .fill_alpha = 102, .antialiased = false});
+    line.resize(40, 3);
+    const QImage lined = painted(line);
+    for (const QPoint p : {QPoint(0, 0), QPoint(20, 1), QPoint(39, 2)}) QVERIFY(std::abs(lined.pixelColor(p).alpha() - 102) <= 1);
+
+    box_panel inset({.fill = 0x34DF, .radius = 4, .half_pixel_inset = true});
+    inset.resize(40, 24);
+    const QImage insets = painted(inset);
+    QCOMPARE(insets.pixelColor(20, 12).alpha(), 255);
+    for (const QPoint edge : {QPoint(20, 0), QPoint(20, 23), QPoint(0, 12), QPoint(39, 12)}) {
+      const int alpha = insets.pixelColor(edge).alpha();
+      QVERIFY2(alpha > 100 && alpha < 160, qPrintable(QString("edge %1,%2: %3").arg(edge.x()).arg(edge.y()).arg(alpha)));
+    }
+
+    const rgb565 glow = 0xF800;
+    box_panel glowing({.fill = 0x4208, .radius = 8, .half_pixel_inset = true, .glow = glow, .glow_width = 20});
+    QCOMPARE(glowing.contentsMargins(), QMargins(20, 20, 20, 20));
+    glowing.resize(120, 80);
+    const QImage glowed = painted(glowing);
+    QVERIFY(near(glowed.pixelColor(60, 40), to_qcolor(0x4208), 8));
+    QCOMPARE(glowed.pixelColor(60, 40).alpha(), 255);
+    // Fading outwards: stronger next to the card than at the widget's edge, never opaque.
+    const QColor near_card = glowed.pixelColor(60, 17);
+    const QColor outer = glowed.pixelColor(60, 1);
+    QVERIFY(near_card.alpha() > outer.alpha() && near_card.alpha() < 128 && outer.alpha() > 0);
+    QVERIFY(near_card.red() > 0 && near_card.green() == 0 && near_card.blue() == 0);
+    QVERIFY(glowed.pixelColor(0, 0).alpha() < near_card.alpha());
+  }
+
   void box_panel_repaints_in_a_new_fill() {
     box_panel box({.fill = 0x34DF, .radius = 4});
     box.resize(40, 24);

@@ -2,6 +2,20 @@
 // the registry's factory the first time a page host shows it and kept from then on. The
 // host and the navigation call the operations below; each does nothing unless the page
 // overrides it, so a page only writes what it needs.
+//
+// Every page is built the same way, so a reader finds the same four places in each:
+//  1. The constructor stores its references (the env, the session's store and engine) and
+//     calls one `build_<region>()` per region of the screen, top to bottom as the widgets
+//     are created (`build_top_bar()`, `build_grid()`, `build_buttons()`), then `refill()`.
+//     It holds no layout code of its own.
+//  2. Each `build_<region>()` makes its widgets, names them, and connects their signals.
+//     Timers are members of the page: the coalescing timer that calls `refill()` is set up
+//     in the constructor after the regions; a timer only one region uses may be set up
+//     with that region.
+//  3. `refill()` fills every widget from the store and the engine; `page_shown()` and any
+//     refresh call it (or a narrower `refill_<region>()`), never a copy of it.
+//  4. `on_param()` reacts to one parameter: it notes what changed and, where many values
+//     arrive at once, starts the coalescing timer whose timeout calls `refill()`.
 #pragma once
 
 #include <QString>

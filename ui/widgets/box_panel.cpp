@@ -6,6 +6,25 @@
 
 namespace vorante {
 
+namespace {
+
+// Rings fading outwards, two pixels apart, around `card`.
+void paint_glow(QPainter& p, const QRectF& card, const panel_look& l) {
+  for (int i = l.glow_width; i > 0; i -= 2) {
+    const int alpha = 90 * (l.glow_width - i + 1) / l.glow_width / 4;
+    p.setPen(Qt::NoPen);
+    p.setBrush(to_qcolor(l.glow, alpha));
+    p.drawRoundedRect(card.adjusted(-i, -i, i, i), l.radius + i, l.radius + i);
+  }
+}
+
+}  // namespace
+
+box_panel::box_panel(const panel_look& look, QWidget* parent) : QWidget(parent), look_(look) {
+  const int g = look_.glow_width;
+  if (g > 0) setContentsMargins(g, g, g, g);
+}
+
 void box_panel::set_fill(rgb565 fill) {
   if (look_.fill == fill) return;
   look_.fill = fill;
@@ -22,13 +41,18 @@ void box_panel::paintEvent(QPaintEvent* event) {
     return;
   }
   if (l.antialiased) p.setRenderHint(QPainter::Antialiasing);
+  QRectF card = rect();
+  if (l.glow_width > 0) {
+    card = card.adjusted(l.glow_width, l.glow_width, -l.glow_width, -l.glow_width);
+    paint_glow(p, card, l);
+  }
   const bool bordered = l.border_alpha > 0 && l.border_width > 0;
   p.setPen(bordered ? QPen(to_qcolor(l.border, l.border_alpha), l.border_width) : QPen(Qt::NoPen));
-  p.setBrush(l.filled ? QBrush(to_qcolor(l.fill)) : QBrush(Qt::NoBrush));
+  p.setBrush(l.filled ? QBrush(to_qcolor(l.fill, l.fill_alpha)) : QBrush(Qt::NoBrush));
   // A pen is centred on its path: moving the path in by half the pen keeps the whole
   // border inside the widget.
-  const qreal inset = bordered ? l.border_width / 2.0 : 0.0;
-  const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  const qreal inset = bordered ? l.border_width / 2.0 : (l.half_pixel_inset ? 0.5 : 0.0);
+  const QRectF box = card.adjusted(inset, inset, -inset, -inset);
   if (l.radius == 0) p.drawRect(box);
   else p.drawRoundedRect(box, l.radius, l.radius);
 }

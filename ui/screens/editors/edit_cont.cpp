@@ -101,13 +101,27 @@ edit_cont_frame::edit_cont_frame(QWidget* parent, page_env& env)
   setObjectName("edit_cont");
   remembered_.fill(-1);
   QVBoxLayout* column = editor_parts::column_of(this, 0);
+  build_top_bar(column);
+  column->addWidget(host(), 1);
+  connect(&env.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
+  refill();
 
+  // The input editor is there from the start; open() is what puts it on a channel.
+  host()->show_page(page_edit_input, show_without_open);
+}
+
+void edit_cont_frame::build_top_bar(QVBoxLayout* column) {
   auto* bar = new QWidget(this);
   bar->setObjectName("edit_top_bar");
   bar->setFixedHeight(edit_top_bar_height);
   QHBoxLayout* row = editor_parts::row_of(bar, edit_top_bar_gap);
+  build_title_block(bar, row);
+  build_group_selector(bar, row);
+  column->addWidget(bar);
+}
 
-  // Close button and title box.
+// Close button and title box.
+void edit_cont_frame::build_title_block(QWidget* bar, QHBoxLayout* row) {
   auto* block = new QWidget(bar);
   block->setFixedWidth(edit_title_block_width);
   QHBoxLayout* block_row = editor_parts::row_of(block, edit_top_bar_gap);
@@ -141,8 +155,10 @@ edit_cont_frame::edit_cont_frame(QWidget* parent, page_env& env)
   title_row->addWidget(title, 1);
   block_row->addWidget(title_box, 1);
   row->addWidget(block);
+}
 
-  // Bank groups 0..2, the navigator, groups 3, 4 and "MAIN".
+// Bank groups 0..2, the navigator, groups 3, 4 and "MAIN".
+void edit_cont_frame::build_group_selector(QWidget* bar, QHBoxLayout* row) {
   auto* selector = new QHBoxLayout();
   selector->setSpacing(edit_selector_gap);
   groups_.setExclusive(true);
@@ -177,15 +193,6 @@ edit_cont_frame::edit_cont_frame(QWidget* parent, page_env& env)
   // Only a click selects; highlighting from open() does not.
   connect(&groups_, &QButtonGroup::idClicked, this, [this](int g) { select_group(g); });
   row->addLayout(selector, 1);
-
-  column->addWidget(bar);
-  column->addWidget(host(), 1);
-
-  show_link_state(env.nav.link_online());
-  connect(&env.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
-
-  // The input editor is there from the start; open() is what puts it on a channel.
-  host()->show_page(page_edit_input, show_without_open);
 }
 
 bank_group* edit_cont_frame::group(int n) const { return static_cast<bank_group*>(groups_.button(n)); }
@@ -199,7 +206,9 @@ void edit_cont_frame::show_link_state(bool online) {
   link_icon_->setPixmap(QPixmap::fromImage(link_state_icon(online)));
 }
 
-void edit_cont_frame::page_shown() {
+void edit_cont_frame::page_shown() { refill(); }
+
+void edit_cont_frame::refill() {
   show_link_state(env_.nav.link_online());
   const param_store& store = env_.session.store;
   for (int logical = 0; logical < logical_count; ++logical) {

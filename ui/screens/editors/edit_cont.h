@@ -12,7 +12,9 @@
 #include "ui/pages/container_page.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -65,6 +67,11 @@ class edit_cont_frame : public container_page {
   bool link_shown_online() const { return link_online_; }
 
  private:
+  void build_top_bar(QVBoxLayout* column);
+  void build_title_block(QWidget* bar, QHBoxLayout* row);
+  void build_group_selector(QWidget* bar, QHBoxLayout* row);
+  // The link's icon and every group's fader bars from the store.
+  void refill();
   void show_name(int logical, const QString& stored);
   // A fader level of a channel with a bar in one of the groups moves that bar.
   void show_fader(uint16_t id, uint16_t value);

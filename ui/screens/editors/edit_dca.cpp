@@ -49,6 +49,17 @@ edit_dca_page::edit_dca_page(QWidget* parent, page_env& env) : page(parent, page
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(edit_dca_padding, edit_dca_padding, edit_dca_padding, edit_dca_padding);
   column->setSpacing(edit_dca_gap);
+  build_title_bar(column);
+  build_views(column);
+
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(edit_dca_timer_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &edit_dca_page::refill);
+  refill();
+}
+
+// The title and the PARAM / FADER selector.
+void edit_dca_page::build_title_bar(QVBoxLayout* column) {
   auto* title_row = new QHBoxLayout;
   auto* title = new QLabel(tr_text("DCA GROUP"), this);
   title->setObjectName("dca_title");
@@ -57,15 +68,13 @@ edit_dca_page::edit_dca_page(QWidget* parent, page_env& env) : page(parent, page
   title_row->addStretch(1);
   title_row->addWidget(build_selector());
   column->addLayout(title_row);
+}
 
+void edit_dca_page::build_views(QVBoxLayout* column) {
   stack_ = new QStackedWidget(this);
   stack_->addWidget(build_param_view());
   stack_->addWidget(build_fader_view());
   column->addWidget(stack_, 1);
-
-  refresh_timer_.setSingleShot(true);
-  refresh_timer_.setInterval(edit_dca_timer_ms);
-  connect(&refresh_timer_, &QTimer::timeout, this, &edit_dca_page::refresh);
 }
 
 QWidget* edit_dca_page::build_selector() {
@@ -207,7 +216,7 @@ void edit_dca_page::page_shown() {
 void edit_dca_page::open(int dca) {
   dca_ = dca >= 0 && dca < dca_count ? dca : 0;
   show_dca_names();
-  refresh();
+  refill();
   const param_store& store = env_.session.store;
   for (int d = 0; d < dca_count; ++d)
     for (int code = first_dca_code; code <= last_dca_code; ++code) on_param(static_cast<uint16_t>(dca_id(d, code)), store.get(dca_id(d, code)), false);
@@ -220,11 +229,11 @@ void edit_dca_page::on_param(uint16_t id, uint16_t value, bool pushed) {
     if (id == dca_id(p.index, code_fader)) {
       fader_strip* s = strips_[static_cast<std::size_t>(p.index)];
       if (!s->fader()->dragging()) s->set_level(to_physical(value_type::fader_level, value));
-    } else if (!refresh_timer_.isActive()) {
-      refresh_timer_.start();
+    } else if (!refill_timer_.isActive()) {
+      refill_timer_.start();
     }
-  } else if (id >= colour_base_id && id <= last_colour_id && !refresh_timer_.isActive()) {
-    refresh_timer_.start();
+  } else if (id >= colour_base_id && id <= last_colour_id && !refill_timer_.isActive()) {
+    refill_timer_.start();
   }
 }
 
@@ -250,7 +259,7 @@ void edit_dca_page::toggle_on(int dca) {
   param_store& store = env_.session.store;
   const unsigned id = dca_id(dca, code_dca_switch);
   store.linked_set(id, store.get(id) == 0 ? 1 : 0);
-  refresh();
+  refill();
 }
 
 void edit_dca_page::set_member(int kind, int index, bool on) {
@@ -263,7 +272,7 @@ void edit_dca_page::set_member(int kind, int index, bool on) {
 void edit_dca_page::clear() {
   param_store& store = env_.session.store;
   for (int code = code_dca_members; code <= code_dca_last_member; ++code) store.linked_set(dca_id(dca_, code), 0);
-  refresh();
+  refill();
 }
 
 std::span<const char* const> edit_dca_page::part_names() const { return dca_parts; }
@@ -294,7 +303,7 @@ button* edit_dca_page::channel_button(int kind, int index) const {
   return nullptr;
 }
 
-void edit_dca_page::refresh() {
+void edit_dca_page::refill() {
   const param_store& store = env_.session.store;
   dcas_[static_cast<std::size_t>(dca_)]->setChecked(true);
   for (int d = 0; d < dca_count; ++d) {

@@ -12,6 +12,7 @@
 #include "ui/pages/page.h"
 
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -49,7 +50,7 @@ class edit_dca_page : public page {
   std::span<const char* const> part_names() const override;  // the views by edit_dca_view
   bool show_part(int part) override;
   void fader_moved(int dca, double db);
-  void refresh();
+  void refill();
 
   // ---- state, for tests ----
   int dca() const { return dca_; }
@@ -60,11 +61,13 @@ class edit_dca_page : public page {
   button* clear_button() const { return clear_; }
   button* view_button(int view) const { return views_[static_cast<std::size_t>(view)]; }
   fader_strip* strip(int n) const { return strips_[static_cast<std::size_t>(n)]; }
-  bool refresh_pending() const { return refresh_timer_.isActive(); }
+  bool refresh_pending() const { return refill_timer_.isActive(); }
 
  private:
   QWidget* build_param_view();
   QWidget* build_fader_view();
+  void build_title_bar(QVBoxLayout* column);
+  void build_views(QVBoxLayout* column);
   QWidget* build_selector();
   button* add_channel_button(QWidget* parent, int kind, int index);
   void show_dca_names();
@@ -87,7 +90,7 @@ class edit_dca_page : public page {
   std::array<button*, 2> views_{};
   std::vector<channel_button_entry> channels_;
   button* clear_ = nullptr;
-  QTimer refresh_timer_;
+  QTimer refill_timer_;
 };
 
 page* create_edit_dca(QWidget* parent, page_env& env, int id);

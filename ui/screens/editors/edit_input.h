@@ -107,6 +107,8 @@ class edit_input_page : public page {
   button* mute_group_button(int n) const { return right_.mute_groups[static_cast<std::size_t>(n)]; }
   level_meter* channel_meter(int n) const { return meters_[static_cast<std::size_t>(n)]; }
   bool meter_timer_running() const { return meter_timer_ && meter_timer_->isActive(); }
+  // A redraw of the memberships or of the recorder paths is waiting for its 50 ms timer.
+  bool redraw_pending() const { return refresh_timer_.isActive() || recorder_timer_.isActive(); }
   int open_pushes() const { return open_pushes_; }
 
  protected:

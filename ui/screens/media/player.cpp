@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "app/core/translate.h"
@@ -10,16 +11,26 @@
 #include "app/link/session.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
+#include "ui/screens/media/player_look.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_colours.h"
 #include "ui/widgets/toast.h"
 
 namespace vorante {
 
 player_page::player_page(QWidget* parent, page_env& env)
     : page(parent, page_player), env_(env), media_(env.session.media) {
-  build();
+  fill_background(this, to_qcolor(player_look::page_background));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(8);
+  build_source_menu(column);
+  build_views(column);
+  build_in_use_notice();
+  views_->setCurrentIndex(view_player);
+  retranslate();
   register_events();
 
   claim_timer_.setInterval(media_claim_ms);
@@ -38,7 +49,10 @@ player_page::player_page(QWidget* parent, page_env& env)
     refresh_angle_ = std::fmod(refresh_angle_ + media_refresh_spin_step, 360.0);
     refresh_->set_angle(refresh_angle_);
   });
+  refill();
+}
 
+void player_page::refill() {
   udisk_present_ = media_.udisk_present();
   on_transport(media_.transport_state());
   on_bluetooth(media_.bluetooth_connected(), media_.bluetooth_playing());

@@ -23,6 +23,7 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -73,7 +74,11 @@ class player_page : public page {
     std::vector<std::unique_ptr<playlist_folder>> folders;
   };
 
-  void build();
+  void build_source_menu(QVBoxLayout* column);
+  void build_views(QVBoxLayout* column);
+  void build_in_use_notice();
+  // The media client's state as it stands and the saved playlist.
+  void refill();
   QWidget* build_player_view();
   QWidget* build_recorder_view();
   QWidget* build_bluetooth_view();

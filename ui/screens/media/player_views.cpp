@@ -41,13 +41,8 @@ QFrame* separator(QWidget* parent, int height) {
 
 }  // namespace
 
-void player_page::build() {
-  fill_background(this, to_qcolor(page_background));
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 8, 8, 8);
-  column->setSpacing(8);
-
+// The source menu at the top.
+void player_page::build_source_menu(QVBoxLayout* column) {
   menu_ = new QComboBox(this);
   menu_->setFixedWidth(menu_width);
   menu_->setFont(font_20());
@@ -64,7 +59,10 @@ void player_page::build() {
     user_source_changed_ = true;
   });
   column->addWidget(menu_, 0, Qt::AlignHCenter);
+}
 
+// One view per source, the player's shown first.
+void player_page::build_views(QVBoxLayout* column) {
   views_ = new QStackedWidget(this);
   view_widgets_[view_player] = build_player_view();
   view_widgets_[view_recorder] = build_recorder_view();
@@ -74,7 +72,10 @@ void player_page::build() {
   view_widgets_[view_usb_audio] = new picture(this, "");
   for (QWidget* v : view_widgets_) views_->addWidget(v);
   column->addWidget(views_, 1);
+}
 
+// Over the whole page while another client holds the player.
+void player_page::build_in_use_notice() {
   in_use_ = new QWidget(this);
   fill_background(in_use_, to_qcolor(page_background));
   auto* in_use_layout = new QVBoxLayout(in_use_);
@@ -82,9 +83,6 @@ void player_page::build() {
   in_use_label_->setAlignment(Qt::AlignCenter);
   in_use_layout->addWidget(in_use_label_);
   in_use_->hide();
-
-  views_->setCurrentIndex(view_player);
-  retranslate();
 }
 
 QWidget* player_page::build_player_view() {

@@ -64,7 +64,14 @@ brief_cont_page::brief_cont_page(QWidget* parent, page_env& env)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  build_nav_bar(column);
+  column->addWidget(host(), 1);
+  refill();
+  host()->show_page(page_brief_channel, 0);
+}
 
+// The bar above the hosted page: the bank and page tabs, the logo and the link's box.
+void brief_cont_page::build_nav_bar(QVBoxLayout* column) {
   auto* bar = new QWidget(this);
   bar->setObjectName("nav_bar");
   bar->setFixedHeight(nav_bar_height);
@@ -103,14 +110,11 @@ brief_cont_page::brief_cont_page(QWidget* parent, page_env& env)
   link_box_ = box;
   row->addWidget(box, 0, Qt::AlignVCenter);
 
+  connect(&env_.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
   column->addWidget(bar);
-  column->addWidget(host(), 1);
-
-  show_link_state(env.nav.link_online());
-  connect(&env.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
-
-  host()->show_page(page_brief_channel, 0);
 }
+
+void brief_cont_page::refill() { show_link_state(env_.nav.link_online()); }
 
 QAbstractButton* brief_cont_page::tab(int n) const { return tabs_.button(n); }
 

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -37,6 +38,9 @@ class brief_cont_page : public container_page {
   bool link_shown_online() const { return link_online_; }
 
  private:
+  void build_nav_bar(QVBoxLayout* column);
+  // The link's icon as the navigation last showed it.
+  void refill();
   void tab_clicked(int n);
   void show_link_state(bool online);
 

@@ -72,6 +72,15 @@ brief_fader_page::brief_fader_page(QWidget* parent, page_env& env) : page(parent
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  build_views(column);
+  build_bottom(column);
+  show_view(fader_view_a);
+  selectors_[0]->setChecked(true);
+  refill();
+}
+
+// The channel and send views, and the selectors at the right that switch them.
+void brief_fader_page::build_views(QVBoxLayout* column) {
   auto* main_row = new QHBoxLayout;
   main_row->setContentsMargins(gap, gap, gap, gap);
   main_row->setSpacing(gap);
@@ -82,13 +91,15 @@ brief_fader_page::brief_fader_page(QWidget* parent, page_env& env) : page(parent
   main_row->addWidget(stack_, 1);
   main_row->addWidget(build_right_column());
   column->addLayout(main_row, 1);
+}
+
+// Where the meter bridge sits while the page is shown.
+void brief_fader_page::build_bottom(QVBoxLayout* column) {
   bottom_ = new QWidget(this);
   bottom_->setFixedHeight(brief_fader_bottom_height);
   auto* bottom_layout = new QVBoxLayout(bottom_);
   bottom_layout->setContentsMargins(0, 0, 0, 0);
   column->addWidget(bottom_);
-  show_view(fader_view_a);
-  selectors_[0]->setChecked(true);
 }
 
 name_button_fader_strip* brief_fader_page::add_fader(QWidget* parent, channel_ref c) {
@@ -222,16 +233,20 @@ QWidget* brief_fader_page::build_right_column() {
 
 void brief_fader_page::open(int argument) {
   (void)argument;
-  show_names();
-  page_label_->setText(tr_text("PAGE SELECTION"));
-  sends_label_->setText(tr_text("SENDS ON FADERS"));
   env_.nav.move_meter_bridge_into(bottom_);
   select_strip(nullptr);
-  refresh_values();
-  refresh_colours();
+  refill();
 }
 
-void brief_fader_page::show_names() {
+void brief_fader_page::refill() {
+  refill_names();
+  page_label_->setText(tr_text("PAGE SELECTION"));
+  sends_label_->setText(tr_text("SENDS ON FADERS"));
+  refill_values();
+  refill_colours();
+}
+
+void brief_fader_page::refill_names() {
   for (std::size_t n = 0; n < faders_.size(); ++n) faders_[n]->set_name(shown_name(env_, fader_channels_[n]));
   for (int id = 1; id <= brief_fader_send_buttons; ++id) {
     const send_target t = target_of(id);
@@ -243,7 +258,7 @@ void brief_fader_page::show_names() {
 void brief_fader_page::on_param(uint16_t id, uint16_t value, bool pushed) {
   (void)pushed;
   if ((id >= send_mode_base_id && id <= last_send_mode_id) || (id >= colour_base_id && id <= last_colour_word_id))
-    start_refresh_timer();
+    start_refill_timer();
   if (const int n = send_strip_for(id); n >= 0) show_send(n);
   const param_info p = info_of(id);
   if (p.kind < kind_input || p.kind > kind_bus || id == no_param_id) return;
@@ -357,8 +372,8 @@ void brief_fader_page::fill_sends(send_target t) {
     send_rows_[j < placed_ / 2 ? 0 : 1]->addWidget(s, 1);
     s->setVisible(j < placed_);
   }
-  refresh_values();
-  refresh_colours();
+  refill_values();
+  refill_colours();
 }
 
 void brief_fader_page::select_strip(name_button_fader_strip* s) {
@@ -409,7 +424,7 @@ void brief_fader_page::send_strip_event(int strip, int event, double value) {
     case strip_right:
       if (c.kind == kind_input && is_fixed_stereo_left(kind_input, c.index) && target_->is_aux() && s->lr_shown()) {
         write_overview_lr(store, c.index, target_->index, s->l_button()->isChecked(), s->r_button()->isChecked());
-        refresh_lr();
+        refill_lr();
       }
       break;
     default: break;
@@ -442,7 +457,7 @@ void brief_fader_page::show_send(int strip) {
   if (!s->fader()->dragging()) s->set_level(to_physical(value_type::send_level, raw));
 }
 
-void brief_fader_page::refresh_values() {
+void brief_fader_page::refill_values() {
   const param_store& store = env_.session.store;
   for (const channel_ref& c : fader_channels_)
     for (const unsigned id : {unsigned(param_id(c.kind, c.index, code_fader)), unsigned(param_id(c.kind, c.index, code_on)),
@@ -450,10 +465,10 @@ void brief_fader_page::refresh_values() {
       on_param(static_cast<uint16_t>(id), store.get(id), false);
   if (target_)
     for (int n = 0; n < placed_; ++n) show_send(n);
-  refresh_lr();
+  refill_lr();
 }
 
-void brief_fader_page::refresh_colours() {
+void brief_fader_page::refill_colours() {
   const param_store& store = env_.session.store;
   auto colour_of = [&](channel_ref c) { return channel_colour(store.get(colour_base_id + logical_of(c.kind, c.index))); };
   for (std::size_t n = 0; n < faders_.size(); ++n) faders_[n]->name_button()->set_colour(colour_of(fader_channels_[n]));
@@ -461,7 +476,7 @@ void brief_fader_page::refresh_colours() {
     sends_[static_cast<std::size_t>(n)]->name_button()->set_colour(colour_of(send_channels_[static_cast<std::size_t>(n)]));
 }
 
-void brief_fader_page::refresh_lr() {
+void brief_fader_page::refill_lr() {
   if (!target_ || !target_->is_aux()) return;
   for (int n = 0; n < placed_; ++n) {
     name_button_fader_strip* s = sends_[static_cast<std::size_t>(n)];
@@ -473,13 +488,13 @@ void brief_fader_page::refresh_lr() {
   }
 }
 
-void brief_fader_page::start_refresh_timer() {
+void brief_fader_page::start_refill_timer() {
   if (!refresh_timer_) {
     refresh_timer_ = new QTimer(this);
     refresh_timer_->setSingleShot(true);
     connect(refresh_timer_, &QTimer::timeout, this, [this] {
-      refresh_lr();
-      refresh_colours();
+      refill_lr();
+      refill_colours();
       refresh_timer_->deleteLater();
       refresh_timer_ = nullptr;
     });

@@ -18,6 +18,7 @@
 class QBoxLayout;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -86,6 +87,10 @@ class brief_fader_page : public page {
   QBoxLayout* send_row(int n) const { return send_rows_[static_cast<std::size_t>(n)]; }
 
  private:
+  void build_views(QVBoxLayout* column);
+  void build_bottom(QVBoxLayout* column);
+  // Names, labels, levels and colours from the store and the engine.
+  void refill();
   QWidget* build_channel_view(int first_bank, bool pad);
   QWidget* build_sends_view();
   QWidget* build_right_column();
@@ -94,11 +99,11 @@ class brief_fader_page : public page {
   void show_view(int view);
   void select_strip(name_button_fader_strip* s);
   void show_send(int strip);
-  void refresh_values();
-  void refresh_colours();
-  void refresh_lr();
-  void show_names();
-  void start_refresh_timer();
+  void refill_values();
+  void refill_colours();
+  void refill_lr();
+  void refill_names();
+  void start_refill_timer();
   // The send strip a change of `id` may show on, or -1.
   int send_strip_for(unsigned id) const;
 

@@ -81,6 +81,8 @@ class connect_dialog : public QObject {
   QAbstractButton* resync_button() const { return resync_button_; }
   // Every text of the section, one line each, as shown.
   QString link_texts() const;
+  // Fills the section again while the dialog is open; its timeout has refilled it.
+  const QTimer* link_refresh_timer() const { return &link_timer_; }
   // Aims at the console the link had before the dialog opened and runs a full read.
   void resync();
 

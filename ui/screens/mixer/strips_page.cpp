@@ -85,7 +85,23 @@ strips_page::strips_page(QWidget* parent, page_env& env) : page(parent, page_bri
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(strips_gap, 0, strips_gap, strips_gap);
   column_->setSpacing(strips_gap);
+  build_fader_area();
+  build_bottom();
 
+  redraw_timer_.setSingleShot(true);
+  redraw_timer_.setInterval(strips_redraw_ms);
+  connect(&redraw_timer_, &QTimer::timeout, this, [this] { flush_redraw(); });
+  meter_timer_.setInterval(strips_meter_ms);
+  connect(&meter_timer_, &QTimer::timeout, this, [this] { tick_meters(); });
+
+  // The strips show no bank until open(), which refills them; only the link's state
+  // applies before.
+  show_link_state(env_.nav.link_online());
+  connect(&env_.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
+}
+
+// The strips' grid, the DCA row in its place for the DCA bank, and the main section.
+void strips_page::build_fader_area() {
   fader_area_ = new QWidget(this);
   fader_area_->setObjectName("fader_area");
   auto* row = new QHBoxLayout(fader_area_);
@@ -105,22 +121,16 @@ strips_page::strips_page(QWidget* parent, page_env& env) : page(parent, page_bri
 
   phantom_ = new phantom_confirm(env_.session.store, fader_area_);
   column_->addWidget(fader_area_, 1);
+}
 
+// Where the meter bridge sits while the page is shown.
+void strips_page::build_bottom() {
   bottom_ = new QWidget(this);
   bottom_->setObjectName("strips_bottom");
   bottom_->setFixedHeight(strips_bottom_height);
   auto* bottom = new QVBoxLayout(bottom_);
   bottom->setContentsMargins(0, 0, 0, 0);
   column_->addWidget(bottom_);
-
-  redraw_timer_.setSingleShot(true);
-  redraw_timer_.setInterval(strips_redraw_ms);
-  connect(&redraw_timer_, &QTimer::timeout, this, [this] { flush_redraw(); });
-  meter_timer_.setInterval(strips_meter_ms);
-  connect(&meter_timer_, &QTimer::timeout, this, [this] { tick_meters(); });
-
-  show_link_state(env_.nav.link_online());
-  connect(&env_.nav, &navigator::link_state_shown, this, [this](bool online) { show_link_state(online); });
 }
 
 void strips_page::show_link_state(bool online) {
@@ -199,7 +209,7 @@ void strips_page::open(int logical) {
     select_strip(remembered >= 0 && record(remembered).in_use ? remembered : 0);
   }
 
-  redraw_all();
+  refill();
   env_.nav.refresh_lights();
 }
 

@@ -74,6 +74,8 @@ class strips_page : public page {
 
  private:
   // strips_page.cpp: building, banks, selection, the user's actions.
+  void build_fader_area();
+  void build_bottom();
   void build_strip(int n);
   void assign_bank(int bank);
   void configure_strip(int n);
@@ -90,7 +92,8 @@ class strips_page : public page {
   void strip_colour(int n);
 
   // strips_page_redraw.cpp: from the store to the widgets.
-  void redraw_all();
+  // Every strip, the main section and the DCA row from the store.
+  void refill();
   void mark(uint16_t id);
   redraw_outcome redraw_param(unsigned id);
   redraw_outcome redraw_part(int n, strip_part part, int code);

@@ -177,7 +177,7 @@ void strips_page::redraw_colour(int n) {
 }
 
 // Everything the page shows, as the store has it now.
-void strips_page::redraw_all() {
+void strips_page::refill() {
   ++full_redraws_;
   for (int n = 0; n < strip_count; ++n) {
     const strip_record& r = record(n);

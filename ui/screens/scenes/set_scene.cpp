@@ -149,7 +149,11 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
   diff_refresh_.setSingleShot(true);
   diff_refresh_.setInterval(diff_refresh_ms);
   connect(&diff_refresh_, &QTimer::timeout, this, &set_scene_page::fill_diff);
-  build();
+  QGridLayout* grid = build_area();
+  build_list(grid);
+  build_buttons(grid);
+  build_diff();
+  refill();
 }
 
 set_scene_page::~set_scene_page() {
@@ -157,7 +161,8 @@ set_scene_page::~set_scene_page() {
   if (save_dialog_) delete save_dialog_;
 }
 
-void set_scene_page::build() {
+// The centred area the title, the list and the buttons share.
+QGridLayout* set_scene_page::build_area() {
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(page_padding, page_padding, page_padding, page_padding);
   outer->setSpacing(0);
@@ -171,7 +176,11 @@ void set_scene_page::build() {
   outer->addStretch(1);
   outer->addWidget(area);
   outer->addStretch(1);
+  return grid;
+}
 
+void set_scene_page::build_list(QGridLayout* grid) {
+  QWidget* area = area_;
   title_ = new QLabel(tr_text("Local Scene"), area);
   set_text_colour(title_, to_qcolor(theme::white));
   title_->setFont(font_20());
@@ -194,8 +203,10 @@ void set_scene_page::build() {
     names_[static_cast<std::size_t>(i)] = r->name;
   }
   grid->addWidget(list, 1, 0);
+}
 
-  auto* side = new QWidget(area);
+void set_scene_page::build_buttons(QGridLayout* grid) {
+  auto* side = new QWidget(area_);
   auto* column = new QVBoxLayout(side);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(button_gap);
@@ -222,8 +233,11 @@ void set_scene_page::build() {
   grid->addWidget(side, 1, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
+  side_ = side;
+}
 
-  // Outside the layout, so the page's minimum size and its parts stay as they are.
+// Outside the layout, so the page's minimum size and its parts stay as they are.
+void set_scene_page::build_diff() {
   diff_ = new scene_button(this);
   diff_->setCheckable(false);
   diff_->set_text(tr_text("DIFF"));
@@ -235,7 +249,7 @@ void set_scene_page::build() {
   diff_list_->setObjectName("scene_diff_list");
   // Shown by the first DIFF.
   diff_list_->hide();
-  for (QWidget* w : {static_cast<QWidget*>(lock_), side, area_}) w->installEventFilter(this);
+  for (QWidget* w : {static_cast<QWidget*>(lock_), side_, area_}) w->installEventFilter(this);
 }
 
 void set_scene_page::place_diff() {
@@ -275,21 +289,26 @@ uint16_t set_scene_page::scene_param() const { return env_.session.store.get(cur
 
 void set_scene_page::page_shown() {
   link_session& s = env_.session;
-  lock_->setChecked(scenes_.key_lock());
   s.engine.device().send_config_query(scene_key_lock_query);
   s.store.request(current_scene_id);
-  const uint16_t current = scene_param();
-  current_seen_ = current;
-  if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
-  for (int n = 1; n <= scene_rows; ++n) names_[static_cast<std::size_t>(n - 1)]->setText(from_view(s.engine.names().scene_name(n)));
-  // Live changes while the page was away did not reach it.
-  fill_diff();
+  refill();
   if (!poll_) {
     poll_ = new QTimer(this);
     poll_->setInterval(scene_import_poll_ms);
     connect(poll_, &QTimer::timeout, this, &set_scene_page::poll_import);
     poll_->start();
   }
+}
+
+void set_scene_page::refill() {
+  lock_->setChecked(scenes_.key_lock());
+  const uint16_t current = scene_param();
+  current_seen_ = current;
+  if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
+  for (int n = 1; n <= scene_rows; ++n)
+    names_[static_cast<std::size_t>(n - 1)]->setText(from_view(env_.session.engine.names().scene_name(n)));
+  // Live changes while the page was away did not reach it.
+  fill_diff();
 }
 
 void set_scene_page::page_hidden() {

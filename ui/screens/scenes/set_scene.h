@@ -27,6 +27,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QGridLayout;
 
 class QLabel;
 
@@ -94,6 +95,8 @@ class set_scene_page : public page {
   int import_target() const { return import_target_; }
   bool import_poll_running() const { return poll_ && poll_->isActive(); }
   bool transfer_timer_running() const { return transfer_timer_.isActive(); }
+  // A live change the diff list has still to take (it waits 100 ms for more).
+  bool diff_refresh_pending() const { return diff_refresh_.isActive(); }
   QFileDialog* open_dialog() const { return open_dialog_; }
   QFileDialog* save_dialog() const { return save_dialog_; }
   // One tick of the 10 ms transfer timer.
@@ -105,7 +108,13 @@ class set_scene_page : public page {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void build();
+  QGridLayout* build_area();
+  void build_list(QGridLayout* grid);
+  void build_buttons(QGridLayout* grid);
+  void build_diff();
+  // The lock, the current scene's row, the names and the diff list from the store and
+  // the engine.
+  void refill();
   bool start_scene_operation(bool call, int scene);
   void start_transfer_timer();
   void save_file(const std::string& json);
@@ -121,6 +130,7 @@ class set_scene_page : public page {
   QLabel* title_ = nullptr;
   QWidget* area_ = nullptr;
   QWidget* list_ = nullptr;
+  QWidget* side_ = nullptr;
   std::array<QAbstractButton*, scene_rows> rows_{};
   std::array<QLabel*, scene_rows> names_{};
   std::array<face_button*, 5> buttons_{};

@@ -60,8 +60,22 @@ channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, bool 
   setObjectName(outputs ? "set_output" : "set_input");
   auto* column = settings_column(this, 4, 24);
   column->addStretch(1);
-  const int count = outputs ? mapping_buses : mapping_inputs;
+  build_hardware_rows(column);
+  build_logical_rows(column);
+  build_reset(column);
+  column->addStretch(1);
 
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(refresh_delay_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &channel_mapping_page::refill);
+  reset_->set_text(tr_text("RESET"));
+  refill();
+}
+
+int channel_mapping_page::channel_count() const { return outputs_ ? mapping_buses : mapping_inputs; }
+
+void channel_mapping_page::build_hardware_rows(QVBoxLayout* column) {
+  const int count = channel_count();
   column->addWidget(section_title(this, "HARDWARE CHANNEL"));
   for (button* b : button_rows<button>(this, column, kind(), count, hardware_button_height)) {
     b->setCheckable(true);
@@ -70,7 +84,10 @@ channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, bool 
     hardware_buttons_.push_back(b);
   }
   hardware_.setExclusive(true);
+}
 
+void channel_mapping_page::build_logical_rows(QVBoxLayout* column) {
+  const int count = channel_count();
   column->addWidget(section_title(this, "LOGICAL CHANNEL"));
   logical_buttons_ = button_rows<channel_button>(this, column, kind(), count, logical_button_height);
   for (int n = 0; n < count; ++n) {
@@ -78,7 +95,9 @@ channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, bool 
     connect(logical_buttons_[static_cast<std::size_t>(n)], &QAbstractButton::clicked, this,
             [this, n] { logical_clicked(n); });
   }
+}
 
+void channel_mapping_page::build_reset(QVBoxLayout* column) {
   auto* reset_row = new QHBoxLayout;
   reset_ = new button(this);
   reset_->setObjectName("reset");
@@ -88,16 +107,9 @@ channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, bool 
   reset_row->addWidget(reset_, 1);
   reset_row->addStretch(2);
   column->addLayout(reset_row);
-  column->addStretch(1);
   connect(reset_, &QAbstractButton::clicked, this, [this] {
     reset_range(env_.session.store, static_cast<uint16_t>(first_id()), id_count());
   });
-
-  sources_timer_.setSingleShot(true);
-  sources_timer_.setInterval(refresh_delay_ms);
-  connect(&sources_timer_, &QTimer::timeout, this, &channel_mapping_page::show_sources);
-  reset_->set_text(tr_text("RESET"));
-  show_sources();
 }
 
 int channel_mapping_page::first_id() const { return outputs_ ? output_map_base_id : input_map_base_id; }
@@ -131,7 +143,7 @@ void channel_mapping_page::open(int) {
 }
 
 void channel_mapping_page::on_param(uint16_t id, uint16_t, bool) {
-  if (id >= first_id() && id < first_id() + id_count()) sources_timer_.start();
+  if (id >= first_id() && id < first_id() + id_count()) refill_timer_.start();
 }
 
 void channel_mapping_page::on_name(int logical, const QString& text) {
@@ -140,7 +152,7 @@ void channel_mapping_page::on_name(int logical, const QString& text) {
       logical_buttons_[static_cast<std::size_t>(n)]->set_main_text(text.isEmpty() ? default_name(kind(), n) : text);
 }
 
-void channel_mapping_page::show_sources() {
+void channel_mapping_page::refill() {
   const param_store& store = env_.session.store;
   for (channel_button* b : logical_buttons_) b->set_sub_text({});
   if (outputs_) {

@@ -9,6 +9,7 @@
 #include "ui/pages/page.h"
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -30,9 +31,13 @@ class channel_mapping_page : public page {
   channel_button* logical_button(int n) const;
   QAbstractButton* reset_button() const;
   // The sub texts now, without waiting for the timer.
-  void show_sources();
+  void refill();
 
  private:
+  void build_hardware_rows(QVBoxLayout* column);
+  void build_logical_rows(QVBoxLayout* column);
+  void build_reset(QVBoxLayout* column);
+  int channel_count() const;
   int first_id() const;
   int id_count() const;
   int kind() const;
@@ -44,7 +49,7 @@ class channel_mapping_page : public page {
   std::vector<QAbstractButton*> hardware_buttons_;
   std::vector<channel_button*> logical_buttons_;
   button* reset_ = nullptr;
-  QTimer sources_timer_;
+  QTimer refill_timer_;
 };
 
 }  // namespace vorante

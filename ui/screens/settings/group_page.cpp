@@ -31,13 +31,24 @@ constexpr int block_height_percent = 18;
 
 group_page::group_page(QWidget* parent, page_env& env, int id, int group_kind)
     : page(parent, id), env_(env), group_kind_(group_kind) {
-  const bool mute = group_kind == kind_mute_group;
-  setObjectName(mute ? "set_mute_group" : "set_phantom_group");
+  setObjectName(group_kind == kind_mute_group ? "set_mute_group" : "set_phantom_group");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(32, 4, 32, 4);
   column->setSpacing(12);
+  build_selectors(column);
+  build_grids(column);
+  build_bulk_buttons(column);
+  column->addStretch(1);
 
-  // Selectors over switches, sharing the width.
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(refresh_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &group_page::refill);
+  refill();
+}
+
+// Selectors over switches, sharing the width.
+void group_page::build_selectors(QVBoxLayout* column) {
+  const bool mute = group_kind_ == kind_mute_group;
   auto* block = new QWidget(this);
   block_ = block;
   block->setFixedHeight(min_block_height);
@@ -67,12 +78,14 @@ group_page::group_page(QWidget* parent, page_env& env, int id, int group_kind)
   block_row->addWidget(block, 70);
   block_row->addStretch(15);
   column->addLayout(block_row);
+}
 
-  const int columns = group_grid_columns(group_kind, static_cast<int>(copy_sources(kind_input).size()));
-  for (int n = 0; n < group_grid_count(group_kind); ++n) {
+void group_page::build_grids(QVBoxLayout* column) {
+  const int columns = group_grid_columns(group_kind_, static_cast<int>(copy_sources(kind_input).size()));
+  for (int n = 0; n < group_grid_count(group_kind_); ++n) {
     auto* grid = new button_grid(this, 4, [](int width) { return std::min(width * 8 / 10, max_channel_height); });
     grid->setObjectName(QString("group_grid_%1").arg(n));
-    for (const group_channel& c : group_grid(group_kind, n)) {
+    for (const group_channel& c : group_grid(group_kind_, n)) {
       flat_toggle* b = grid->add_button();
       b->setObjectName(QString("group_channel_%1_%2").arg(c.kind).arg(c.index));
       b->set_type(c.button_type);
@@ -87,7 +100,10 @@ group_page::group_page(QWidget* parent, page_env& env, int id, int group_kind)
     grids_.push_back(grid);
     column->addWidget(grid);
   }
+}
 
+void group_page::build_bulk_buttons(QVBoxLayout* column) {
+  const bool mute = group_kind_ == kind_mute_group;
   auto* bulk_row = new QHBoxLayout;
   bulk_row->setSpacing(64);
   bulk_row->addStretch(1);
@@ -103,12 +119,6 @@ group_page::group_page(QWidget* parent, page_env& env, int id, int group_kind)
   }
   bulk_row->addStretch(1);
   column->addLayout(bulk_row);
-  column->addStretch(1);
-
-  refresh_timer_.setSingleShot(true);
-  refresh_timer_.setInterval(refresh_ms);
-  connect(&refresh_timer_, &QTimer::timeout, this, &group_page::refresh);
-  refresh();
 }
 
 void group_page::resizeEvent(QResizeEvent* event) {
@@ -136,7 +146,7 @@ void group_page::bulk(bool on) {
     if (!c.button->isHidden()) c.button->setChecked(on);
 }
 
-void group_page::refresh() {
+void group_page::refill() {
   if (QAbstractButton* sel = selectors_.button(group_)) {
     sel->setChecked(true);
   } else if (QAbstractButton* current = selectors_.checkedButton()) {
@@ -150,16 +160,20 @@ void group_page::refresh() {
   select(group_);
 }
 
-void group_page::page_shown() {
+void group_page::refill_names() {
   for (const channel& c : channels_) {
     const std::string_view stored = env_.session.engine.names().channel_name(logical_of(c.kind, c.index));
     c.button->set_text(utf8_text(channel_display_name(c.kind, c.index, stored)));
   }
-  refresh();
+}
+
+void group_page::page_shown() {
+  refill_names();
+  refill();
 }
 
 void group_page::on_param(uint16_t id, uint16_t, bool) {
-  if (param_kind(id) == group_kind_) refresh_timer_.start();
+  if (param_kind(id) == group_kind_) refill_timer_.start();
 }
 
 page* create_group_page(QWidget* parent, page_env& env, int id) {

@@ -11,6 +11,7 @@
 #include "ui/pages/page.h"
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -34,7 +35,8 @@ class group_page : public page {
   QAbstractButton* channel_button(int kind, int index) const;
   QAbstractButton* bulk_button(bool on) const { return on ? all_on_ : all_off_; }
   button_grid* grid(int n) const { return grids_[static_cast<std::size_t>(n)]; }
-  void refresh();
+  // The selectors, switches and memberships from the store.
+  void refill();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +48,11 @@ class group_page : public page {
     flat_toggle* button;
   };
 
+  void build_selectors(QVBoxLayout* column);
+  void build_grids(QVBoxLayout* column);
+  void build_bulk_buttons(QVBoxLayout* column);
+  // The channel buttons' names from the engine.
+  void refill_names();
   void select(int g);
   void bulk(bool on);
 
@@ -59,7 +66,7 @@ class group_page : public page {
   QWidget* block_ = nullptr;
   QAbstractButton* all_on_ = nullptr;
   QAbstractButton* all_off_ = nullptr;
-  QTimer refresh_timer_;
+  QTimer refill_timer_;
 };
 
 page* create_group_page(QWidget* parent, page_env& env, int id);

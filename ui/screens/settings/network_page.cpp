@@ -141,11 +141,11 @@ network_page::network_page(QWidget* parent, page_env& env) : page(parent, page_n
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 4, 4, 4);
   row->setSpacing(0);
-  row->addWidget(make_lan_half(), 1);
+  row->addWidget(build_lan_half(), 1);
   row->addWidget(make_separator(this, true));
-  row->addWidget(make_wireless_half(), 1);
-  popup_ = make_popup();
-  refresh();
+  row->addWidget(build_wireless_half(), 1);
+  popup_ = build_popup();
+  refill();
 }
 
 network_page::~network_page() = default;
@@ -174,14 +174,14 @@ void network_page::address_block(QWidget* parent, QVBoxLayout* column, bool stat
   connect(ok, &QAbstractButton::clicked, this, station ? &network_page::apply_station : &network_page::apply_lan);
 }
 
-QWidget* network_page::make_lan_half() {
+QWidget* network_page::build_lan_half() {
   QVBoxLayout* column = nullptr;
   QWidget* half = titled_half(this, tr_text("LAN"), column);
   address_block(half, column, false);
   return half;
 }
 
-QWidget* network_page::make_wireless_half() {
+QWidget* network_page::build_wireless_half() {
   QVBoxLayout* column = nullptr;
   QWidget* half = titled_half(this, tr_text("Wireless LAN"), column);
 
@@ -252,13 +252,15 @@ QWidget* network_page::make_wireless_half() {
   return half;
 }
 
-QWidget* network_page::make_popup() {
+QWidget* network_page::build_popup() {
   auto* backdrop = new popup_backdrop(this);
   backdrop->setObjectName("ssid_popup");
   auto* outer = new QVBoxLayout(backdrop);
   auto* middle = new QHBoxLayout;
-  auto* box = new colour_box(backdrop, theme::black, 8);
-  box->set_shadow(popup_shadow, 20);
+  panel_look look = settings_box_look(theme::black, 8);
+  look.glow = popup_shadow;
+  look.glow_width = 20;
+  auto* box = new box_panel(look, backdrop);
   backdrop->set_box(box);
   middle->addStretch(1);
   middle->addWidget(box, 2);
@@ -341,7 +343,7 @@ QList<QAbstractButton*> network_page::network_entries() const {
 void network_page::open(int argument) {
   popup_->hide();
   for (const std::string_view q : network_queries) env_.session.engine.device().send_config_query(q);
-  refresh();
+  refill();
   if (argument >= 1) mode_clicked(true);
   if (argument == 2) {
     show_popup();
@@ -362,7 +364,7 @@ void network_page::resizeEvent(QResizeEvent* event) {
 
 void network_page::report(std::string_view key, std::string_view value) {
   state_.apply_report(key, value);
-  refresh();
+  refill();
 }
 
 void network_page::saved() { show_notice(tr_text(network_saved_text.data()), theme::success); }
@@ -388,7 +390,7 @@ void network_page::edit_address(bool station, int field) {
   r.initial_text = target->text();
   r.callback = [this, station, field](QWidget*, std::uint16_t, std::uint16_t, void*, const std::string& text) {
     (station ? state_.station : state_.lan).set_field(field, text);
-    refresh();
+    refill();
   };
   text_entry_open(r);
 }
@@ -400,19 +402,19 @@ void network_page::edit_text(value_field* field, std::string* target) {
   r.initial_text = field->text();
   r.callback = [this, target](QWidget*, std::uint16_t, std::uint16_t, void*, const std::string& text) {
     *target = text;
-    refresh();
+    refill();
   };
   text_entry_open(r);
 }
 
 void network_page::dhcp_clicked(bool station) {
   (station ? state_.station : state_.lan).set_dhcp(dhcp_box(station)->isChecked());
-  refresh();
+  refill();
 }
 
 void network_page::mode_clicked(bool station) {
   state_.station_mode = station;
-  refresh();
+  refill();
 }
 
 void network_page::send(const std::optional<std::string>& command) {
@@ -439,10 +441,10 @@ void network_page::popup_ok() {
     break;
   }
   popup_->hide();
-  refresh();
+  refill();
 }
 
-void network_page::refresh() {
+void network_page::refill() {
   lan_dhcp_->setChecked(state_.lan.dhcp);
   sta_dhcp_->setChecked(state_.station.dhcp);
   for (int n = 0; n < address_field_count; ++n) {

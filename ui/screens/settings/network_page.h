@@ -59,9 +59,9 @@ class network_page : public page {
 
  private:
   void show_popup();
-  QWidget* make_lan_half();
-  QWidget* make_wireless_half();
-  QWidget* make_popup();
+  QWidget* build_lan_half();
+  QWidget* build_wireless_half();
+  QWidget* build_popup();
   // The automatic-address box, the address fields and the OK of the LAN or the station.
   void address_block(QWidget* parent, QVBoxLayout* column, bool station);
   void edit_address(bool station, int field);
@@ -72,7 +72,7 @@ class network_page : public page {
   void apply_ap();
   void apply_station();
   void popup_ok();
-  void refresh();
+  void refill();
   void send(const std::optional<std::string>& command);
 
   page_env& env_;

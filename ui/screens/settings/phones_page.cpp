@@ -56,17 +56,17 @@ toggle_button* phones_button(QWidget* parent, const char* text) {
 phones_page::phones_page(QWidget* parent, page_env& env) : page(parent, page_set_phones), env_(env) {
   setObjectName("set_phones");
   auto* column = settings_column(this, 8, 8);
-  for (int g = 0; g < static_cast<int>(phones_groups().size()); ++g) column->addWidget(make_group(g));
+  for (int g = 0; g < static_cast<int>(phones_groups().size()); ++g) column->addWidget(build_group(g));
   column->addStretch(1);
-  display_timer_.setSingleShot(true);
-  display_timer_.setInterval(refresh_delay_ms);
-  connect(&display_timer_, &QTimer::timeout, this, &phones_page::show_state);
-  show_state();
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(refresh_delay_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &phones_page::refill);
+  refill();
 }
 
-QWidget* phones_page::make_group(int g) {
+QWidget* phones_page::build_group(int g) {
   const phones_group& group = phones_groups()[static_cast<std::size_t>(g)];
-  auto* box = new colour_box(this, settings_background, 4, 153);
+  auto* box = new box_panel(settings_box_look(settings_background, 4, 153), this);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(6, 4, 6, 4);
   row->setSpacing(6);
@@ -94,8 +94,7 @@ QWidget* phones_page::make_group(int g) {
     }
     group_buttons_.push_back(pair);
     row->addWidget(header);
-    auto* line = new colour_box(box, theme::white);
-    line->set_fill_alpha(153);
+    auto* line = new box_panel(white_line_look(153), box);
     line->setFixedWidth(2);
     row->addWidget(line);
   }
@@ -125,11 +124,11 @@ QWidget* phones_page::make_group(int g) {
     grid->setColumnStretch(col, 1);
     connect(pre, &QAbstractButton::clicked, this, [this, ch] {
       set_phones(env_.session.store, ch.kind, ch.index, true);
-      show_state();
+      refill();
     });
     connect(post, &QAbstractButton::clicked, this, [this, ch] {
       set_phones(env_.session.store, ch.kind, ch.index, false);
-      show_state();
+      refill();
     });
     channels_.push_back({ch.kind, ch.index, pre, post});
     ++col;
@@ -149,18 +148,18 @@ QAbstractButton* phones_page::group_button(int group, bool pre) const {
 void phones_page::set_group(int g, bool pre) {
   for (const channel_ref& ch : phones_groups()[static_cast<std::size_t>(g)].members)
     set_phones(env_.session.store, ch.kind, ch.index, pre);
-  show_state();
+  refill();
 }
 
-void phones_page::page_shown() { show_state(); }
-void phones_page::open(int) { show_state(); }
+void phones_page::page_shown() { refill(); }
+void phones_page::open(int) { refill(); }
 
 void phones_page::on_param(uint16_t id, uint16_t, bool) {
   const int kind = param_kind(id);
-  if (kind >= kind_input && kind <= kind_bus && param_value_type(id) == value_type::send_level) display_timer_.start();
+  if (kind >= kind_input && kind <= kind_bus && param_value_type(id) == value_type::send_level) refill_timer_.start();
 }
 
-void phones_page::show_state() {
+void phones_page::refill() {
   for (const channel_row& c : channels_) {
     const bool pre = phones_pre(env_.session.store, c.kind, c.index);
     c.pre->setChecked(pre);

@@ -33,16 +33,16 @@ class phones_page : public page {
   const std::vector<channel_row>& channels() const { return channels_; }
   // The group's PRE (true) or POST button; groups 0..3 (the MAIN pair has none).
   QAbstractButton* group_button(int group, bool pre) const;
-  void show_state();
+  void refill();
 
  private:
-  QWidget* make_group(int group);
+  QWidget* build_group(int group);
   void set_group(int group, bool pre);
 
   page_env& env_;
   std::vector<channel_row> channels_;
   std::vector<std::array<QAbstractButton*, 2>> group_buttons_;
-  QTimer display_timer_;
+  QTimer refill_timer_;
 };
 
 }  // namespace vorante

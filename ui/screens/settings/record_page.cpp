@@ -52,6 +52,17 @@ record_page::record_page(QWidget* parent, page_env& env)
     : page(parent, page_set_record), env_(env), fitted_(fitted_record_inputs()) {
   setObjectName("set_record");
   auto* column = settings_column(this, 4, 16);
+  build_tabs(column);
+  build_panels(column);
+  select_tab(rec_in);
+
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(refresh_delay_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &record_page::refill);
+  refill();
+}
+
+void record_page::build_tabs(QVBoxLayout* column) {
   auto* tab_row = new QHBoxLayout;
   tab_row->setSpacing(0);
   tab_row->addStretch(1);
@@ -66,18 +77,15 @@ record_page::record_page(QWidget* parent, page_env& env)
   }
   tab_row->addStretch(1);
   column->addLayout(tab_row);
-
-  panels_ = new QStackedWidget(this);
-  for (int n = 0; n < 2; ++n) panels_->addWidget(make_panel(n));
-  column->addWidget(panels_, 1);
-  select_tab(rec_in);
-
-  display_timer_.setSingleShot(true);
-  display_timer_.setInterval(refresh_delay_ms);
-  connect(&display_timer_, &QTimer::timeout, this, &record_page::show_routing);
 }
 
-QWidget* record_page::make_panel(int n) {
+void record_page::build_panels(QVBoxLayout* column) {
+  panels_ = new QStackedWidget(this);
+  for (int n = 0; n < 2; ++n) panels_->addWidget(build_panel(n));
+  column->addWidget(panels_, 1);
+}
+
+QWidget* record_page::build_panel(int n) {
   auto* panel = new QWidget(panels_);
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +151,7 @@ void record_page::apply(int n) {
   show_toast(tr_text("Recording settings are active!"), theme::success, notice_ms, false);
 }
 
-void record_page::page_shown() { show_routing(); }
+void record_page::page_shown() { refill(); }
 
 void record_page::open(int argument) {
   param_store& store = env_.session.store;
@@ -155,10 +163,10 @@ void record_page::open(int argument) {
 void record_page::on_param(uint16_t id, uint16_t, bool) {
   const bool rec = id >= rec_in_base_id && id < rec_in_base_id + 2 * rec_track_count;
   const bool aux = id >= rec_aux_base_id && id < rec_aux_base_id + rec_aux_count;
-  if (rec || aux) display_timer_.start();
+  if (rec || aux) refill_timer_.start();
 }
 
-void record_page::show_routing() {
+void record_page::refill() {
   // A track without a value keeps the marker it shows.
   for (int n = 0; n < 2; ++n) {
     routing_matrix* m = matrices_[static_cast<std::size_t>(n)];

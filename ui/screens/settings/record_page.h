@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -31,10 +32,12 @@ class record_page : public page {
   QAbstractButton* apply_button(int n) const { return apply_[static_cast<std::size_t>(n)]; }
   QAbstractButton* recover_button(int n) const { return recover_[static_cast<std::size_t>(n)]; }
   QStackedWidget* panels() const { return panels_; }
-  void show_routing();
+  void refill();
 
  private:
-  QWidget* make_panel(int n);
+  void build_tabs(QVBoxLayout* column);
+  void build_panels(QVBoxLayout* column);
+  QWidget* build_panel(int n);
   void select_tab(int n);
   void apply(int n);
 
@@ -45,7 +48,7 @@ class record_page : public page {
   std::array<QAbstractButton*, 2> apply_{};
   std::array<QAbstractButton*, 2> recover_{};
   QStackedWidget* panels_ = nullptr;
-  QTimer display_timer_;
+  QTimer refill_timer_;
 };
 
 }  // namespace vorante

@@ -63,10 +63,10 @@ class covering_layer : public QWidget {
 };
 
 // A centred box of half the layer's width and height.
-colour_box* half_box(QWidget* layer, int gap, QVBoxLayout*& content) {
+box_panel* half_box(QWidget* layer, int gap, QVBoxLayout*& content) {
   auto* grid = new QVBoxLayout(layer);
   auto* row = new QHBoxLayout;
-  auto* box = new colour_box(layer, settings_box_background, 12);
+  auto* box = new box_panel(settings_box_look(settings_box_background, 12), layer);
   row->addStretch(1);
   row->addWidget(box, 2);
   row->addStretch(1);
@@ -241,7 +241,7 @@ void security_dialogs::make_password_dialog(QWidget* parent) {
   w.layer = new covering_layer(parent);
   w.layer->setObjectName("password_dialog");
   QVBoxLayout* content = nullptr;
-  colour_box* box = half_box(w.layer, 16, content);
+  box_panel* box = half_box(w.layer, 16, content);
   content->addWidget(make_label(box, tr_text("Change Password"), large_font_px), 0, Qt::AlignHCenter);
   constexpr std::array<const char*, password_form::field_count> names{"Current Password:", "New Password:",
                                                                       "Confirm Password:"};
@@ -304,7 +304,7 @@ void security_dialogs::make_factory_reset() {
   w.layer = new dialog_layer();
   w.layer->setObjectName("factory_reset");
   QVBoxLayout* content = nullptr;
-  colour_box* box = half_box(w.layer, 32, content);
+  box_panel* box = half_box(w.layer, 32, content);
   content->addStretch(1);
   w.question = make_label(box, tr_text(factory_reset_question), large_font_px);
   w.question->setObjectName("reset_question");

@@ -45,14 +45,15 @@ set_copy_page::set_copy_page(QWidget* parent, page_env& env) : page(parent, page
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(16);
   column->addStretch(1);
-  column->addWidget(make_section(0, kind_input, "INPUT CHANNELS"), 0, Qt::AlignHCenter);
-  column->addWidget(make_section(1, kind_bus, "OUTPUT CHANNELS"), 0, Qt::AlignHCenter);
+  column->addWidget(build_section(0, kind_input, "INPUT CHANNELS"), 0, Qt::AlignHCenter);
+  column->addWidget(build_section(1, kind_bus, "OUTPUT CHANNELS"), 0, Qt::AlignHCenter);
   column->addStretch(1);
   watch_.setInterval(watch_ms);
   connect(&watch_, &QTimer::timeout, this, &set_copy_page::watch_tick);
+  refill();
 }
 
-QWidget* set_copy_page::make_section(int n, int kind, const char* title) {
+QWidget* set_copy_page::build_section(int n, int kind, const char* title) {
   section& s = sections_[static_cast<std::size_t>(n)];
   s.kind = kind;
   auto* box = new QWidget(this);
@@ -141,7 +142,7 @@ void set_copy_page::watch_tick() {
   });
 }
 
-void set_copy_page::relabel() {
+void set_copy_page::refill() {
   for (int n = 0; n < 2; ++n) {
     section& s = sections_[static_cast<std::size_t>(n)];
     const int keep = s.source->currentIndex();
@@ -162,7 +163,7 @@ void set_copy_page::page_shown() {
   }
   sections_[0].title->setText(tr_text("INPUT CHANNELS"));
   sections_[1].title->setText(tr_text("OUTPUT CHANNELS"));
-  relabel();
+  refill();
 }
 
 page* create_set_copy_page(QWidget* parent, page_env& env, int) { return new set_copy_page(parent, env); }

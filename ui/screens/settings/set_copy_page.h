@@ -44,11 +44,11 @@ class set_copy_page : public page {
     button_grid* grid = nullptr;
   };
 
-  QWidget* make_section(int n, int kind, const char* title);
+  QWidget* build_section(int n, int kind, const char* title);
   void target_toggled(int n, int index, bool on);
   void copy_clicked(int n);
   void watch_tick();
-  void relabel();
+  void refill();
 
   page_env& env_;
   std::array<section, 2> sections_{};

@@ -59,8 +59,17 @@ set_sys_page::set_sys_page(QWidget* parent, page_env& env)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
+  build_grid();
+  // The hosting view: the page under its title.
+  stack_->addWidget(build_view(view_hosted, host()));
+  build_lock_view();
+  build_language_view();
+  build_version_view();
+  connect(host(), &page_host::current_changed, this, &set_sys_page::follow_host);
+  refill();
+}
 
-  // The grid.
+void set_sys_page::build_grid() {
   auto* grid_view = new QWidget(stack_);
   auto* centre = new QVBoxLayout(grid_view);
   auto* grid = new QGridLayout;
@@ -79,103 +88,95 @@ set_sys_page::set_sys_page(QWidget* parent, page_env& env)
   centre->setAlignment(grid, Qt::AlignCenter);
   centre->addStretch(1);
   stack_->addWidget(grid_view);
+}
 
-  // The hosting view: the page under its title.
-  stack_->addWidget(make_view(view_hosted, host()));
+void set_sys_page::build_lock_view() {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(24);
+  auto* pwd = new button;
+  pwd->setObjectName("password_button");
+  pwd->set_text(tr_text("PASSWROD..."));
+  pwd->setFixedHeight(row_height);
+  pwd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* lock = new button;
+  lock->setObjectName("lock_button");
+  lock->set_text(tr_text("LOCK"));
+  lock->setFixedHeight(row_height);
+  lock->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  buttons->addWidget(pwd);
+  buttons->addWidget(lock);
+  password_ = pwd;
+  lock_ = lock;
+  column->addWidget(share_of_width(body, buttons, 50));
+  column->addStretch(1);
+  connect(pwd, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_password_dialog(this); });
+  connect(lock, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_lock_dialog(true, false); });
+  stack_->addWidget(build_view(view_lock, body));
+}
 
-  // The lock view.
-  {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(24);
-    auto* pwd = new button;
-    pwd->setObjectName("password_button");
-    pwd->set_text(tr_text("PASSWROD..."));
-    pwd->setFixedHeight(row_height);
-    pwd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* lock = new button;
-    lock->setObjectName("lock_button");
-    lock->set_text(tr_text("LOCK"));
-    lock->setFixedHeight(row_height);
-    lock->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    buttons->addWidget(pwd);
-    buttons->addWidget(lock);
-    password_ = pwd;
-    lock_ = lock;
-    column->addWidget(share_of_width(body, buttons, 50));
-    column->addStretch(1);
-    connect(pwd, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_password_dialog(this); });
-    connect(lock, &QAbstractButton::clicked, this, [this] { env_.services.dialogs.open_lock_dialog(true, false); });
-    stack_->addWidget(make_view(view_lock, body));
+void set_sys_page::build_language_view() {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  auto* toggles = new QHBoxLayout;
+  toggles->setContentsMargins(12, 12, 12, 12);
+  toggles->setSpacing(64);
+  for (const bool chinese : {true, false}) {
+    auto* b = new button;
+    b->setObjectName(chinese ? "language_zh" : "language_en");
+    b->setCheckable(true);
+    b->set_colour(language_background);
+    b->set_text(QString::fromUtf8(chinese ? "简体中文" : "ENGLISH"));
+    b->setFixedHeight(row_height);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    languages_.addButton(b, chinese ? 1 : 0);
+    toggles->addWidget(b);
   }
+  languages_.setExclusive(false);
+  connect(&languages_, &QButtonGroup::idClicked, this, [this](int id) { choose_language(id == 1); });
+  column->addWidget(share_of_width(body, toggles, 70));
+  restart_notice_ = make_label(body, QString::fromUtf8(restart_notice_text), 20, notice_red);
+  restart_notice_->setObjectName("restart_notice");
+  restart_notice_->setAlignment(Qt::AlignCenter);
+  restart_notice_->hide();
+  column->addWidget(restart_notice_);
+  column->addStretch(1);
+  stack_->addWidget(build_view(view_language, body));
+}
 
-  // The language view.
-  {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    auto* toggles = new QHBoxLayout;
-    toggles->setContentsMargins(12, 12, 12, 12);
-    toggles->setSpacing(64);
-    for (const bool chinese : {true, false}) {
-      auto* b = new button;
-      b->setObjectName(chinese ? "language_zh" : "language_en");
-      b->setCheckable(true);
-      b->set_colour(language_background);
-      b->set_text(QString::fromUtf8(chinese ? "简体中文" : "ENGLISH"));
-      b->setFixedHeight(row_height);
-      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-      languages_.addButton(b, chinese ? 1 : 0);
-      toggles->addWidget(b);
-    }
-    languages_.setExclusive(false);
-    connect(&languages_, &QButtonGroup::idClicked, this, [this](int id) { choose_language(id == 1); });
-    column->addWidget(share_of_width(body, toggles, 70));
-    restart_notice_ = make_label(body, QString::fromUtf8(restart_notice_text), 20, notice_red);
-    restart_notice_->setObjectName("restart_notice");
-    restart_notice_->setAlignment(Qt::AlignCenter);
-    restart_notice_->hide();
-    column->addWidget(restart_notice_);
-    column->addStretch(1);
-    stack_->addWidget(make_view(view_language, body));
-  }
-
-  // The version view.
-  {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    auto* rows = new QVBoxLayout;
-    rows->setSpacing(24);
-    auto add_row = [&rows, body](const char* name, QLabel* value) {
-      auto* r = new QHBoxLayout;
-      QLabel* l = make_label(body, tr_text(name));
-      l->setFixedWidth(info_label_width);
-      r->addWidget(l);
-      r->addWidget(value, 1);
-      auto* holder = new QWidget(body);
-      holder->setFixedHeight(row_height);
-      holder->setLayout(r);
-      rows->addWidget(holder);
-    };
-    auto* name = new value_field(body, QString::fromUtf8(product_name()));
-    name->setObjectName("device_name");
-    connect(name, &value_field::clicked, this, &set_sys_page::rename_device);
-    device_name_ = name;
-    add_row("DEVICE NAME:", name);
-    firmware_ = make_label(body, {});
-    firmware_->setObjectName("firmware");
-    add_row("FIRMWARE:", firmware_);
-    column->addWidget(share_of_width(body, rows, 50));
-    column->addStretch(1);
-    stack_->addWidget(make_view(view_version, body));
-  }
-
-  connect(host(), &page_host::current_changed, this, &set_sys_page::follow_host);
+void set_sys_page::build_version_view() {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(24);
+  auto add_row = [&rows, body](const char* name, QLabel* value) {
+    auto* r = new QHBoxLayout;
+    QLabel* l = make_label(body, tr_text(name));
+    l->setFixedWidth(info_label_width);
+    r->addWidget(l);
+    r->addWidget(value, 1);
+    auto* holder = new QWidget(body);
+    holder->setFixedHeight(row_height);
+    holder->setLayout(r);
+    rows->addWidget(holder);
+  };
+  auto* name = new value_field(body, QString::fromUtf8(product_name()));
+  name->setObjectName("device_name");
+  connect(name, &value_field::clicked, this, &set_sys_page::rename_device);
+  device_name_ = name;
+  add_row("DEVICE NAME:", name);
+  firmware_ = make_label(body, {});
+  firmware_->setObjectName("firmware");
+  add_row("FIRMWARE:", firmware_);
+  column->addWidget(share_of_width(body, rows, 50));
+  column->addStretch(1);
+  stack_->addWidget(build_view(view_version, body));
 }
 
 set_sys_page::~set_sys_page() = default;
 
-QWidget* set_sys_page::make_view(int view, QWidget* body) {
+QWidget* set_sys_page::build_view(int view, QWidget* body) {
   auto* v = new QWidget(stack_);
   v->setObjectName(QString("sys_view_%1").arg(view));
   auto* column = new QVBoxLayout(v);
@@ -230,9 +231,13 @@ void set_sys_page::page_shown() {
   env_.services.dialogs.hide_password_dialog();
   env_.services.dialogs.close_factory_reset();
   env_.session.engine.device().send_config_query(system_page_query);
+  stack_->setCurrentIndex(view_grid);
+  refill();
+}
+
+void set_sys_page::refill() {
   for (int n = 0; n < static_cast<int>(sys_buttons.size()); ++n)
     static_cast<face_button*>(grid_.button(n))->set_text(tr_text(sys_buttons[static_cast<std::size_t>(n)].label));
-  stack_->setCurrentIndex(view_grid);
   read_language();
 }
 

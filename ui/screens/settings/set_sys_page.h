@@ -80,9 +80,16 @@ class set_sys_page : public container_page {
   void show_view(int view, const char* title);
   void follow_host(int id);
   void choose_language(bool chinese);
+  // The grid's texts and the language toggles.
+  void refill();
   void read_language();
   void rename_device();
-  QWidget* make_view(int view, QWidget* body);
+  void build_grid();
+  void build_lock_view();
+  void build_language_view();
+  void build_version_view();
+  // A view of the stack: `body` under a title with a close button.
+  QWidget* build_view(int view, QWidget* body);
 
   page_env& env_;
   QStackedWidget* stack_;

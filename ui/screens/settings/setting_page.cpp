@@ -58,7 +58,19 @@ setting_page::setting_page(QWidget* parent, page_env& env) : container_page(pare
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
   outer->setSpacing(0);
+  build_menu(outer);
+  outer->addWidget(make_separator(this, true));
+  build_content(outer);
 
+  row(factory_menu_row)->setVisible(false);
+  separators_[factory_menu_row]->setVisible(false);
+  // A page shown by name (not through the menu) still gets its row chosen.
+  connect(host(), &page_host::current_changed, this, &setting_page::follow_host);
+  refill();
+}
+
+// The menu at the left: the header over one row per settings page.
+void setting_page::build_menu(QHBoxLayout* outer) {
   auto* menu = new QWidget(this);
   menu->setFixedWidth(menu_width);
   auto* column = new QVBoxLayout(menu);
@@ -82,8 +94,10 @@ setting_page::setting_page(QWidget* parent, page_env& env) : container_page(pare
   rows_.setExclusive(true);
   connect(&rows_, &QButtonGroup::idClicked, this, &setting_page::select);
   outer->addWidget(menu);
-  outer->addWidget(make_separator(this, true));
+}
 
+// The chosen page under its title.
+void setting_page::build_content(QHBoxLayout* outer) {
   auto* content = new QWidget(this);
   auto* right = new QVBoxLayout(content);
   right->setContentsMargins(4, 0, 0, 0);
@@ -99,11 +113,6 @@ setting_page::setting_page(QWidget* parent, page_env& env) : container_page(pare
   right->addWidget(title_bar_);
   right->addWidget(host(), 1);
   outer->addWidget(content, 1);
-
-  row(factory_menu_row)->setVisible(false);
-  separators_[factory_menu_row]->setVisible(false);
-  // A page shown by name (not through the menu) still gets its row chosen.
-  connect(host(), &page_host::current_changed, this, &setting_page::follow_host);
 }
 
 QAbstractButton* setting_page::row(int n) const { return rows_.button(n); }
@@ -138,9 +147,7 @@ void setting_page::follow_host(int id) {
 
 void setting_page::page_shown() {
   if (page* p = host()->current()) p->page_shown();
-  header_->setText(tr_text("Setting"));
-  for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n)
-    row(n)->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].label));
+  refill();
   int n = rows_.checkedId();
   if (n < 0) n = 0;
   row(n)->setChecked(true);
@@ -151,6 +158,12 @@ void setting_page::page_shown() {
     row(factory_menu_row)->setVisible(true);
     separators_[factory_menu_row]->setVisible(true);
   }
+}
+
+void setting_page::refill() {
+  header_->setText(tr_text("Setting"));
+  for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n)
+    row(n)->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].label));
 }
 
 void setting_page::page_hidden() {

@@ -10,6 +10,7 @@
 #include "ui/pages/container_page.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace vorante {
@@ -51,6 +52,10 @@ class setting_page : public container_page {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void build_menu(QHBoxLayout* outer);
+  void build_content(QHBoxLayout* outer);
+  // The header's and the menu rows' texts in the language chosen.
+  void refill();
   void select(int n);
   void show_row(int n);
   void follow_host(int id);

@@ -34,17 +34,11 @@ QString utf8_text(const std::string& text) {
 
 std::string utf8_bytes(const QString& text) { return text.toUtf8().toStdString(); }
 
-// --- colour_box -------------------------------------------------------------------------
-
-colour_box::colour_box(QWidget* parent, rgb565 colour, int radius, int border_alpha)
-    : QWidget(parent), colour_(colour), radius_(radius), border_alpha_(border_alpha) {}
-
-void colour_box::set_shadow(rgb565 colour, int width) {
-  shadow_ = colour;
-  shadow_width_ = width;
-  setContentsMargins(width, width, width, width);
-  update();
+panel_look settings_box_look(rgb565 fill, int radius, int border_alpha) {
+  return {.fill = fill, .border = theme::white, .border_alpha = border_alpha, .radius = radius, .half_pixel_inset = true};
 }
+
+panel_look white_line_look(int alpha) { return {.fill = theme::white, .fill_alpha = alpha, .antialiased = false}; }
 
 void paint_settings_background(QWidget* w) {
   fill_background(w, to_qcolor(settings_background));
@@ -56,29 +50,6 @@ QVBoxLayout* settings_column(QWidget* page, int margin, int spacing) {
   column->setContentsMargins(margin, margin, margin, margin);
   column->setSpacing(spacing);
   return column;
-}
-
-void colour_box::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (radius_ == 0 && shadow_width_ == 0 && border_alpha_ == 0) {
-    p.fillRect(rect(), to_qcolor(colour_, fill_alpha_));
-    return;
-  }
-  p.setRenderHint(QPainter::Antialiasing);
-  QRectF box = rect();
-  if (shadow_width_ > 0) {
-    // A soft glow: rings fading outwards.
-    box = box.adjusted(shadow_width_, shadow_width_, -shadow_width_, -shadow_width_);
-    for (int i = shadow_width_; i > 0; i -= 2) {
-      const int alpha = 90 * (shadow_width_ - i + 1) / shadow_width_ / 4;
-      p.setPen(Qt::NoPen);
-      p.setBrush(to_qcolor(shadow_, alpha));
-      p.drawRoundedRect(box.adjusted(-i, -i, i, i), radius_ + i, radius_ + i);
-    }
-  }
-  p.setPen(border_alpha_ > 0 ? QPen(to_qcolor(theme::white, border_alpha_), 1) : Qt::NoPen);
-  p.setBrush(to_qcolor(colour_, fill_alpha_));
-  p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
 }
 
 // --- value_field --------------------------------------------------------------------------
@@ -106,8 +77,7 @@ void value_field::restyle() {
 
 QWidget* make_separator(QWidget* parent, bool vertical) {
   constexpr int separator_alpha = 102;
-  auto* line = new colour_box(parent, theme::white);
-  line->set_fill_alpha(separator_alpha);
+  auto* line = new box_panel(white_line_look(separator_alpha), parent);
   if (vertical) line->setFixedWidth(1); else line->setFixedHeight(1);
   return line;
 }
@@ -162,8 +132,10 @@ QWidget* show_notice(const QString& text, rgb565 colour) {
   layer->setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(layer);
   outer->setAlignment(Qt::AlignCenter);
-  auto* box = new colour_box(layer, notice_background, notice_radius, 255);
-  box->set_shadow(colour, notice_shadow);
+  panel_look look = settings_box_look(notice_background, notice_radius, 255);
+  look.glow = colour;
+  look.glow_width = notice_shadow;
+  auto* box = new box_panel(look, layer);
   auto* inner = new QVBoxLayout(box);
   inner->setContentsMargins(notice_padding + notice_shadow, notice_padding + notice_shadow,
                             notice_padding + notice_shadow, notice_padding + notice_shadow);

@@ -1,5 +1,5 @@
-// Pieces the settings screens share: the white value field the user taps to type into, a
-// plain coloured box, labels in the screens' colours, the red close button of the system
+// Pieces the settings screens share: the white value field the user taps to type into, the
+// looks of their boxes and lines, labels in the screens' colours, the red close button of the system
 // page's views, and the short notice over the whole window.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/foundation/colour.h"
+#include "ui/widgets/box_panel.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
 
@@ -24,27 +25,11 @@ constexpr int large_font_px = 24;
 QString utf8_text(const std::string& text);
 std::string utf8_bytes(const QString& text);
 
-// A container painted in one colour, with rounded corners when `radius` is set.
-class colour_box : public QWidget {
-  Q_OBJECT
-
- public:
-  colour_box(QWidget* parent, rgb565 colour, int radius = 0, int border_alpha = 0);
-
-  void set_shadow(rgb565 colour, int width);
-  void set_fill_alpha(int alpha) { fill_alpha_ = alpha; update(); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  rgb565 colour_;
-  int radius_;
-  int border_alpha_;
-  int fill_alpha_ = 255;
-  rgb565 shadow_ = 0;
-  int shadow_width_ = 0;
-};
+// The settings screens' rounded boxes: `fill`, corners of `radius`, a 1 px white border
+// at `border_alpha` (none at 0), the outline on pixel centres.
+panel_look settings_box_look(rgb565 fill, int radius, int border_alpha = 0);
+// A plain square area of white at `alpha`: the screens' lines.
+panel_look white_line_look(int alpha);
 
 // Fills the widget's background with the settings screens' colour.
 void paint_settings_background(QWidget* w);

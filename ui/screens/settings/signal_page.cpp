@@ -40,7 +40,18 @@ signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_sig
   setObjectName("signal");
   auto* column = settings_column(this, 4, 24);
   column->addStretch(1);
+  build_controls(column);
+  build_outputs(column);
+  column->addStretch(1);
 
+  refill_timer_.setSingleShot(true);
+  refill_timer_.setInterval(refresh_ms);
+  connect(&refill_timer_, &QTimer::timeout, this, &signal_page::refill);
+  refill();
+}
+
+// ON, the three types, the frequency and volume choices and the slider they bind.
+void signal_page::build_controls(QVBoxLayout* column) {
   auto* top = new QHBoxLayout;
   top->setSpacing(24);
   auto* on = named_button<toggle_button>(this, "generator_on", tr_text("OFF"));
@@ -48,7 +59,7 @@ signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_sig
   on_ = on;
   connect(on, &QAbstractButton::clicked, this, [this] {
     toggle_generator(env_.session.store);
-    refresh();
+    refill();
   });
   top->addWidget(on);
 
@@ -98,8 +109,10 @@ signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_sig
   top_row->addLayout(top);
   top_row->addStretch(1);
   column->addLayout(top_row);
+}
 
-  // Outputs: a row 90 % wide, LEFT and RIGHT on a line of their own.
+// Outputs: a row 90 % wide, LEFT and RIGHT on a line of their own.
+void signal_page::build_outputs(QVBoxLayout* column) {
   auto* outputs = new QVBoxLayout;
   outputs->setSpacing(8);
   auto* bus_row = new QHBoxLayout;
@@ -117,7 +130,7 @@ signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_sig
     outputs_[static_cast<std::size_t>(o)] = b;
     connect(b, &QAbstractButton::clicked, this, [this, o] {
       toggle_generator_output(env_.session.store, o);
-      refresh();
+      refill();
     });
     (main ? main_row : bus_row)->addWidget(b, 11);
   }
@@ -130,11 +143,6 @@ signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_sig
   output_row->addLayout(outputs, 90);
   output_row->addStretch(5);
   column->addLayout(output_row);
-  column->addStretch(1);
-
-  refresh_timer_.setSingleShot(true);
-  refresh_timer_.setInterval(refresh_ms);
-  connect(&refresh_timer_, &QTimer::timeout, this, &signal_page::refresh);
 }
 
 QAbstractButton* signal_page::on_button() const { return on_; }
@@ -167,7 +175,7 @@ void signal_page::console_encoder(int encoder, int delta) {
 
 void signal_page::on_param(uint16_t id, uint16_t, bool) {
   if (id == generator_on_id || id == generator_type_id || (id >= generator_first_output_id && id <= generator_last_id))
-    refresh_timer_.start();
+    refill_timer_.start();
   if (id == generator_frequency_id)
     static_cast<toggle_button*>(choices_.button(0))->set_text(tr_text("Frequency") + "\n" + utf8_text(value_text(env_.session.store, id)));
   if (id == generator_level_id)
@@ -175,7 +183,7 @@ void signal_page::on_param(uint16_t id, uint16_t, bool) {
   if (id == binding_.bound() && !writing_) show_slider();
 }
 
-void signal_page::refresh() {
+void signal_page::refill() {
   const generator_view v = generator_state(env_.session.store);
   on_->setChecked(v.on);
   on_->set_text(tr_text(v.on ? "ON" : "OFF"));
@@ -192,7 +200,7 @@ void signal_page::refresh() {
 
 void signal_page::page_shown() {
   for (unsigned id = generator_on_id; id <= generator_last_id; ++id) env_.session.store.refresh(id);
-  refresh();
+  refill();
 }
 
 page* create_signal_page(QWidget* parent, page_env& env, int) { return new signal_page(parent, env); }

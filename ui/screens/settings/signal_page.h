@@ -11,6 +11,7 @@
 #include "ui/pages/page.h"
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace vorante {
 
@@ -34,9 +35,11 @@ class signal_page : public page {
   QAbstractButton* output_button(int n) const { return outputs_[static_cast<std::size_t>(n)]; }
   fader* slider() const { return slider_; }
   uint16_t bound() const { return binding_.bound(); }
-  void refresh();
+  void refill();
 
  private:
+  void build_controls(QVBoxLayout* column);
+  void build_outputs(QVBoxLayout* column);
   void bind(uint16_t id);
   void slider_moved(double position);
   void show_slider();
@@ -49,7 +52,7 @@ class signal_page : public page {
   fader* slider_ = nullptr;
   generator_binding binding_;
   bool writing_ = false;
-  QTimer refresh_timer_;
+  QTimer refill_timer_;
 };
 
 page* create_signal_page(QWidget* parent, page_env& env, int id);
