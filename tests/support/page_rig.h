@@ -19,6 +19,9 @@ namespace vorante::test {
 // A session without a console and the navigator over it, reading a clock the test moves by
 // hand; the test makes the navigator once the store holds what it should start from.
 struct navigator_rig {
+  // The overlays (toasts, the text entry) go on `host`.
+  explicit navigator_rig(QWidget* host) : services(session, host, [this] { return now; }) {}
+
   void make_navigator() {
     nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
   }
@@ -28,14 +31,14 @@ struct navigator_rig {
   page_registry registry = program_page_registry();
   uint32_t now = 1000;
   // The rig's own: nothing a test leaves in them reaches the next rig.
-  shell_services services{session, [this] { return now; }};
+  shell_services services;
   std::unique_ptr<shell_navigator> nav;
 };
 
 // (The port comes first: it outlives the session attached to it.)
 class page_rig : private ui_port, public navigator_rig {
  public:
-  explicit page_rig(QWidget* host) {
+  explicit page_rig(QWidget* host) : navigator_rig(host) {
     session.store.load_defaults();
     make_navigator();
     session.store.attach(*this);

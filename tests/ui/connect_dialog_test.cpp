@@ -22,7 +22,6 @@
 #include "ui/foundation/colour.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
 
@@ -54,9 +53,10 @@ struct rig {
   std::vector<bool> open_reports;
   std::unique_ptr<connect_dialog> dialog;
 
-  explicit rig(uint16_t port) {
+  rig(QWidget* host, uint16_t port) {
     session.store.load_defaults();
     connect_links links{session.store, session.engine, console};
+    links.host = host;
     links.console_port = port;
     links.adapters = loopback_adapter;
     links.open_changed = [this](bool open) { open_reports.push_back(open); };
@@ -116,7 +116,7 @@ class connect_dialog_test : public test::host_window_test {
       QVERIFY(sim->ready());
       port = sim->udp_port();
     }
-    rig r(port);
+    rig r(host_, port);
     r.dialog->open();
     QVERIFY(r.dialog->is_open());
     QCOMPARE(status_of(*r.dialog), QString("Searching..."));
@@ -156,6 +156,7 @@ class connect_dialog_test : public test::host_window_test {
     link_session session{options};
     console_target console;
     connect_links links{session.store, session.engine, console};
+    links.host = host_;
     links.adapters = [] { return std::vector<adapter>{}; };
     connect_dialog dialog(std::move(links));
     dialog.open();
@@ -166,7 +167,7 @@ class connect_dialog_test : public test::host_window_test {
 
   void the_status_is_translated() {
     QVERIFY(select_language("zh-cn"));
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.dialog->open();
     const QString searching = status_of(*r.dialog);
     QTRY_VERIFY_WITH_TIMEOUT(r.dialog->discovering(), discovery_wait_ms);
@@ -193,7 +194,7 @@ class connect_dialog_test : public test::host_window_test {
   void the_link_section_is_translated() {
     QFETCH(QString, shown);
     QVERIFY(select_language("zh-cn"));
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.dialog->open();
     const QStringList lines = r.dialog->link_texts().split('\n');
     const QString resync = static_cast<button*>(r.dialog->resync_button())->label_text();
@@ -216,7 +217,7 @@ class connect_dialog_test : public test::host_window_test {
   void connect_aims_the_link_at_the_checked_console() {
     test::sim_process sim({"--name", "FOH"});
     QVERIFY(sim.ready());
-    rig r(sim.udp_port());
+    rig r(host_, sim.udp_port());
     r.dialog->open();
     QTRY_VERIFY_WITH_TIMEOUT(r.dialog->entry_button(0) != nullptr, discovery_wait_ms);
 
@@ -240,7 +241,7 @@ class connect_dialog_test : public test::host_window_test {
   void the_checked_address_reads_on_the_selection() {
     test::sim_process sim({"--name", "FOH"});
     QVERIFY(sim.ready());
-    rig r(sim.udp_port());
+    rig r(host_, sim.udp_port());
     r.dialog->open();
     QTRY_VERIFY_WITH_TIMEOUT(r.dialog->entry_button(0) != nullptr, discovery_wait_ms);
     QAbstractButton* entry = r.dialog->entry_button(0);
@@ -260,7 +261,7 @@ class connect_dialog_test : public test::host_window_test {
   }
 
   void demo_closes_without_a_console() {
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.dialog->open();
     r.dialog->demo_button()->click();
     QVERIFY(!r.dialog->is_open());
@@ -273,7 +274,7 @@ class connect_dialog_test : public test::host_window_test {
   // Opening (or raising) the dialog forgets the console: no address, the link counted as
   // down, and nothing left to send or ask for.
   void opening_forgets_the_console_and_everything_pending() {
-    rig r(silent_port());
+    rig r(host_, silent_port());
     r.console.set_address(loopback);
     r.session.engine.enable();
     const id_value heard{100, 7};
@@ -315,6 +316,7 @@ class connect_dialog_test : public test::host_window_test {
     session.store.load_defaults();
     session.engine.enable();
     connect_links links{session.store, session.engine, console};
+    links.host = host_;
     links.adapters = [] { return std::vector<adapter>{}; };
     connect_dialog dialog(std::move(links));
     dialog.open();

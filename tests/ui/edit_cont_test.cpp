@@ -19,7 +19,6 @@
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/widgets/bank_nav.h"
-#include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
 

@@ -19,7 +19,6 @@
 #include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/group_bar.h"
-#include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
 
@@ -33,12 +32,12 @@ struct rig {
   qt_ui_port port;
   link_session session{options, port};
   page_registry registry = program_page_registry();
-  shell_services services{session};
+  shell_services services;
   std::unique_ptr<shell_navigator> nav;
   group_bar* bar = nullptr;
   int dialogs_opened = 0;
 
-  explicit rig(QWidget* host) {
+  explicit rig(QWidget* host) : services(session, host) {
     session.store.load_defaults();
     nav = std::make_unique<shell_navigator>(session, registry, services.refs());
     nav->set_connect_dialog_opener([this] { ++dialogs_opened; });

@@ -1,6 +1,6 @@
 // The window a UI test builds its widgets in: a new one for every test function, shown and
-// exposed, and made the overlay host so that dialogs, toasts and the text entry open over
-// it. A test object that wants nothing else from init and cleanup derives from
+// exposed. Dialogs, toasts and the text entry open over it through the overlays made for
+// it: a rig's own (its services) or the test's (`overlays on_screen(host_)`). A test object that wants nothing else from init and cleanup derives from
 // host_window_test and names the size:
 //
 //   class some_test : public test::host_window_test {
@@ -18,8 +18,6 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "ui/widgets/overlay_layer.h"
-#include "ui/widgets/text_entry.h"
 
 namespace vorante::test {
 
@@ -43,7 +41,6 @@ class host_window {
   QWidget* make_host(QSize size) {
     host_ = new QWidget();
     host_->resize(size);
-    set_overlay_host(host_);
     return host_;
   }
   [[nodiscard]] bool show_host() {
@@ -51,7 +48,7 @@ class host_window {
     return QTest::qWaitForWindowExposed(host_);
   }
 
-  // The overlays' state (an open text entry, a toast) goes with the window.
+  // The overlays' layers (an open text entry, a toast) go with the window.
   void close_host() {
     delete host_;
     host_ = nullptr;

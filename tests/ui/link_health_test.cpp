@@ -53,6 +53,7 @@ class link_health_test : public test::host_window_test {
     QVERIFY(test::sim_value(sim, fader) != 1100);  // refused, as it said
 
     connect_links links{rig.session.store, rig.session.engine, rig.console};
+    links.host = host_;
     links.console_port = sim.udp_port();
     links.adapters = [] { return std::vector<adapter>{adapter{"lo", loopback}}; };
     links.console_name = [&rig] { return rig.session.config.device_name(); };
@@ -131,6 +132,7 @@ class link_health_test : public test::host_window_test {
 
     console_target target;
     connect_links links{rig.session.store, rig.session.engine, target};
+    links.host = host_;
     links.adapters = [] { return std::vector<adapter>{adapter{"lo", loopback}}; };
     links.clock = [&rig] { return rig.console.now(); };
     connect_dialog dialog(std::move(links));

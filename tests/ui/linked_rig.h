@@ -37,7 +37,7 @@
 #include "ui/shell/settings_link.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/services.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante::test {
 
@@ -73,7 +73,7 @@ struct linked_rig {
     session.engine.set_wake(wake_main_loop);
     session.engine.open_link();
 
-    services = std::make_unique<shell_services>(session, how.clock);
+    services = std::make_unique<shell_services>(session, host, how.clock);
     nav = std::make_unique<shell_navigator>(session, registry, services->refs(), how.clock);
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
@@ -110,6 +110,9 @@ class linked_test : public QObject, protected host_window {
     close_host();
     sim_.reset();
   }
+
+  // The rig's toast, busy overlay and text entry.
+  overlays& screen_overlays() { return rig_->services->overlays; }
 
   std::unique_ptr<sim_process> sim_;
   std::unique_ptr<linked_rig> rig_;

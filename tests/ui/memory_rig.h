@@ -66,7 +66,7 @@ struct memory_rig {
   memory_rig(QWidget* host, const std::vector<std::string>& sim_args, const setup& how)
       : console(session.engine, sim_args) {
     if (how.load_defaults) session.store.load_defaults();
-    services = std::make_unique<shell_services>(session, [this] { return console.now(); });
+    services = std::make_unique<shell_services>(session, host, [this] { return console.now(); });
     nav = std::make_unique<shell_navigator>(session, registry, services->refs(), [this] { return console.now(); });
     QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
     QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
@@ -144,6 +144,9 @@ class memory_linked_test : public QObject, protected host_window {
     rig_.reset();
     close_host();
   }
+
+  // The rig's toast, busy overlay and text entry.
+  overlays& screen_overlays() { return rig_->services->overlays; }
 
   std::unique_ptr<memory_rig> rig_;
   memory_console* sim_ = nullptr;  // the console, as the tests on a simulator process call it

@@ -32,8 +32,7 @@
 #include "ui/screens/mixer/phones_toast.h"
 #include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/surface_keys.h"
-#include "ui/widgets/overlay_layer.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -73,10 +72,10 @@ struct mixer_rig {
   page_registry registry = program_page_registry();
   event_log log;
   uint32_t now = 1000;
-  shell_services services{session, [this] { return now; }};
+  shell_services services;
   std::unique_ptr<shell_navigator> nav;
 
-  explicit mixer_rig(QWidget* host) {
+  explicit mixer_rig(QWidget* host) : services(session, host, [this] { return now; }) {
     session.store.load_defaults();
     for (int id : {page_brief_channel, page_brief_fader, page_player, page_setting, page_edit_input, page_edit_efx,
                    page_edit_output, page_edit_dca})
@@ -263,7 +262,7 @@ class pages_test : public test::host_window_test {
         {41, "loop_b", 40, no_editor_kind, recorder(log)},
     };
     for (const page_row& r : rows) QVERIFY(registry.add(r));
-    shell_services services(session, [] { return 1000u; });
+    shell_services services(session, host_, [] { return 1000u; });
     shell_navigator nav(session, registry, services.refs(), [] { return 1000u; });
     test::show_root(nav, host_);
 
@@ -332,13 +331,14 @@ class pages_test : public test::host_window_test {
     text_entry_request r;
     r.target = label;
     r.callback = [&committed](QWidget*, uint16_t, uint16_t, void*, const std::string&) { committed = true; };
-    text_entry_open(r);
-    QVERIFY(text_entry_is_open());
+    overlays& on_screen = rig.services.overlays;
+    on_screen.open_entry(r);
+    QVERIFY(on_screen.entry_open());
     QVERIFY(!host.show_page(page_edit_dca, 0));
     // A page the host does not list changes nothing.
-    QVERIFY(text_entry_is_open());
+    QVERIFY(on_screen.entry_open());
     QVERIFY(host.show_page(page_edit_input, 0));
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen.entry_open());
     QVERIFY(!committed);
   }
 
@@ -852,7 +852,8 @@ class pages_test : public test::host_window_test {
     param_store store(options);
     const unsigned id = colour_base_id + 28 + 2;  // AUX3
     store.set_local(id, 4);
-    QWidget* picker = open_colour_picker(store, QPoint(300, 200), kind_bus, 2);
+    overlays on_screen(host_);
+    QWidget* picker = open_colour_picker(on_screen, store, QPoint(300, 200), kind_bus, 2);
     QVERIFY(picker && picker->isVisible());
     QCOMPARE(picker->findChild<QWidget*>("colour_picker_panel")->pos(), QPoint(300, 200));
     QPointer<QWidget> alive = picker;
@@ -863,7 +864,7 @@ class pages_test : public test::host_window_test {
     QCOMPARE(int(store.get(id)), stored);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive.isNull());
-    QVERIFY(open_colour_picker(store, QPoint(), kind_bus, 10) == nullptr);
+    QVERIFY(open_colour_picker(on_screen, store, QPoint(), kind_bus, 10) == nullptr);
   }
 
   // --- renaming -------------------------------------------------------------------------
@@ -891,14 +892,14 @@ class pages_test : public test::host_window_test {
     auto* label = new QLabel("old", host_);
     label->setGeometry(10, 10, 120, 30);
     label->show();
-    rename_channel(*rig.nav, label, kind, index);
-    QVERIFY(text_entry_is_open());
+    rename_channel(rig.nav->env(), label, kind, index);
+    QVERIFY(rig.services.overlays.entry_open());
     auto* edit = host_->findChild<QLineEdit*>();
     QVERIFY(edit);
     QCOMPARE(edit->text(), QString("old"));
     edit->setText(typed);
     const std::size_t mark = rig.log.size();
-    text_entry_close(true);
+    rig.services.overlays.close_entry(true);
     const int logical = logical_of(kind, index);
     const std::string_view stored = rig.session.engine.names().channel_name(logical);
     QCOMPARE(QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size())), name);

@@ -40,6 +40,7 @@
 #include "ui/platform/page_stack.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/platform/splash.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -433,7 +434,8 @@ class platform_test : public QObject {
     main_window window;
     QVERIFY(test::show_window(window, main_window_size));
     qt_ui_port port;
-    window.listen_to(port);
+    overlays on_screen(&window);
+    window.listen_to(port, on_screen);
     ui_port& core_side = port;
 
     core_side.show_toast("SAVE SUCCESS!", toast_green, toast_default_ms);
@@ -449,6 +451,59 @@ class platform_test : public QObject {
     QVERIFY(window.incompatible()->isVisible());
     QCOMPARE(window.incompatible()->geometry(), window.rect());
     QVERIFY(shown("wrong console"));
+  }
+
+  // Two programs in one process, as the journeys and the tests make them: what one shows
+  // in front of its pages (a toast from its console, a text entry) stays in its window
+  // and leaves the other's alone.
+  void two_windows_keep_their_own_toast_and_text_entry() {
+    main_window first;
+    main_window second;
+    QVERIFY(test::show_window(first, main_window_size));
+    QVERIFY(test::show_window(second, main_window_size));
+    overlays first_screen(&first);
+    overlays second_screen(&second);
+    qt_ui_port first_port;
+    qt_ui_port second_port;
+    first.listen_to(first_port, first_screen);
+    second.listen_to(second_port, second_screen);
+    const auto shown = [](const QWidget& window, const QString& text) {
+      for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible()) return true;
+      return false;
+    };
+
+    static_cast<ui_port&>(first_port).show_toast("CALL SUCCESS!", toast_green, toast_default_ms);
+    QVERIFY(shown(first, "CALL SUCCESS!"));
+    QVERIFY(!shown(second, "CALL SUCCESS!"));
+
+    auto* name = new QLabel("CH1", &second);
+    name->setGeometry(200, 300, 160, 40);
+    name->show();
+    std::string committed;
+    text_entry_request request;
+    request.target = name;
+    request.callback = [&committed](QWidget*, uint16_t, uint16_t, void*, const std::string& text) { committed = text; };
+    second_screen.open_entry(request);
+    QVERIFY(second_screen.entry_open());
+    QVERIFY(!first_screen.entry_open());
+    auto* edit = second.findChild<QLineEdit*>("text_entry");
+    QVERIFY(edit != nullptr && edit->isVisible());
+    QVERIFY(first.findChild<QLineEdit*>("text_entry") == nullptr);
+    QVERIFY(shown(first, "CALL SUCCESS!"));
+
+    // A page change in the first window closes its entry, not the second's.
+    first_screen.close_entry();
+    QVERIFY(second_screen.entry_open());
+    edit->setText("Kick");
+    second_screen.close_entry(true);
+    QCOMPARE(committed, std::string("Kick"));
+
+    // The second console's toast does not replace the first's.
+    static_cast<ui_port&>(second_port).show_toast("SAVE SUCCESS!", toast_green, toast_default_ms);
+    QVERIFY(shown(second, "SAVE SUCCESS!"));
+    QVERIFY(shown(first, "CALL SUCCESS!"));
+    QVERIFY(!shown(first, "SAVE SUCCESS!"));
   }
 
   void splash_fades_in_holds_and_ends_data() {

@@ -21,7 +21,7 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/foundation/fonts.h"
 
 using namespace vorante;
@@ -32,7 +32,7 @@ namespace {
 struct player_rig : test::navigator_rig {
   player_page* player = nullptr;
 
-  explicit player_rig(QWidget* host) {
+  explicit player_rig(QWidget* host) : navigator_rig(host) {
     make_navigator();
     test::show_root(*nav, host);
   }
@@ -196,7 +196,7 @@ class player_page_test : public QObject, test::host_window {
     rig_->player->button_by_name("refresh")->click();
     rig_->disk_status(100);
     QVERIFY(rig_->media().scanning());
-    hide_toast();
+    rig_->services.overlays.hide_toast();
   }
 
   void the_view_follows_the_console_except_just_after_the_user_chose_data() {

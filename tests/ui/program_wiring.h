@@ -8,15 +8,16 @@
 #include "ui/shell/shell_navigator.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/shell/settings_link.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante::test {
 
 inline void wire_program_settings(qt_ui_port& port, shell_navigator& nav) {
   shell_navigator* n = &nav;
   QObject::connect(&port, &qt_ui_port::surface_key, n, [n](uint16_t code) { n->console_key(code); });
-  QObject::connect(&port, &qt_ui_port::toast, n,
-                   [](const QString& text, uint16_t colour, int ms) { show_toast(text, colour, ms); });
+  QObject::connect(&port, &qt_ui_port::toast, n, [n](const QString& text, uint16_t colour, int ms) {
+    n->env().services.overlays.show_toast(text, colour, ms);
+  });
   listen_to_settings(port, nav);
 }
 

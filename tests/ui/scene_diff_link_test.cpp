@@ -31,7 +31,7 @@ class scene_diff_link_test : public test::memory_linked_test {
  private slots:
   void init() { open_link({"--random-values", "7"}, test::memory_rig::setup{true, test::wire_settings}); }
   void cleanup() {
-    hide_toast();
+    screen_overlays().hide_toast();
     close_link();
   }
 

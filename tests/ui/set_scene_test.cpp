@@ -29,9 +29,8 @@
 #include "ui/shell/page_table.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
-#include "ui/widgets/toast.h"
 
 using namespace vorante;
 
@@ -42,7 +41,7 @@ struct scene_rig : test::navigator_rig {
   test::memory_link link{session.engine};
   set_scene_page* page = nullptr;
 
-  explicit scene_rig(QWidget* host) {
+  explicit scene_rig(QWidget* host) : navigator_rig(host) {
     session.store.load_defaults();
     session.engine.enable();
     make_navigator();
@@ -209,11 +208,11 @@ class set_scene_test : public test::host_window_test {
     click(buttons[button]);
     QCOMPARE(toast_text(), QString("Please select a scene!"));
     QVERIFY(!r.services.scenes.running());
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!r.services.overlays.entry_open());
     QVERIFY(!r.page->open_dialog());
     QVERIFY(!r.page->exchange().running());
     QVERIFY(!r.page->diff_list()->isVisible());
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
   void a_confirmed_call_shows_the_overlay_from_the_fourth_tick_and_then_its_toast_data() {
@@ -241,14 +240,14 @@ class set_scene_test : public test::host_window_test {
     click(r.page->row(4));
     click(r.page->call_button());
     click(r.page->rename_button());
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!r.services.overlays.entry_open());
     r.deliver(code, {2});
     r.tick();
     QVERIFY(!r.services.scenes.running());
     QCOMPARE(toast_text(), QString(call ? "CALL SUCCESS!" : "SAVE SUCCESS!"));
     QVERIFY(busy_label().isEmpty());
     QCOMPARE(r.sent(message_code::call_scene).size(), size_t(call ? 1 : 0));
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
   void an_unanswered_call_is_sent_three_times_and_fails_on_the_fiftieth_tick_data() {
@@ -304,7 +303,7 @@ class set_scene_test : public test::host_window_test {
     r.tick();
     QCOMPARE(toast_text(), QString(call ? "CALL SUCCESS!" : "SAVE SUCCESS!"));
     QVERIFY(busy_label().isEmpty());
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
   void a_confirmation_after_the_engine_gave_up_is_ignored() {
@@ -324,12 +323,12 @@ class set_scene_test : public test::host_window_test {
     r.page->page_shown();
     click(r.page->row(2));
     click(r.page->rename_button());
-    QVERIFY(text_entry_is_open());
+    QVERIFY(r.services.overlays.entry_open());
     auto* edit = host_->findChild<QLineEdit*>();
     QVERIFY(edit);
     QCOMPARE(edit->text(), QString("Scene3"));
     edit->clear();
-    text_entry_close(true);
+    r.services.overlays.close_entry(true);
     QCOMPARE(r.page->name_label(2)->text(), QString());
     QCOMPARE(r.session.engine.names().scene_name(3), std::string_view());
     r.step(3);
@@ -341,7 +340,7 @@ class set_scene_test : public test::host_window_test {
     // Cancelling keeps the name.
     click(r.page->rename_button());
     host_->findChild<QLineEdit*>()->setText("Other");
-    text_entry_close(false);
+    r.services.overlays.close_entry(false);
     QCOMPARE(r.page->name_label(2)->text(), QString());
   }
 
@@ -396,7 +395,7 @@ class set_scene_test : public test::host_window_test {
     r.page->page_shown();
     r.page->poll_import();
     QCOMPARE(toast_text(), QString("WRONG SCENE FILE!"));
-    hide_toast();
+    r.services.overlays.hide_toast();
     r.page->page_hidden();
 
     // The IMPORT button remembers the scene and discards what was waiting.
@@ -471,7 +470,7 @@ class set_scene_test : public test::host_window_test {
     } else {
       QVERIFY(!text);
       QCOMPARE(toast_text(), QString("WRONG SCENE FILE!"));
-      hide_toast();
+      r.services.overlays.hide_toast();
     }
     r.page->open_dialog()->reject();
     QVERIFY(r.sent(message_code::scene_values_write).empty());
@@ -498,7 +497,7 @@ class set_scene_test : public test::host_window_test {
     for (unsigned id = 0; id < restarted_at; ++id) differ += scene_covers(id) && id * 3 != 0x1234;
     QCOMPARE(toast_text(), QString("IMPORT SCENE FAIL!\n%1 VALUES DIFFER FROM THE FILE").arg(differ));
     QVERIFY(busy_label().isEmpty());
-    hide_toast();
+    r.services.overlays.hide_toast();
 
     // The same file on a console that keeps it: a success, after the same read-back.
     r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(scene, 1)));
@@ -507,7 +506,7 @@ class set_scene_test : public test::host_window_test {
     run_answered_transfer(r, every_value_0x1234, 600);
     QCOMPARE(toast_text(), QString("IMPORT SCENE SUCCESS!"));
     QCOMPARE(r.sent(message_code::scene_values_read).size() - reads_before, size_t(59));
-    hide_toast();
+    r.services.overlays.hide_toast();
     r.page->page_hidden();
   }
 
@@ -538,7 +537,7 @@ class set_scene_test : public test::host_window_test {
     QCOMPARE(name_of(image.name), std::string_view("S1"));
     QCOMPARE(name_of(image.texts[59]), std::string_view("x"));
     QFile::remove(path);
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
   // ---- DIFF ----
@@ -580,7 +579,7 @@ class set_scene_test : public test::host_window_test {
       QVERIFY(!before[i].intersects(list));
     }
     QVERIFY(!diff.intersects(list));
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
   void diff_lists_what_a_recall_would_change_channel_by_channel() {
@@ -676,7 +675,7 @@ class set_scene_test : public test::host_window_test {
     r.page->on_param(64, 1, true);
     QTRY_VERIFY(!r.page->diff_refresh_pending());
     QCOMPARE(list_rows(r.page->diff_list()), QStringList{"READING SCENE 12 FAILED"});
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
  private slots:
@@ -695,7 +694,7 @@ class set_scene_test : public test::host_window_test {
     shot("page");
     click(r.page->call_button());
     shot("toast_select");
-    hide_toast();
+    r.services.overlays.hide_toast();
     click(r.page->row(0));
     click(r.page->call_button());
     for (int t = 0; t < 5; ++t) r.tick();
@@ -703,11 +702,11 @@ class set_scene_test : public test::host_window_test {
     r.deliver(message_code::call_scene, {1});
     r.tick();
     shot("toast_call_success");
-    hide_toast();
+    r.services.overlays.hide_toast();
     click(r.page->save_button());
     for (int t = 0; t < 50; ++t) r.tick();
     shot("overlay_save_fail");
-    hide_busy();
+    r.services.overlays.hide_busy();
     r.deliver(message_code::save_scene, {1});
     click(r.page->save_button());
     r.tick();
@@ -750,12 +749,12 @@ class set_scene_test : public test::host_window_test {
     }
     QVERIFY(!r.page->exchange().running());
     shot("toast_import_fail");
-    hide_toast();
+    r.services.overlays.hide_toast();
     r.page->waiting_file().put(std::make_unique<std::string>(build_scene_json(transfer_image{}, 1)));
     r.page->poll_import();
     run_answered_transfer(r, every_value_0x1234, 600, [](unsigned id) { return id < 2340; });
     shot("toast_import_differs");
-    hide_toast();
+    r.services.overlays.hide_toast();
 
     // DIFF: reading, a few differences, none, a failed read.
     r.session.engine.names().set_channel_name(0, "Kick");
@@ -785,7 +784,7 @@ class set_scene_test : public test::host_window_test {
       r.page->tick_transfer();
     }
     shot("diff_failed");
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 
  private:
@@ -796,7 +795,7 @@ class set_scene_test : public test::host_window_test {
     r.services.scenes.progress_tick();
     QVERIFY(!r.services.scenes.running());
     QVERIFY(r.services.scenes.blinking());
-    hide_toast();
+    r.services.overlays.hide_toast();
   }
 };
 

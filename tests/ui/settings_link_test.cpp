@@ -27,8 +27,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"
 #include "ui/widgets/routing_matrix.h"
-#include "ui/widgets/text_entry.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -42,12 +41,12 @@ set_sys_page* open_sys(test::memory_rig& rig) {
 using test::click;
 using test::sim_value;
 
-[[nodiscard]] bool type_into(QWidget* host, QWidget* field, const QString& text) {
+[[nodiscard]] bool type_into(overlays& on_screen, QWidget* field, const QString& text) {
   if (!click(field)) return false;
-  auto* edit = host->findChild<QLineEdit*>();
-  if (!text_entry_is_open() || edit == nullptr) return false;
+  auto* edit = on_screen.host()->findChild<QLineEdit*>();
+  if (!on_screen.entry_open() || edit == nullptr) return false;
   edit->setText(text);
-  text_entry_close(true);
+  on_screen.close_entry(true);
   return true;
 }
 
@@ -78,7 +77,7 @@ class settings_link_test : public test::memory_linked_test {
     // An unnamed console is given the product name after the read.
     LINK_TRY_COMPARE(*rig_, sys->device_name_label()->text(), QString::fromUtf8(product_name()));
     QVERIFY(click(sys->grid_button(6)));
-    QVERIFY(type_into(host_, sys->device_name_label(), "Stage Left"));
+    QVERIFY(type_into(screen_overlays(), sys->device_name_label(), "Stage Left"));
     // The label only shows what the console reports when the page shows again.
     sys->set_device_name_text("?");
     sys->page_shown();
@@ -92,13 +91,13 @@ class settings_link_test : public test::memory_linked_test {
     QVERIFY(click(sys->password_button()));
     password_dialog_parts pwd = dialogs().password_dialog();
     // The wrong current password first: the console refuses and the dialog stays.
-    QVERIFY(type_into(host_, pwd.fields[0], "wrong"));
-    QVERIFY(type_into(host_, pwd.fields[1], "pw12"));
-    QVERIFY(type_into(host_, pwd.fields[2], "pw12"));
+    QVERIFY(type_into(screen_overlays(), pwd.fields[0], "wrong"));
+    QVERIFY(type_into(screen_overlays(), pwd.fields[1], "pw12"));
+    QVERIFY(type_into(screen_overlays(), pwd.fields[2], "pw12"));
     QVERIFY(click(pwd.change));
     LINK_TRY_VERIFY(*rig_, toast_shows(host_, "CHANGE PASSWORD FAIL!"));
     QVERIFY(pwd.dialog->isVisible());
-    QVERIFY(type_into(host_, pwd.fields[0], "first"));
+    QVERIFY(type_into(screen_overlays(), pwd.fields[0], "first"));
     QVERIFY(click(pwd.change));
     LINK_TRY_VERIFY(*rig_, !pwd.dialog->isVisible());
     QVERIFY(toast_shows(host_, "CHANGE PASSWORD SUCCESS!"));
@@ -107,7 +106,7 @@ class settings_link_test : public test::memory_linked_test {
     QVERIFY(click(sys->lock_button()));
     lock_dialog_parts lock = dialogs().lock_dialog();
     QVERIFY(lock.cancel->isVisible());
-    QVERIFY(type_into(host_, lock.field, "pw12"));
+    QVERIFY(type_into(screen_overlays(), lock.field, "pw12"));
     QVERIFY(click(lock.action));
     LINK_TRY_VERIFY(*rig_, rig_->session.engine.console_locked());
     QCOMPARE(test::sim_value(*sim_, lock_state_id), 1);
@@ -115,13 +114,13 @@ class settings_link_test : public test::memory_linked_test {
     QVERIFY(!lock.cancel->isVisible());
 
     // The old password no longer opens it.
-    QVERIFY(type_into(host_, lock.field, "first"));
+    QVERIFY(type_into(screen_overlays(), lock.field, "first"));
     QVERIFY(click(lock.action));
     LINK_TRY_VERIFY(*rig_, toast_shows(host_, "fail!"));
     QCOMPARE(test::sim_value(*sim_, lock_state_id), 1);
     QVERIFY(lock.dialog->isVisible());
 
-    QVERIFY(type_into(host_, lock.field, "pw12"));
+    QVERIFY(type_into(screen_overlays(), lock.field, "pw12"));
     QVERIFY(click(lock.action));
     LINK_TRY_VERIFY(*rig_, !lock.dialog->isVisible());
     QVERIFY(!rig_->session.engine.console_locked());
@@ -133,7 +132,7 @@ class settings_link_test : public test::memory_linked_test {
     LINK_TRY_VERIFY(*rig_, rig_->session.engine.console_locked());
     QVERIFY(dialogs().lock_dialog().dialog->isVisible());
     QVERIFY(!dialogs().lock_dialog().cancel->isVisible());
-    QVERIFY(type_into(host_, dialogs().lock_dialog().field, "first"));
+    QVERIFY(type_into(screen_overlays(), dialogs().lock_dialog().field, "first"));
     QVERIFY(click(dialogs().lock_dialog().action));
     LINK_TRY_VERIFY(*rig_, !dialogs().lock_dialog().dialog->isVisible());
   }
@@ -145,10 +144,10 @@ class settings_link_test : public test::memory_linked_test {
     LINK_TRY_COMPARE(*rig_, net->address_field(false, field_ip)->text(), QString("192.168.1.120"));
     QVERIFY(net->dhcp_box(false)->isChecked());
     QVERIFY(click(net->dhcp_box(false)));
-    QVERIFY(type_into(host_, net->address_field(false, field_ip), "10.0.0.7"));
-    QVERIFY(type_into(host_, net->address_field(false, field_netmask), "255.0.0.0"));
+    QVERIFY(type_into(screen_overlays(), net->address_field(false, field_ip), "10.0.0.7"));
+    QVERIFY(type_into(screen_overlays(), net->address_field(false, field_netmask), "255.0.0.0"));
     // Refused: the gateway keeps what the console reported.
-    QVERIFY(type_into(host_, net->address_field(false, field_gateway), "10.0.0.300"));
+    QVERIFY(type_into(screen_overlays(), net->address_field(false, field_gateway), "10.0.0.300"));
     QVERIFY(click(net->apply_button(0)));
     LINK_TRY_VERIFY(*rig_, toast_shows(host_, "Configuration saved!\nTake effect after reboot!"));
 
@@ -234,18 +233,18 @@ class settings_link_test : public test::memory_linked_test {
     QCOMPARE(m->column_of_row(0), 5);
     QVERIFY(click(rec->apply_button(0)));
     QVERIFY(toast_shows(host_, "ERROR! Channel multiplexing not supported."));
-    hide_toast();
+    screen_overlays().hide_toast();
     QCOMPARE(rig_->session.store.dirty().contains(rec_in_base_id), false);
     tap(5, 0);
     QVERIFY(click(rec->apply_button(0)));
     QVERIFY(toast_shows(host_, "Recording settings are active!"));
     LINK_TRY_COMPARE(*rig_, sim_value(*sim_, rec_in_base_id), 6);
     QCOMPARE(sim_value(*sim_, rec_in_base_id + 5), 1);
-    hide_toast();
+    screen_overlays().hide_toast();
     QVERIFY(click(rec->recover_button(0)));
     LINK_TRY_COMPARE(*rig_, sim_value(*sim_, rec_in_base_id), 1);
     for (int t = 0; t < rec_track_count; ++t) QCOMPARE(sim_value(*sim_, rec_in_base_id + t), t + 1);
-    hide_toast();
+    screen_overlays().hide_toast();
   }
 };
 

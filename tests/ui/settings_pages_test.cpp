@@ -34,7 +34,7 @@
 #include "ui/shell/settings_link.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/face_button.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -60,7 +60,7 @@ struct settings_rig {
     });
     session->engine.open_link();
     session->engine.enable();
-    services = std::make_unique<shell_services>(*session);
+    services = std::make_unique<shell_services>(*session, host);
     nav = std::make_unique<shell_navigator>(*session, registry, services->refs());
     listen_to_settings(port, *nav);
     test::show_root(*nav, host);
@@ -116,11 +116,11 @@ struct settings_rig {
 };
 
 // Types `text` into the open text entry and commits it; false when no entry was open.
-[[nodiscard]] bool type_and_commit(QWidget* host, const QString& text) {
-  auto* edit = host->findChild<QLineEdit*>();
-  if (!text_entry_is_open() || edit == nullptr) return false;
+[[nodiscard]] bool type_and_commit(overlays& on_screen, const QString& text) {
+  auto* edit = on_screen.host()->findChild<QLineEdit*>();
+  if (!on_screen.entry_open() || edit == nullptr) return false;
   edit->setText(text);
-  text_entry_close(true);
+  on_screen.close_entry(true);
   return true;
 }
 
@@ -345,7 +345,7 @@ class settings_pages_test : public test::host_window_test {
     const QString before = sys->device_name_label()->text();
     rig.forget_sent();
     QVERIFY(click(sys->device_name_label()));
-    QVERIFY(type_and_commit(host_, typed));
+    QVERIFY(type_and_commit(rig.services->overlays, typed));
     const auto sent = rig.texts(message_code::config_command);
     if (taken) {
       QCOMPARE(sys->device_name_label()->text(), typed);
@@ -435,7 +435,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(click(net->dhcp_box(false)));  // unchecked: the fields open
     QVERIFY(net->address_field(false, field_gateway)->isEnabled());
     QVERIFY(click(net->address_field(false, field_gateway)));
-    QVERIFY(type_and_commit(host_, typed));
+    QVERIFY(type_and_commit(rig.services->overlays, typed));
     QCOMPARE(net->address_field(false, field_gateway)->text(), shown);
   }
 
@@ -451,12 +451,12 @@ class settings_pages_test : public test::host_window_test {
     }
     // A disabled field opens no text entry.
     QTest::mouseClick(net->address_field(false, field_ip), Qt::LeftButton);
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!rig.services->overlays.entry_open());
     QVERIFY(click(net->dhcp_box(false)));
     QVERIFY(net->address_field(false, field_ip)->isEnabled());
     QCOMPARE(net->address_field(false, field_ip)->text(), QString("0.0.0.0"));
     QVERIFY(click(net->address_field(false, field_ip)));
-    QVERIFY(type_and_commit(host_, "10.1.2.3"));
+    QVERIFY(type_and_commit(rig.services->overlays, "10.1.2.3"));
     rig.forget_sent();
     QVERIFY(click(net->apply_button(0)));
     QCOMPARE(rig.texts(message_code::config_command),
@@ -481,9 +481,9 @@ class settings_pages_test : public test::host_window_test {
     settings_rig rig(host_);
     network_page* net = rig.network();
     QVERIFY(click(net->ap_ssid_field()));
-    QVERIFY(type_and_commit(host_, "Desk"));
+    QVERIFY(type_and_commit(rig.services->overlays, "Desk"));
     QVERIFY(click(net->ap_key_field()));
-    QVERIFY(type_and_commit(host_, key));
+    QVERIFY(type_and_commit(rig.services->overlays, key));
     rig.forget_sent();
     QVERIFY(click(net->apply_button(1)));
     const auto texts = rig.texts(message_code::config_command);
@@ -526,7 +526,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(click(net->network_entries()[1]));
     QVERIFY(!net->network_entries()[0]->isChecked());
     QVERIFY(click(net->popup_key_field()));
-    QVERIFY(type_and_commit(host_, "letmein99"));
+    QVERIFY(type_and_commit(rig.services->overlays, "letmein99"));
     QVERIFY(click(net->popup_button(2)));
     QCOMPARE(rig.texts(message_code::config_command),
              std::vector<std::string>{"WIFI_MODE=sta\nSTA_SSID=FOH-5G\nSTA_KEY=letmein99\n"});
@@ -573,7 +573,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(d.cancel->isVisible());
     QCOMPARE(shown_text(d.action), QString("Lock"));
     QVERIFY(click(d.field));
-    QVERIFY(type_and_commit(host_, "abc"));
+    QVERIFY(type_and_commit(rig.services->overlays, "abc"));
     QCOMPARE(d.field->text(), QString("***"));
     rig.forget_sent();
     QVERIFY(click(d.action));
@@ -631,7 +631,7 @@ class settings_pages_test : public test::host_window_test {
     QVERIFY(d.dialog->isVisible());
     for (int n = 0; n < 3; ++n) {
       QVERIFY(click(d.fields[n]));
-      QVERIFY(type_and_commit(host_, entries[n]));
+      QVERIFY(type_and_commit(rig.services->overlays, entries[n]));
     }
     // A taken entry shows as stars; a refused one leaves the field empty.
     const bool refused = !toast.isEmpty() && !sent.isEmpty();

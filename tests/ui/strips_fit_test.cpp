@@ -36,7 +36,7 @@ constexpr int eq_thumbnail_max = 90;
 struct home_rig : test::navigator_rig {
   main_frame* frame = nullptr;
 
-  home_rig(QWidget* host, bool with_group_bar) {
+  home_rig(QWidget* host, bool with_group_bar) : navigator_rig(host) {
     session.store.load_defaults();
     make_navigator();
     frame = new main_frame(host);

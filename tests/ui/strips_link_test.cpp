@@ -16,7 +16,6 @@
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_meter.h"
-#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/sends_panel.h"
 
 using namespace vorante;

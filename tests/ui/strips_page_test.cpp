@@ -37,10 +37,9 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/level_readout.h"
 #include "ui/widgets/long_press.h"
-#include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/pan_bar.h"
 #include "ui/widgets/sends_panel.h"
-#include "ui/widgets/text_entry.h"
 
 using namespace vorante;
 
@@ -73,10 +72,10 @@ struct strips_rig {
   link_session session{options, port};
   page_registry registry = program_page_registry();
   uint32_t now = 1000;
-  shell_services services{session, [this] { return now; }};
+  shell_services services;
   std::unique_ptr<shell_navigator> nav;
 
-  explicit strips_rig(QWidget* host) {
+  explicit strips_rig(QWidget* host) : services(session, host, [this] { return now; }) {
     session.store.load_defaults();
     registry.set_factory(page_brief_channel, create_strips_page);
     nav = std::make_unique<shell_navigator>(session, registry, services.refs(), [this] { return now; });
@@ -750,11 +749,11 @@ class strips_page_test : public test::host_window_test {
     QWidget* label = dca ? static_cast<QWidget*>(rig.dca(logical - bank_dca)->name_label())
                          : rig.strip(rig.page()->strip_of_logical(logical))->name_button();
     label->findChild<long_press*>()->fire();
-    QVERIFY(text_entry_is_open());
+    QVERIFY(rig.services.overlays.entry_open());
     auto* edit = host_->findChild<QLineEdit*>();
     QVERIFY(edit);
     edit->setText(typed);
-    text_entry_close(true);
+    rig.services.overlays.close_entry(true);
     const QString shown = dca ? probe(rig, QString("dname %1").arg(logical - bank_dca))
                               : probe(rig, QString("name %1").arg(rig.page()->strip_of_logical(logical)));
     QCOMPARE(shown, named);

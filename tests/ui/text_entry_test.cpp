@@ -4,9 +4,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
+
 #include "tests/ui/host_window.h"
-#include "ui/widgets/overlay_layer.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -26,6 +27,7 @@ class text_entry_test : public QObject, test::host_window {
   Q_OBJECT
 
   QLabel* label_ = nullptr;
+  std::unique_ptr<overlays> on_screen_;
   QList<commit_record> commits_;
 
   entry_callback recorder() {
@@ -61,31 +63,42 @@ class text_entry_test : public QObject, test::host_window {
   void init() {
     label_ = new QLabel("CH1", make_host({1280, 800}));
     label_->setGeometry(200, 300, 160, 40);
+    on_screen_ = std::make_unique<overlays>(host_);
     QVERIFY(show_host());
     commits_.clear();
   }
-  void cleanup() { close_host(); }
+  void cleanup() {
+    on_screen_.reset();
+    close_host();
+  }
 
-  // Each window keeps its own entry: one left open over a window that goes goes with it,
-  // and the next window starts with none open and reports only its own.
+  // Each window keeps its own entry: one left open over a window that goes goes with it
+  // (its overlays have nothing open and open nothing more), and the next window starts
+  // with none open and reports only its own.
   void an_entry_left_open_goes_with_its_window() {
-    text_entry_open(request(entry_touch_commits, "Kick"));
-    QVERIFY(text_entry_is_open());
+    on_screen_->open_entry(request(entry_touch_commits, "Kick"));
+    QVERIFY(on_screen_->entry_open());
     delete host_;
+    QVERIFY(!on_screen_->entry_open());
+    on_screen_->open_entry(request(0, "Tom"));
+    QVERIFY(!on_screen_->entry_open());
+    on_screen_->close_entry(true);
+    QVERIFY(commits_.isEmpty());
     label_ = new QLabel("CH2", make_host({1280, 800}));
     label_->setGeometry(200, 300, 160, 40);
+    on_screen_ = std::make_unique<overlays>(host_);
     QVERIFY(show_host());
-    QVERIFY(!text_entry_is_open());
-    text_entry_open(request(0, "Snare"));
-    text_entry_close(true);
+    QVERIFY(!on_screen_->entry_open());
+    on_screen_->open_entry(request(0, "Snare"));
+    on_screen_->close_entry(true);
     QCOMPARE(commits_.size(), 1);
     QCOMPARE(commits_[0].target, static_cast<QWidget*>(label_));
     QCOMPARE(commits_[0].text, std::string("Snare"));
   }
 
   void opens_over_the_target_filled_and_selected() {
-    text_entry_open(request(0, "Kick"));
-    QVERIFY(text_entry_is_open());
+    on_screen_->open_entry(request(0, "Kick"));
+    QVERIFY(on_screen_->entry_open());
     QVERIFY(edit()->isVisible());
     QVERIFY(catcher()->isVisible());
     QCOMPARE(edit()->text(), QString("Kick"));
@@ -99,16 +112,16 @@ class text_entry_test : public QObject, test::host_window {
   void a_low_area_grows_to_a_text_line() {
     text_entry_request r = request(0);
     r.area = QRect(500, 100, 120, 8);
-    text_entry_open(r);
+    on_screen_->open_entry(r);
     QCOMPARE(edit()->pos(), QPoint(500, 100));
     QVERIFY(edit()->height() >= QFontMetrics(edit()->font()).height());
   }
 
   void enter_commits_the_typed_text() {
-    text_entry_open(request(0x8000 | 0x4000 | 0x5A));
+    on_screen_->open_entry(request(0x8000 | 0x4000 | 0x5A));
     type("Snare");  // replaces the selected initial text
     QTest::keyClick(edit(), Qt::Key_Return);
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
     QVERIFY(!edit()->isVisible());
     QVERIFY(!catcher()->isVisible());
     QCOMPARE(commits_.size(), 1);
@@ -120,10 +133,10 @@ class text_entry_test : public QObject, test::host_window {
   }
 
   void escape_cancels() {
-    text_entry_open(request(0x8000));
+    on_screen_->open_entry(request(0x8000));
     type("Snare");
     QTest::keyClick(edit(), Qt::Key_Escape);
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
     QVERIFY(commits_.isEmpty());
     // The next Enter belongs to no request.
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -140,10 +153,10 @@ class text_entry_test : public QObject, test::host_window {
   void empty_text_needs_its_flag() {
     QFETCH(std::uint16_t, flags);
     QFETCH(bool, reported);
-    text_entry_open(request(flags));
+    on_screen_->open_entry(request(flags));
     QTest::keyClick(edit(), Qt::Key_Backspace);
     QTest::keyClick(edit(), Qt::Key_Enter);
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
     QCOMPARE(commits_.size(), reported ? 1 : 0);
     if (reported) QCOMPARE(commits_[0].text, std::string());
   }
@@ -158,13 +171,13 @@ class text_entry_test : public QObject, test::host_window {
   void touch_outside_commits_or_cancels_by_flag() {
     QFETCH(std::uint16_t, flags);
     QFETCH(bool, committed);
-    text_entry_open(request(flags));
+    on_screen_->open_entry(request(flags));
     type("Bass");
     // A touch elsewhere lands on the catcher, not on what lies below it.
     QWidget* hit = host_->childAt(QPoint(900, 600));
     QCOMPARE(hit, catcher());
     QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(900, 600));
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
     QCOMPARE(commits_.size(), committed ? 1 : 0);
     if (committed) QCOMPARE(commits_[0].text, std::string("Bass"));
   }
@@ -175,13 +188,13 @@ class text_entry_test : public QObject, test::host_window {
     first.callback = [&](QWidget*, std::uint16_t, std::uint16_t, void*, const std::string&) {
       first_calls.append(1);
     };
-    text_entry_open(first);
+    on_screen_->open_entry(first);
     type("old");
 
     text_entry_request second = request(0, "Vox");
     second.id = 7;
     second.area = QRect(40, 600, 200, 40);
-    text_entry_open(second);
+    on_screen_->open_entry(second);
     QCOMPARE(edit()->pos(), QPoint(40, 600));
     QCOMPARE(edit()->text(), QString("Vox"));
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -193,18 +206,18 @@ class text_entry_test : public QObject, test::host_window {
   }
 
   void close_commits_only_when_asked() {
-    text_entry_open(request(0x8000));
+    on_screen_->open_entry(request(0x8000));
     type("Gtr");
-    text_entry_close();
-    QVERIFY(!text_entry_is_open());
+    on_screen_->close_entry();
+    QVERIFY(!on_screen_->entry_open());
     QVERIFY(commits_.isEmpty());
 
-    text_entry_open(request(0));
+    on_screen_->open_entry(request(0));
     type("Gtr");
-    text_entry_close(true);
+    on_screen_->close_entry(true);
     QCOMPARE(commits_.size(), 1);
     QCOMPARE(commits_[0].text, std::string("Gtr"));
-    text_entry_close(true);  // nothing open: nothing more
+    on_screen_->close_entry(true);  // nothing open: nothing more
     QCOMPARE(commits_.size(), 1);
   }
 
@@ -215,30 +228,30 @@ class text_entry_test : public QObject, test::host_window {
       commits_.append({nullptr, 1, 0, nullptr, text});
       text_entry_request next = request(0, "");
       next.id = 2;
-      text_entry_open(next);
+      on_screen_->open_entry(next);
     };
-    text_entry_open(first);
+    on_screen_->open_entry(first);
     type("secret");
     QTest::keyClick(edit(), Qt::Key_Return);
-    QVERIFY(text_entry_is_open());
+    QVERIFY(on_screen_->entry_open());
     QVERIFY(edit()->isVisible());
     type("secret");
     QTest::keyClick(edit(), Qt::Key_Return);
     QCOMPARE(commits_.size(), 2);
     QCOMPARE(commits_[1].id, std::uint16_t{2});
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
   }
 
   void a_deleted_target_receives_nothing() {
     auto* doomed = new QLabel("X", host_);
     text_entry_request r = request(0);
     r.target = doomed;
-    text_entry_open(r);
+    on_screen_->open_entry(r);
     type("abc");
     delete doomed;
     QTest::keyClick(edit(), Qt::Key_Return);
     QVERIFY(commits_.isEmpty());
-    QVERIFY(!text_entry_is_open());
+    QVERIFY(!on_screen_->entry_open());
   }
 
   void at_most_31_characters_data() {
@@ -258,21 +271,21 @@ class text_entry_test : public QObject, test::host_window {
     QFETCH(QString, typed);
     QFETCH(bool, to_end);
     QFETCH(QString, expected);
-    text_entry_open(request(0, initial));
+    on_screen_->open_entry(request(0, initial));
     if (to_end) QTest::keyClick(edit(), Qt::Key_End);
     type(typed);
     QCOMPARE(edit()->text(), expected);
   }
 
   void pasted_text_keeps_the_limit_and_long_texts_can_shrink() {
-    text_entry_open(request(0, ""));
+    on_screen_->open_entry(request(0, ""));
     edit()->insert(QString(40, 'p'));  // as a paste arrives
     QCOMPARE(edit()->text(), QString());
     edit()->insert(QString(31, 'p'));
     QCOMPARE(edit()->text().size(), 31);
 
     // A longer text from elsewhere is shown whole and can still be shortened.
-    text_entry_open(request(0, QString(40, 'n')));
+    on_screen_->open_entry(request(0, QString(40, 'n')));
     QCOMPARE(edit()->text().size(), 40);
     QTest::keyClick(edit(), Qt::Key_End);
     QTest::keyClick(edit(), Qt::Key_Backspace);

@@ -5,8 +5,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 #include "tests/ui/host_window.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -15,7 +17,8 @@ class toast_test : public QObject, test::host_window {
 
   QPushButton* under_ = nullptr;
   int under_clicks_ = 0;
-  std::int64_t now_ = 0;
+  uint32_t now_ = 0;
+  std::unique_ptr<overlays> on_screen_;
 
   static QLabel* bubble(QWidget* layer) { return layer->findChild<QLabel*>("toast_bubble"); }
   static bool timer_running(QWidget* layer) { return layer->findChild<QTimer*>() != nullptr; }
@@ -29,21 +32,20 @@ class toast_test : public QObject, test::host_window {
   void init() {
     now_ = 0;
     under_ = new QPushButton("under", make_host({1280, 800}));
-    // The clock goes with the host, as the toast does.
-    set_toast_clock([this] { return now_; });
+    // The host's overlays, measuring time on the test's clock.
+    on_screen_ = std::make_unique<overlays>(host_, [this] { return now_; });
     under_->setGeometry(600, 380, 80, 40);
     under_clicks_ = 0;
     connect(under_, &QPushButton::clicked, this, [this] { ++under_clicks_; });
     QVERIFY(show_host());
   }
   void cleanup() {
-    hide_toast();
-    hide_busy();
+    on_screen_.reset();
     close_host();
   }
 
   void shows_centred_over_the_host() {
-    QWidget* layer = show_toast("SAVE SUCCESS!", theme::success, 1500);
+    QWidget* layer = on_screen_->show_toast("SAVE SUCCESS!", theme::success, 1500);
     QVERIFY(layer != nullptr);
     QVERIFY(layer->isVisible());
     QCOMPARE(layer->geometry(), host_->rect());
@@ -53,43 +55,55 @@ class toast_test : public QObject, test::host_window {
   }
 
   void a_second_toast_replaces_the_first_and_its_time_data() {
-    QTest::addColumn<std::int64_t>("check_at");
+    QTest::addColumn<uint32_t>("check_at");
     QTest::addColumn<bool>("visible");
     // First toast at 0, second at 500, both for 1500 ms.
-    QTest::newRow("first's time not up") << std::int64_t{1400} << true;
-    QTest::newRow("first's time up, second's not") << std::int64_t{1600} << true;
-    QTest::newRow("just before the second's end") << std::int64_t{1999} << true;
-    QTest::newRow("second's time up") << std::int64_t{2000} << false;
+    QTest::newRow("first's time not up") << uint32_t{1400} << true;
+    QTest::newRow("first's time up, second's not") << uint32_t{1600} << true;
+    QTest::newRow("just before the second's end") << uint32_t{1999} << true;
+    QTest::newRow("second's time up") << uint32_t{2000} << false;
   }
   void a_second_toast_replaces_the_first_and_its_time() {
-    QFETCH(std::int64_t, check_at);
+    QFETCH(uint32_t, check_at);
     QFETCH(bool, visible);
-    QWidget* first = show_toast("CALLING SCENE 1...", theme::hint, 1500);
+    QWidget* first = on_screen_->show_toast("CALLING SCENE 1...", theme::hint, 1500);
     now_ = 500;
-    QWidget* second = show_toast("CALL SUCCESS!", theme::success, 1500);
+    QWidget* second = on_screen_->show_toast("CALL SUCCESS!", theme::success, 1500);
     QCOMPARE(second, first);  // one toast, not two
     QCOMPARE(host_->findChildren<QLabel*>("toast_bubble").size(), 1);
     now_ = check_at;
-    toast_tick();
+    on_screen_->toast_tick();
     QCOMPARE(second->isVisible(), visible);
     QCOMPARE(timer_running(second), visible);
     if (visible) QCOMPARE(bubble(second)->text(), QString("CALL SUCCESS!"));
   }
 
+  // The program's clock wraps at 2^32 ms; a toast shown just before keeps its time.
+  void a_toast_across_the_clock_wrap_keeps_its_time() {
+    now_ = 0xFFFFFF00u;
+    QWidget* layer = on_screen_->show_toast("SAVE SUCCESS!", theme::success, 1500);
+    now_ += 1499;
+    on_screen_->toast_tick();
+    QVERIFY(layer->isVisible());
+    now_ += 1;
+    on_screen_->toast_tick();
+    QVERIFY(!layer->isVisible());
+  }
+
   void the_check_timer_ends_the_toast_by_itself() {
-    QWidget* layer = show_toast("COPY DONE!", theme::success, 300);
+    QWidget* layer = on_screen_->show_toast("COPY DONE!", theme::success, 300);
     now_ = 300;
     QTRY_VERIFY_WITH_TIMEOUT(!layer->isVisible(), 2000);
     QVERIFY(!timer_running(layer));
   }
 
   void hide_toast_hides_at_once_and_stops_the_timer() {
-    QWidget* layer = show_toast("ERROR!", theme::failure, 100000);
-    hide_toast();
+    QWidget* layer = on_screen_->show_toast("ERROR!", theme::failure, 100000);
+    on_screen_->hide_toast();
     QVERIFY(!layer->isVisible());
     QVERIFY(!timer_running(layer));
     // A toast after that starts a fresh timer.
-    show_toast("ERROR!", theme::failure, 1000);
+    on_screen_->show_toast("ERROR!", theme::failure, 1000);
     QVERIFY(layer->isVisible());
     QVERIFY(timer_running(layer));
   }
@@ -103,43 +117,43 @@ class toast_test : public QObject, test::host_window {
   void modal_toasts_swallow_touches() {
     QFETCH(bool, modal);
     QFETCH(int, clicks);
-    show_toast("Please select a scene!", theme::hint, 1500, modal);
+    on_screen_->show_toast("Please select a scene!", theme::hint, 1500, modal);
     // Beside the bubble but over the button below.
     click_host_at(under_->geometry().topLeft() + QPoint(2, 2));
     QCOMPARE(under_clicks_, clicks);
   }
 
   void each_toast_takes_its_own_colour_and_font() {
-    QWidget* layer = show_toast("big", theme::failure, 1000, false, QFont("Sans", 8));
+    QWidget* layer = on_screen_->show_toast("big", theme::failure, 1000, false, QFont("Sans", 8));
     QCOMPARE(QFontInfo(bubble(layer)->font()).family(), QFontInfo(QFont("Sans", 8)).family());
     QVERIFY(bubble(layer)->styleSheet().contains(to_qcolor(theme::failure).name()));
-    show_toast("plain", theme::success, 1000);
+    on_screen_->show_toast("plain", theme::success, 1000);
     QCOMPARE(QFontInfo(bubble(layer)->font()).pixelSize(), 16);
     QVERIFY(bubble(layer)->styleSheet().contains(to_qcolor(theme::success).name()));
   }
 
   void a_long_text_stays_on_screen() {
-    QWidget* layer = show_toast(QString(60, 'W') + " " + QString(60, 'W') + " " + QString(60, 'W'),
+    QWidget* layer = on_screen_->show_toast(QString(60, 'W') + " " + QString(60, 'W') + " " + QString(60, 'W'),
                                 theme::hint, 1000);
     QVERIFY(host_->rect().contains(bubble(layer)->geometry()));
   }
 
   void busy_overlay_covers_and_blocks() {
-    QWidget* busy = show_busy("COPYING...");
+    QWidget* busy = on_screen_->show_busy("COPYING...");
     QVERIFY(busy != nullptr);
     QVERIFY(busy->isVisible());
     QCOMPARE(busy->geometry(), host_->rect());
     QCOMPARE(busy->findChild<QLabel*>("busy_text")->text(), QString("COPYING..."));
     click_host_at(under_->geometry().center());
     QCOMPARE(under_clicks_, 0);
-    hide_busy();
+    on_screen_->hide_busy();
     QVERIFY(!busy->isVisible());
     click_host_at(under_->geometry().center());
     QCOMPARE(under_clicks_, 1);
   }
 
   void overlays_follow_the_host_size() {
-    QWidget* layer = show_toast("x", theme::hint, 1000);
+    QWidget* layer = on_screen_->show_toast("x", theme::hint, 1000);
     host_->resize(1024, 600);
     QCOMPARE(layer->size(), QSize(1024, 600));
   }
@@ -158,11 +172,16 @@ class toast_test : public QObject, test::host_window {
     QCOMPARE(spinner_start_angle(phase), angle);
   }
 
-  void nothing_is_shown_without_a_host() {
-    set_overlay_host(nullptr);
-    QCOMPARE(show_toast("x", theme::hint, 1000), static_cast<QWidget*>(nullptr));
-    QCOMPARE(show_busy("x"), static_cast<QWidget*>(nullptr));
-    set_overlay_host(host_);
+  void nothing_is_shown_once_the_host_is_gone() {
+    auto* gone = new QWidget();
+    overlays orphaned(gone, [this] { return now_; });
+    delete gone;
+    QCOMPARE(orphaned.host(), static_cast<QWidget*>(nullptr));
+    QCOMPARE(orphaned.show_toast("x", theme::hint, 1000), static_cast<QWidget*>(nullptr));
+    QCOMPARE(orphaned.show_busy("x"), static_cast<QWidget*>(nullptr));
+    orphaned.hide_toast();
+    orphaned.hide_busy();
+    orphaned.toast_tick();
   }
 
   void call_later_runs_once() {

@@ -14,7 +14,7 @@
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 using namespace vorante;
 
@@ -52,7 +52,7 @@ class undo_link_test : public test::memory_linked_test {
     install_shortcuts(*host_, *rig_->nav);
   }
   void cleanup() {
-    hide_toast();
+    screen_overlays().hide_toast();
     gestures_.reset();
     close_link();
   }

@@ -10,6 +10,7 @@
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/gallery_page.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/gr_meter.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
@@ -484,7 +485,8 @@ class widgets_test : public QObject {
 
   void gallery_lays_every_control_inside_without_overlap() {
     QWidget frame;
-    QWidget* page = create_gallery_page(&frame);
+    overlays on_screen(&frame);
+    QWidget* page = create_gallery_page(&frame, on_screen);
     frame.resize(gallery_page_width, gallery_page_height);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));

@@ -7,7 +7,9 @@
 //  1. The constructor stores its references (the env, the session's store and engine) and
 //     calls one `build_<region>()` per region of the screen, top to bottom as the widgets
 //     are created (`build_top_bar()`, `build_grid()`, `build_buttons()`), then `refill()`.
-//     It holds no layout code of its own.
+//     It holds no layout code of its own. A page that shows nothing until it is opened
+//     (the strips before a bank, an editor before a channel) leaves the first `refill()`
+//     to `open()`.
 //  2. Each `build_<region>()` makes its widgets, names them, and connects their signals.
 //     Timers are members of the page: the coalescing timer that calls `refill()` is set up
 //     in the constructor after the regions; a timer only one region uses may be set up
@@ -28,6 +30,7 @@ namespace vorante {
 class link_session;
 class navigator;
 class editor_clipboard;
+class overlays;
 class scene_service;
 class security_dialogs;
 struct surface_key_actions;
@@ -43,6 +46,8 @@ struct page_services {
   editor_clipboard& clipboard;
   // The lock, password and factory reset dialogs.
   security_dialogs& dialogs;
+  // The toast, the busy overlay and the text entry of the program's window.
+  vorante::overlays& overlays;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

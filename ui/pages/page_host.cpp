@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "ui/pages/page_registry.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante {
 
@@ -34,7 +34,7 @@ bool page_host::show_page(int id, int argument) {
   if (target == nullptr) return false;
 
   // An edit box left over a page that goes away would write into the wrong channel.
-  text_entry_close();
+  env_.services.overlays.close_entry();
 
   if (target->made == nullptr) {
     const page_row* d = registry_.find(id);

@@ -1,5 +1,6 @@
 // The program's window: 1280 x 800 logical pixels, the main frame inside, the overlays
-// above it. Closing it ends the program.
+// above it (toasts, the busy overlay and the text entry cover the whole window, padding
+// included). Closing it ends the program.
 #pragma once
 
 #include <QSize>
@@ -9,6 +10,7 @@ namespace vorante {
 
 class main_frame;
 class incompatible_overlay;
+class overlays;
 class qt_ui_port;
 
 inline constexpr QSize main_window_size{1280, 800};
@@ -32,9 +34,9 @@ class main_window : public QWidget {
   // always want the full logical size, so they start it normal.
   void show_for_screen(bool for_capture);
 
-  // What the core reports that the window itself shows: toasts and the incompatible
-  // console.
-  void listen_to(qt_ui_port& port);
+  // What the core reports that the window itself shows: toasts (on `on_screen`, the
+  // window's overlays) and the incompatible console.
+  void listen_to(qt_ui_port& port, overlays& on_screen);
 
  signals:
   void closed();

@@ -78,7 +78,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // The pages: every slot of the registry named, the built pages in place of their
   // placeholders; the navigation owns the root host and the current bank.
   registry_ = std::make_unique<page_registry>(program_page_registry());
-  services_ = std::make_unique<shell_services>(session);
+  services_ = std::make_unique<shell_services>(session, &window_);
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs());
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;
@@ -109,7 +109,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   nav.go_to_strips(0);
   if (requests.show)
     if (const auto status = show_requested_page(*requests.show)) return status;
-  window_.listen_to(port);
+  window_.listen_to(port, services_->overlays);
 
   // The dialog that chooses the console. A console given on the command line skips it, and
   // so does a page asked for by name: that run is for looking at the page.
@@ -118,7 +118,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                       .console = console_,
                       .console_port = console_.port(),
                       .open_changed = [&port](bool open) { port.set_connect_dialog_open(open); },
-                      .console_name = [&session] { return session.config.device_name(); }};
+                      .console_name = [&session] { return session.config.device_name(); },
+                      .host = &window_};
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
   if (!requests.connect && !requests.show) dialog_->open();

@@ -27,8 +27,8 @@ class shell_services;
 
 class program {
  public:
-  // The main window only, so that it exists as early as before: it is the overlay host from
-  // here on.
+  // The main window only, so that it exists as early as before; its overlays come with the
+  // services in start().
   program();
   // The receive thread wakes the loop until it has stopped, so the link closes first.
   ~program();
@@ -57,7 +57,8 @@ class program {
 
   runtime_options options_;
   console_target console_;
-  // Before the window: the pages keep references to the services until they go.
+  // Before the window: the pages keep references to the services (the window's overlays
+  // among them) until they go.
   std::unique_ptr<shell_services> services_;
   main_window window_;
   std::unique_ptr<qt_ui_port> port_;

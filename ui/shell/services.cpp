@@ -14,8 +14,11 @@ shell_services::clock_fn or_steady(shell_services::clock_fn clock) {
 
 }  // namespace
 
-shell_services::shell_services(link_session& session, clock_fn clock)
-    : scenes(session, or_steady(clock)), clipboard(session, or_steady(clock)), dialogs(session) {
+shell_services::shell_services(link_session& session, QWidget* window, clock_fn clock)
+    : overlays(window),
+      scenes(session, overlays, or_steady(clock)),
+      clipboard(session, overlays, or_steady(clock)),
+      dialogs(session, overlays) {
   // The scene keys work whether the scene page was ever made or not.
   keys.scene = [this](int scene, bool store) {
     scenes.key_pressed((key_first_scene + scene - 1) | (store ? key_long_press : 0));

@@ -12,6 +12,7 @@
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/scenes/scene_service.h"
 #include "ui/screens/settings/security_dialogs.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante {
 
@@ -21,14 +22,18 @@ class shell_services {
  public:
   using clock_fn = std::function<uint32_t()>;
 
-  // `clock` is the engine's, as the navigator reads it (the steady clock when empty).
-  explicit shell_services(link_session& session, clock_fn clock = {});
+  // `clock` is the engine's, as the navigator reads it (the steady clock when empty);
+  // `window` is the widget the overlays cover (their toast keeps the steady clock: it
+  // measures what the user sees, not the link).
+  shell_services(link_session& session, QWidget* window, clock_fn clock = {});
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays}; }
 
   surface_key_actions keys;
+  // Before the services that show through them.
+  vorante::overlays overlays;
   scene_service scenes;
   editor_clipboard clipboard;
   security_dialogs dialogs;

@@ -11,12 +11,15 @@
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/widgets/gallery_page.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante {
 
 void add_start_pages(page_stack& pages, shell_navigator& nav) {
   pages.add_page(QString::fromLatin1(mixer_root_name), [&nav](QWidget* parent, int) { return nav.make_root(parent); });
-  pages.add_page(QString::fromLatin1(gallery_page_name), create_gallery_page);
+  pages.add_page(QString::fromLatin1(gallery_page_name), [&nav](QWidget* parent, int argument) {
+    return create_gallery_page(parent, nav.env().services.overlays, argument);
+  });
 }
 
 bool show_start_page(page_stack& pages, shell_navigator& nav, const QString& name, int argument) {

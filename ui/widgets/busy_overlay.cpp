@@ -68,9 +68,11 @@ class busy_spinner : public QWidget {
   double phase_ = 0;
 };
 
+}  // namespace
+
 class busy_layer : public overlay_layer {
  public:
-  busy_layer() {
+  explicit busy_layer(QWidget* host) : overlay_layer(host) {
     setObjectName("busy_overlay");
     auto* column = new QVBoxLayout(this);
     column->setSpacing(veil_gap);
@@ -99,33 +101,27 @@ class busy_layer : public overlay_layer {
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-// The host's busy layer, made on first use: it goes with the window it covers.
-busy_layer* host_layer(bool make) {
-  QWidget* host = overlay_host();
-  if (host == nullptr) return nullptr;
-  if (auto* found = host->findChild<QWidget*>(QStringLiteral("busy_overlay"), Qt::FindDirectChildrenOnly))
-    return static_cast<busy_layer*>(found);
-  return make ? new busy_layer() : nullptr;
-}
-
-}  // namespace
-
 double spinner_start_angle(double phase) {
   return 360.0 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(std::clamp(phase, 0.0, 1.0));
 }
 
-QWidget* show_busy(const QString& text) {
-  busy_layer* layer = host_layer(true);
-  if (layer == nullptr) return nullptr;
-  layer->attach();
+busy_overlay::busy_overlay(QWidget* host) : host_(host) {}
+
+// The layer sits on the host, which may outlive the overlay.
+busy_overlay::~busy_overlay() { delete layer_.data(); }
+
+QWidget* busy_overlay::show(const QString& text) {
+  if (!host_) return nullptr;
+  if (!layer_) layer_ = new busy_layer(host_.data());
+  busy_layer* layer = layer_.data();
   layer->label->setText(text);
   layer->show();
   layer->raise();
   return layer;
 }
 
-void hide_busy() {
-  if (busy_layer* layer = host_layer(false)) layer->hide();
+void busy_overlay::hide() {
+  if (layer_) layer_->hide();
 }
 
 }  // namespace vorante

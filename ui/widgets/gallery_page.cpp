@@ -14,7 +14,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/gr_meter.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
@@ -73,7 +73,7 @@ class panel : public QWidget {
 // A name shown as text; a touch opens the text entry over it.
 class name_label : public QLabel {
  public:
-  explicit name_label(QWidget* parent) : QLabel(parent) {
+  name_label(QWidget* parent, overlays& on_screen) : QLabel(parent), overlays_(on_screen) {
     setFont(ui_font(default_text_px));
     setFixedSize(300, 40);
     setIndent(10);
@@ -96,10 +96,11 @@ class name_label : public QLabel {
     r.callback = [](QWidget* target, std::uint16_t, std::uint16_t, void*, const std::string& text) {
       static_cast<name_label*>(target)->set_name(QString::fromStdString(text));
     };
-    text_entry_open(r);
+    overlays_.open_entry(r);
   }
 
  private:
+  overlays& overlays_;
   QString name_;
 };
 
@@ -240,7 +241,7 @@ QWidget* dynamics_panel(QWidget* parent) {
   return p;
 }
 
-QWidget* overlays_panel(QWidget* parent) {
+QWidget* overlays_panel(QWidget* parent, overlays& on_screen) {
   auto* p = new panel(tr_text("OVERLAYS"), parent);
   auto* column = p->lay_out_body<QVBoxLayout>(12);
 
@@ -264,8 +265,8 @@ QWidget* overlays_panel(QWidget* parent) {
     b->set_text(tr_text(cases[i].text));
     b->setFont(ui_font(14));
     const toast_case c = cases[i];
-    QObject::connect(b, &QAbstractButton::clicked, b, [c] {
-      show_toast(tr_text(c.text), c.colour, toast_demo_ms, c.modal);
+    QObject::connect(b, &QAbstractButton::clicked, b, [c, &on_screen] {
+      on_screen.show_toast(tr_text(c.text), c.colour, toast_demo_ms, c.modal);
     });
     toasts->addWidget(b);
   }
@@ -273,9 +274,9 @@ QWidget* overlays_panel(QWidget* parent) {
   busy->setFixedSize(190, 44);
   busy->set_text(tr_text("COPYING..."));
   busy->setFont(ui_font(14));
-  QObject::connect(busy, &QAbstractButton::clicked, busy, [busy] {
-    show_busy(tr_text("COPYING..."));
-    call_later(busy_demo_ms, busy, [] { hide_busy(); });
+  QObject::connect(busy, &QAbstractButton::clicked, busy, [busy, &on_screen] {
+    on_screen.show_busy(tr_text("COPYING..."));
+    call_later(busy_demo_ms, busy, [&on_screen] { on_screen.hide_busy(); });
   });
   toasts->addWidget(busy);
   toasts->addStretch(1);
@@ -283,7 +284,7 @@ QWidget* overlays_panel(QWidget* parent) {
 
   auto* entry = new QHBoxLayout();
   entry->setSpacing(12);
-  entry->addWidget(new name_label(p->body));
+  entry->addWidget(new name_label(p->body, on_screen));
   entry->addWidget(caption(tr_text("RENAME"), p->body));
   entry->addWidget(caption(tr_text("(touch the name to edit it)"), p->body, 12));
   entry->addStretch(1);
@@ -294,7 +295,7 @@ QWidget* overlays_panel(QWidget* parent) {
 
 }  // namespace
 
-QWidget* create_gallery_page(QWidget* parent, int) {
+QWidget* create_gallery_page(QWidget* parent, overlays& on_screen, int) {
   auto* page = new QWidget(parent);
   page->setObjectName(gallery_page_name);
   page->resize(gallery_page_width, gallery_page_height);
@@ -317,7 +318,7 @@ QWidget* create_gallery_page(QWidget* parent, int) {
   bottom->addWidget(meters);
   auto* right = new QVBoxLayout();
   right->setSpacing(12);
-  right->addWidget(overlays_panel(page));
+  right->addWidget(overlays_panel(page, on_screen));
   right->addWidget(dynamics_panel(page), 1);
   bottom->addLayout(right, 1);
   grid->addLayout(bottom, 2, 0, 1, 2);

@@ -34,9 +34,11 @@ class length_limit : public QValidator {
   qsizetype accepted_ = 0;
 };
 
+}  // namespace
+
 class entry_edit : public QLineEdit {
  public:
-  explicit entry_edit(QWidget* parent) : QLineEdit(parent) {
+  entry_edit(QWidget* parent, text_entry& owner) : QLineEdit(parent), owner_(owner) {
     setObjectName("text_entry");
     setFont(ui_font(text_entry_px));
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -52,47 +54,41 @@ class entry_edit : public QLineEdit {
     switch (e->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        text_entry_close(true);
+        owner_.close(true);
         return;
       case Qt::Key_Escape:
-        text_entry_close(false);
+        owner_.close(false);
         return;
       default:
         QLineEdit::keyPressEvent(e);
     }
   }
+
+ private:
+  text_entry& owner_;
 };
 
 // Transparent and full-screen, holding the edit box: a touch anywhere else ends the entry.
 class touch_catcher : public overlay_layer {
  public:
-  touch_catcher() { setObjectName("text_entry_catcher"); }
+  touch_catcher(QWidget* host, text_entry& owner) : overlay_layer(host), owner_(owner) {
+    setObjectName("text_entry_catcher");
+    edit = new entry_edit(this, owner);
+  }
 
   entry_edit* edit = nullptr;
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    owner_.close(owner_.touch_commits());
+  }
+
+ private:
+  text_entry& owner_;
 };
 
-// The entry of one overlay host.
-struct entry_state : QObject {
-  explicit entry_state(QObject* host) : QObject(host) {}
-  QPointer<touch_catcher> catcher;
-  bool open = false;
-  entry_callback callback;
-  QPointer<QWidget> target;
-  std::uint16_t id = 0;
-  std::uint16_t flags = 0;
-  void* user = nullptr;
-};
-
-entry_state* state() { return host_state<entry_state>("text_entry_state"); }
-
-void touch_catcher::mousePressEvent(QMouseEvent* e) {
-  e->accept();
-  const entry_state* s = state();
-  text_entry_close(s != nullptr && (s->flags & entry_touch_commits) != 0);
-}
+namespace {
 
 QRect target_rect(QWidget* target, QWidget* host) {
   if (target == nullptr) return {};
@@ -125,24 +121,25 @@ QRect entry_box_rect(QRect area, int min_height, QRect bounds) {
   return r;
 }
 
-void text_entry_open(const text_entry_request& request) {
-  QWidget* host = overlay_host();
+text_entry::text_entry(QWidget* host) : host_(host) {}
+
+// The catcher sits on the host, which may outlive the entry; its keys and touches call back
+// here.
+text_entry::~text_entry() { delete catcher_.data(); }
+
+void text_entry::open(const text_entry_request& request) {
+  QWidget* host = host_.data();
   if (host == nullptr) return;
-  entry_state& s = *state();
-  if (!s.catcher) {
-    s.catcher = new touch_catcher();
-    s.catcher->edit = new entry_edit(s.catcher.data());
-  }
-  touch_catcher* catcher = s.catcher.data();
-  catcher->attach();
+  if (!catcher_) catcher_ = new touch_catcher(host, *this);
+  touch_catcher* catcher = catcher_.data();
   entry_edit* edit = catcher->edit;
 
-  s.open = true;
-  s.callback = request.callback;
-  s.target = request.target;
-  s.id = request.id;
-  s.flags = request.flags;
-  s.user = request.user;
+  open_ = true;
+  callback_ = request.callback;
+  target_ = request.target;
+  id_ = request.id;
+  flags_ = request.flags;
+  user_ = request.user;
 
   // The catcher covers the host exactly, so host coordinates place the edit box.
   const QRect area = request.area ? *request.area : target_rect(request.target, host);
@@ -155,32 +152,28 @@ void text_entry_open(const text_entry_request& request) {
   edit->setFocus(Qt::OtherFocusReason);
 }
 
-void text_entry_close(bool commit) {
-  entry_state* found = state();
-  if (found == nullptr || !found->open) return;
-  entry_state& s = *found;
-  entry_edit* edit = s.catcher ? s.catcher->edit : nullptr;
+void text_entry::close(bool commit) {
+  if (!open_) return;
+  entry_edit* edit = catcher_ ? catcher_->edit : nullptr;
   const std::string text = edit != nullptr ? entry_commit_text(edit->text()) : std::string();
 
   // The request is closed before the callback runs, so the callback may open the next entry.
-  const entry_callback callback = std::move(s.callback);
-  QWidget* const target = s.target.data();
-  const std::uint16_t id = s.id;
-  const std::uint16_t flags = s.flags;
-  void* const user = s.user;
-  s.open = false;
-  s.callback = nullptr;
-  s.target = nullptr;
-  if (s.catcher) s.catcher->hide();
+  const entry_callback callback = std::move(callback_);
+  QWidget* const target = target_.data();
+  const std::uint16_t id = id_;
+  const std::uint16_t flags = flags_;
+  void* const user = user_;
+  open_ = false;
+  callback_ = nullptr;
+  target_ = nullptr;
+  if (catcher_) catcher_->hide();
 
-  if (!commit || !callback || target == nullptr) return;
+  // An entry whose window is gone reports nothing.
+  if (!commit || !callback || target == nullptr || edit == nullptr) return;
   if (text.empty() && (flags & entry_empty_commits) == 0) return;
   callback(target, id, flags & 0xFF, user, text);
 }
 
-bool text_entry_is_open() {
-  const entry_state* s = state();
-  return s != nullptr && s->open;
-}
+bool text_entry::is_open() const { return open_ && catcher_ != nullptr; }
 
 }  // namespace vorante

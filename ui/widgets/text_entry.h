@@ -3,6 +3,8 @@
 // request's flags say. One request at a time: opening another replaces it.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <string>
 
-class QWidget;
 
 namespace vorante {
 
@@ -32,12 +33,35 @@ struct text_entry_request {
   QString initial_text;
 };
 
-// Shows the edit box over the area, filled with the initial text, all selected and focused.
-// Does nothing without an overlay host.
-void text_entry_open(const text_entry_request& request);
-// Closes an open entry; with `commit` it reports the text as Enter would.
-void text_entry_close(bool commit = false);
-bool text_entry_is_open();
+class touch_catcher;
+
+// The text entry of one window.
+class text_entry {
+ public:
+  explicit text_entry(QWidget* host);
+  ~text_entry();
+  text_entry(const text_entry&) = delete;
+  text_entry& operator=(const text_entry&) = delete;
+
+  // Shows the edit box over the area, filled with the initial text, all selected and
+  // focused. Does nothing once the host is gone.
+  void open(const text_entry_request& request);
+  // Closes an open entry; with `commit` it reports the text as Enter would.
+  void close(bool commit = false);
+  bool is_open() const;
+  // Whether a touch outside commits the open entry.
+  bool touch_commits() const { return (flags_ & entry_touch_commits) != 0; }
+
+ private:
+  QPointer<QWidget> host_;
+  QPointer<touch_catcher> catcher_;
+  bool open_ = false;
+  entry_callback callback_;
+  QPointer<QWidget> target_;
+  std::uint16_t id_ = 0;
+  std::uint16_t flags_ = 0;
+  void* user_ = nullptr;
+};
 
 // The text a commit reports: UTF-8 without line breaks, cut to 255 bytes on a whole character.
 std::string entry_commit_text(const QString& text);

@@ -1,7 +1,6 @@
 #include "ui/widgets/toast.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/core/steady_clock.h"
+#include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -24,10 +25,12 @@ constexpr rgb565 toast_background = 0x2104;
 // Keeps a long text clear of the screen edges; it wraps instead.
 constexpr int toast_screen_margin = 32;
 
+}  // namespace
+
 // The full-screen layer: transparent, and either swallowing touches (modal) or not.
 class toast_layer : public overlay_layer {
  public:
-  toast_layer() {
+  explicit toast_layer(QWidget* host) : overlay_layer(host) {
     setObjectName("toast_layer");
     bubble = new QLabel(this);
     bubble->setObjectName("toast_bubble");
@@ -57,24 +60,7 @@ class toast_layer : public overlay_layer {
   void resizeEvent(QResizeEvent*) override { place_bubble(); }
 };
 
-// The toast of one overlay host.
-struct toast_state : QObject {
-  explicit toast_state(QObject* host) : QObject(host) {}
-  QPointer<toast_layer> layer;
-  QPointer<QTimer> check_timer;
-  std::int64_t start_ms = 0;
-  std::int64_t duration_ms = 0;
-  toast_clock clock;
-};
-
-toast_state* state() { return host_state<toast_state>("toast_state"); }
-
-std::int64_t now_ms(const toast_state& s) {
-  if (s.clock) return s.clock();
-  static QElapsedTimer steady;
-  if (!steady.isValid()) steady.start();
-  return steady.elapsed();
-}
+namespace {
 
 QString bubble_style(rgb565 colour) {
   return QString("QLabel#toast_bubble { background: %1; color: %2; border: 1px solid #FFFFFF;"
@@ -85,34 +71,29 @@ QString bubble_style(rgb565 colour) {
       .arg(toast_padding_x);
 }
 
-void stop_timer(toast_state& s) {
-  if (s.check_timer) {
-    s.check_timer->stop();
-    delete s.check_timer.data();
-  }
-}
-
 }  // namespace
 
-QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool modal,
-                    const std::optional<QFont>& font) {
-  toast_state* found = state();
-  if (found == nullptr) return nullptr;
-  toast_state& s = *found;
-  if (!s.layer) s.layer = new toast_layer();
-  toast_layer* layer = s.layer.data();
-  layer->attach();
+toast::toast(QWidget* host, clock_fn clock) : host_(host), clock_(clock ? std::move(clock) : clock_fn(steady_ms)) {}
+
+// The layer sits on the host, which may outlive the toast; its timer calls back here.
+toast::~toast() { delete layer_.data(); }
+
+QWidget* toast::show(const QString& text, rgb565 colour, int duration_ms, bool modal,
+                     const std::optional<QFont>& font) {
+  if (!host_) return nullptr;
+  if (!layer_) layer_ = new toast_layer(host_.data());
+  toast_layer* layer = layer_.data();
 
   layer->bubble->setFont(font ? *font : ui_font(small_title_px));
   layer->bubble->setStyleSheet(bubble_style(colour));
   layer->bubble->setText(text);
-  s.duration_ms = std::max(0, duration_ms);
-  s.start_ms = now_ms(s);
-  if (!s.check_timer) {
-    s.check_timer = new QTimer(layer);
-    s.check_timer->setInterval(toast_check_period_ms);
-    QObject::connect(s.check_timer.data(), &QTimer::timeout, layer, &toast_tick);
-    s.check_timer->start();
+  duration_ms_ = static_cast<uint32_t>(std::max(0, duration_ms));
+  start_ms_ = clock_();
+  if (!check_timer_) {
+    check_timer_ = new QTimer(layer);
+    check_timer_->setInterval(toast_check_period_ms);
+    QObject::connect(check_timer_.data(), &QTimer::timeout, layer, [this] { tick(); });
+    check_timer_->start();
   }
 
   layer->set_modal(modal);
@@ -122,21 +103,18 @@ QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool mo
   return layer;
 }
 
-void hide_toast() {
-  toast_state* s = state();
-  if (s == nullptr) return;
-  stop_timer(*s);
-  if (s->layer) s->layer->hide();
+void toast::hide() {
+  if (check_timer_) {
+    check_timer_->stop();
+    delete check_timer_.data();
+  }
+  if (layer_) layer_->hide();
 }
 
-void toast_tick() {
-  toast_state* s = state();
-  if (s == nullptr || !s->check_timer) return;
-  if (now_ms(*s) - s->start_ms >= s->duration_ms) hide_toast();
-}
-
-void set_toast_clock(toast_clock clock) {
-  if (toast_state* s = state()) s->clock = std::move(clock);
+void toast::tick() {
+  if (!check_timer_) return;
+  // Unsigned, so a clock that wraps between show and check still measures right.
+  if (static_cast<uint32_t>(clock_() - start_ms_) >= duration_ms_) hide();
 }
 
 void call_later(int delay_ms, std::function<void()> fn) {

@@ -335,7 +335,7 @@ void edit_dca_page::show_dca_name(int dca, const QString& stored) {
 }
 
 void edit_dca_page::rename(int dca) {
-  rename_channel(env_.nav, dcas_[static_cast<std::size_t>(dca)], kind_dca, dca);
+  rename_channel(env_, dcas_[static_cast<std::size_t>(dca)], kind_dca, dca);
   // The long press must not leave another DCA highlighted than the one edited.
   dcas_[static_cast<std::size_t>(dca_)]->setChecked(true);
 }

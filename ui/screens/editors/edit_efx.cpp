@@ -161,6 +161,13 @@ void edit_efx_page::open(int index) {
   index_ = index;
   eq_ids_ = eq_param_block(kind_fx, index_, code_fx_filters, code_fx_bands, peq_bands);
   select_cell(-1);
+  refill();
+  start_meter();
+  place_sends_panel();
+}
+
+// Everything the editor shows of its channel, from the store and the name tables.
+void edit_efx_page::refill() {
   bank_tab_->fill(bank_fader_tab::bank_of(kind_fx, index_));
   for (int n = 0; n < effect_types_per_fx; ++n)
     types_[static_cast<std::size_t>(n)]->set_text(
@@ -174,8 +181,6 @@ void edit_efx_page::open(int index) {
   choose_bank(first_open_ ? 0 : bank_);
   first_open_ = false;
   refresh_memberships();
-  start_meter();
-  place_sends_panel();
 }
 
 void edit_efx_page::sends_refilled() {

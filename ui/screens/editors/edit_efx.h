@@ -34,6 +34,8 @@ class edit_efx_page : public send_editor_page {
   edit_efx_page(QWidget* parent, page_env& env);
 
   void open(int index) override;
+  // Fills every widget from the store for the channel open now.
+  void refill();
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
   void console_encoder(int encoder, int delta) override;
   std::span<const char* const> part_names() const override;  // the tabs by edit_efx_tab

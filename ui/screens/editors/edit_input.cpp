@@ -153,7 +153,22 @@ void edit_input_page::open(int index) {
   for (auto& [id, b] : cells_) rekeyed[static_cast<int>(input_id(b->property("cell_code").toInt()))] = b;
   cells_ = std::move(rekeyed);
   eq_ids_ = eq_param_block(kind_input, index_, code_input_filters, code_input_bands, input_band_count);
+  refill();
+  if (!meter_timer_) {
+    meter_timer_ = new QTimer(this);
+    meter_timer_->setInterval(timer_ms);
+    connect(meter_timer_, &QTimer::timeout, this, [this] { tick_meters(); });
+  }
+  if (!meter_timer_->isActive()) meter_timer_->start();
+  if (first_open_) {
+    first_open_ = false;
+    show_tab(input_tab_overview);
+  }
+}
 
+// Everything the editor shows of its channel, from the store and the name tables.
+void edit_input_page::refill() {
+  const int index = index_;
   show_names();
   hiz_->setVisible(index < 2);
   const bool mono = index < 16;
@@ -195,16 +210,6 @@ void edit_input_page::open(int index) {
   refresh_groups();
   refresh_link();
   refresh_recorder();
-  if (!meter_timer_) {
-    meter_timer_ = new QTimer(this);
-    meter_timer_->setInterval(timer_ms);
-    connect(meter_timer_, &QTimer::timeout, this, [this] { tick_meters(); });
-  }
-  if (!meter_timer_->isActive()) meter_timer_->start();
-  if (first_open_) {
-    first_open_ = false;
-    show_tab(input_tab_overview);
-  }
 }
 
 void edit_input_page::page_hidden() { delete meter_timer_.data(); }

@@ -62,6 +62,8 @@ class edit_input_page : public page {
 
   // Inputs 0..25; the frame never opens a right member of a stereo pair.
   void open(int index) override;
+  // Fills every widget from the store for the channel open now.
+  void refill();
   void page_hidden() override;
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
   void on_name(int logical, const QString& text) override;

@@ -267,6 +267,13 @@ void edit_output_page::open(int index) {
   index_ = index;
   eq_ids_ = eq_param_block(kind_bus, index_, code_bus_filters, code_bus_bands, bus_band_count);
   select_cell(-1);
+  refill();
+  start_meter();
+  place_sends_panel();
+}
+
+// Everything the editor shows of its channel, from the store and the name tables.
+void edit_output_page::refill() {
   bank_tab_->fill(bank_fader_tab::bank_of(kind_bus, index_));
   const bool main = index_ >= main_l_bus;
   if (main && current_tab() == output_tab_fader) show_tab(output_tab_peq);
@@ -286,8 +293,6 @@ void edit_output_page::open(int index) {
   first_open_ = false;
   refresh_groups();
   on_param(output_stereo_bits_id, store.get(output_stereo_bits_id), false);
-  start_meter();
-  place_sends_panel();
 }
 
 // ---- tabs ----

@@ -41,6 +41,8 @@ class edit_output_page : public send_editor_page {
   edit_output_page(QWidget* parent, page_env& env);
 
   void open(int index) override;
+  // Fills every widget from the store for the channel open now.
+  void refill();
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
   void console_key(int key) override;
   void console_encoder(int encoder, int delta) override;

@@ -9,8 +9,7 @@
 #include "app/params/names.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
-#include "ui/widgets/overlay_layer.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -58,8 +57,8 @@ class copy_badge : public QWidget {
 
 }  // namespace
 
-editor_clipboard::editor_clipboard(link_session& session, clock_fn clock)
-    : session_(session), clock_(std::move(clock)) {
+editor_clipboard::editor_clipboard(link_session& session, overlays& on_screen, clock_fn clock)
+    : session_(session), overlays_(on_screen), clock_(std::move(clock)) {
   connect(&light_timer_, &QTimer::timeout, this, [this] {
     light_on_ = !light_on_;
     set_light(key_copy, light_on_);
@@ -81,7 +80,7 @@ void editor_clipboard::indicator_start(int kind, int index) {
   set_light(key_copy, true);
   light_timer_.start(copy_light_blink_ms);
   delete badge_.data();
-  if (QWidget* host = overlay_host()) {
+  if (QWidget* host = overlays_.host()) {
     const std::string name = default_channel_name(kind, index);
     auto* b = new copy_badge(host, QString::fromStdString(name));
     b->move((host->width() - b->width()) / 2, copy_badge_top);
@@ -116,7 +115,7 @@ constexpr int toast_ms = 1500;
 
 void editor_clipboard::show_refused() {
   indicator_stop();
-  show_toast(QString::fromUtf8(translate_text("Stereo copying is unsupported!")), toast_refused, toast_ms, true);
+  overlays_.show_toast(QString::fromUtf8(translate_text("Stereo copying is unsupported!")), toast_refused, toast_ms, true);
 }
 
 void editor_clipboard::show_copy_outcome(int kind, int index, copy_outcome outcome) {
@@ -134,7 +133,7 @@ void editor_clipboard::show_paste_outcome(paste_outcome outcome) {
     case paste_outcome::pasted:
       paste_flash();
       indicator_stop();
-      show_toast(QString::fromUtf8(translate_text("COPY DONE!")), toast_done, toast_ms, false);
+      overlays_.show_toast(QString::fromUtf8(translate_text("COPY DONE!")), toast_done, toast_ms, false);
       break;
   }
 }

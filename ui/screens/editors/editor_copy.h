@@ -16,6 +16,7 @@
 namespace vorante {
 
 class link_session;
+class overlays;
 
 constexpr int copy_light_blink_ms = 200;
 constexpr int copy_badge_blink_ms = 500;
@@ -30,8 +31,9 @@ class editor_clipboard : public QObject {
  public:
   using clock_fn = std::function<uint32_t()>;
 
-  // The lights go to the link's surface, timed on the engine's clock.
-  editor_clipboard(link_session& session, clock_fn clock);
+  // The lights go to the link's surface, timed on the engine's clock; the badge and the
+  // toasts to `on_screen`.
+  editor_clipboard(link_session& session, overlays& on_screen, clock_fn clock);
   ~editor_clipboard() override;
 
   copy_clipboard& clip() { return clip_; }
@@ -54,6 +56,7 @@ class editor_clipboard : public QObject {
   void show_refused();
 
   link_session& session_;
+  overlays& overlays_;
   clock_fn clock_;
   copy_clipboard clip_;
   QTimer light_timer_;

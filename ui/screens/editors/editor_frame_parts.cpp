@@ -164,7 +164,7 @@ void connect_right_column(const right_column& r, QObject* context, page_env& env
   QObject::connect(vol, &QAbstractButton::clicked, context, select_fader);
   auto* vol_hold = new long_press(vol);
   QObject::connect(vol_hold, &long_press::long_pressed, context,
-                   [vol, &env, kind, index] { rename_channel(env.nav, vol, kind, index()); });
+                   [vol, &env, kind, index] { rename_channel(env, vol, kind, index()); });
   QObject::connect(r.universal->fader(), &fader::value_changed, context, moved);
   QObject::connect(r.universal, &fader_strip::mute_clicked, context, [&env, kind, index] {
     const unsigned id = param_id(kind, index(), code_on);

@@ -31,7 +31,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
-#include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
@@ -132,12 +132,13 @@ void show_memberships(const param_store& store, int logical, const std::array<bu
 
 void connect_name_button(button* b, QObject* context, page_env& env, int kind, std::function<int()> index) {
   QObject::connect(b, &QAbstractButton::clicked, context, [b, &env, kind, index] {
-    if (QWidget* host = overlay_host())
-      open_colour_picker(env.session.store, b->mapTo(host, QPoint(0, b->height())), kind, index());
+    if (QWidget* host = env.services.overlays.host())
+      open_colour_picker(env.services.overlays, env.session.store, b->mapTo(host, QPoint(0, b->height())), kind,
+                         index());
   });
   auto* hold = new long_press(b);
   QObject::connect(hold, &long_press::long_pressed, context,
-                   [b, &env, kind, index] { rename_channel(env.nav, b, kind, index()); });
+                   [b, &env, kind, index] { rename_channel(env, b, kind, index()); });
 }
 
 void show_cell_text(QAbstractButton* cell, const QString& text, int progress) {

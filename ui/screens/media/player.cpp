@@ -15,8 +15,8 @@
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_colours.h"
-#include "ui/widgets/toast.h"
 
 namespace vorante {
 
@@ -79,7 +79,7 @@ icon_button* player_page::button_by_name(const QString& name) const { return fin
 
 void player_page::page_shown() {
   retranslate();
-  hide_toast();
+  env_.services.overlays.hide_toast();
   const int device = media_.play_device();
   if (device == play_device_spdif) {
     show_source(media_source_index(source_spdif + 256 * media_.transport_state()));

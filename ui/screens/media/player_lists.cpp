@@ -9,7 +9,7 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -67,7 +67,7 @@ void player_page::on_scan_finished(int count, int code) {
   save_playlist(code);
   if (code == static_cast<int>(scan_finish::too_large)) {
     disk_too_large_ = true;
-    show_toast(tr_text(disk_too_large_text), theme::hint, media_too_large_toast_ms);
+    env_.services.overlays.show_toast(tr_text(disk_too_large_text), theme::hint, media_too_large_toast_ms);
     return;
   }
   if (media_.udisk_present()) rescan_blocked_ = false;

@@ -85,7 +85,7 @@ QLabel* white_label(const QString& text, int px, QWidget* parent) {
 // about a third of its width wide, in the middle, whatever the window's size.
 class connect_layer : public overlay_layer {
  public:
-  connect_layer() { setObjectName("connect_dialog"); }
+  explicit connect_layer(QWidget* host) : overlay_layer(host) { setObjectName("connect_dialog"); }
 
   void place_panel() {
     if (!panel) return;
@@ -197,7 +197,7 @@ void connect_dialog::open() {
 }
 
 void connect_dialog::build() {
-  auto* layer = new connect_layer();
+  auto* layer = new connect_layer(links_.host);
   layer_ = layer;
   auto* panel = new box_panel(
       {.fill = panel_background, .border = panel_border, .border_alpha = 255, .radius = panel_radius, .cached = true},

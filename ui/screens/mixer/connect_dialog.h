@@ -40,6 +40,8 @@ struct connect_links {
   std::function<uint32_t()> clock{};  // the steady clock when empty
   // The console's name as it last reported it (the link section shows it); none when empty.
   std::function<std::string()> console_name{};
+  // The window the dialog covers.
+  QWidget* host = nullptr;
 };
 
 class connect_dialog : public QObject {

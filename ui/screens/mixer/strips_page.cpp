@@ -24,7 +24,7 @@
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/level_readout.h"
-#include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/pan_bar.h"
 #include "ui/widgets/sends_panel.h"
 
@@ -154,7 +154,7 @@ void strips_page::build_strip(int n) {
   });
   connect(s, &channel_strip::name_long_pressed, this, [this, n, s] {
     const strip_record& r = record(n);
-    if (r.in_use) rename_channel(env_.nav, s->name_button(), r.kind, r.index);
+    if (r.in_use) rename_channel(env_, s->name_button(), r.kind, r.index);
   });
   connect(s, &channel_strip::mute_clicked, this, [this, n] { strip_mute(n); });
   connect(s, &channel_strip::solo_clicked, this, [this, n](bool on) { strip_solo(n, on); });
@@ -371,11 +371,11 @@ void strips_page::strip_send(int n, int group, int item, int value) {
 
 void strips_page::strip_colour(int n) {
   const strip_record& r = record(n);
-  QWidget* host = overlay_host();
+  QWidget* host = env_.services.overlays.host();
   if (!r.in_use || !host) return;
   button* name = strip(n)->name_button();
   const QPoint at = name->mapTo(host, QPoint(name->width() + picker_offset, 0));
-  QWidget* picker = open_colour_picker(env_.session.store, at, r.kind, r.index);
+  QWidget* picker = open_colour_picker(env_.services.overlays, env_.session.store, at, r.kind, r.index);
   if (!picker) return;
   // Strips on the right would push the panel off the screen: keep it inside.
   if (QWidget* panel = picker->findChild<QWidget*>("colour_picker_panel")) {

@@ -49,7 +49,7 @@ strips_dca_row::strips_dca_row(page_env& env, QWidget* parent) : QWidget(parent)
       param_store& store = env_.session.store;
       store.linked_set(fader_id(d), level_raw_keeping_flags(value_type::fader_level, db, store.get(fader_id(d))));
     });
-    connect(s, &fader_strip::name_long_pressed, this, [this, d, s] { rename_channel(env_.nav, s->name_label(), kind_dca, d); });
+    connect(s, &fader_strip::name_long_pressed, this, [this, d, s] { rename_channel(env_, s->name_label(), kind_dca, d); });
   }
   // Strips keep their width; the rest of the row stays empty.
   row->addStretch(0);

@@ -11,7 +11,7 @@
 #include "app/core/safe_file.h"
 #include "app/scenes/scene_file.h"
 #include "app/scenes/scene_file_read.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -35,16 +35,16 @@ void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QSt
 
 }  // namespace
 
-void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox) {
   replace_file_dialog(slot, window, tr_text("IMPORT"), folder, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-  QObject::connect(slot, &QFileDialog::fileSelected, slot, [&mailbox](const QString& path) {
+  QObject::connect(slot, &QFileDialog::fileSelected, slot, [&mailbox, &on_screen](const QString& path) {
     // The same reader as the client's: a pipe or a device is refused rather than waited on,
     // and a file it refuses is named to the user instead of being dropped without a word.
     scene_file_load load = read_scene_file(std::filesystem::path(QFile::encodeName(path).toStdString()));
     if (!load.ok()) {
       log_print("scene file '%s' not read: %s\n", path.toUtf8().constData(), load.reason.c_str());
-      show_toast(tr_text(scene_file_refused_text), toast_red, scene_file_refused_ms, true);
+      on_screen.show_toast(tr_text(scene_file_refused_text), toast_red, scene_file_refused_ms, true);
       return;
     }
     mailbox.put(std::make_unique<std::string>(std::move(load.text)));

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace vorante {
 
+class overlays;
+
 // One file text waiting for the import: the open dialog puts it, the page's poll takes it.
 // Each side is one atomic exchange, so neither frees a text the other still uses.
 class scene_file_mailbox {
@@ -33,8 +35,8 @@ class scene_file_mailbox {
 
 // Opens a new import dialog in `slot` (in place of the one before). The chosen file is
 // read through the one scene-file reader and its text put into `mailbox`; a file it
-// refuses is named in the log and the user sees a toast.
-void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
+// refuses is named in the log and the user sees a toast on `on_screen`.
+void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox);
 // Opens a new export dialog in `slot`; the chosen file gets the JSON text, coded.
 void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,

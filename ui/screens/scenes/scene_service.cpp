@@ -8,7 +8,7 @@
 #include "ui/foundation/colour.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
 
@@ -23,8 +23,9 @@ QString tr_view(std::string_view english) { return tr_text(std::string(english).
 
 }  // namespace
 
-scene_service::scene_service(link_session& session, clock_fn clock)
+scene_service::scene_service(link_session& session, overlays& on_screen, clock_fn clock)
     : session_(session),
+      overlays_(on_screen),
       clock_(std::move(clock)),
       operation_(session.engine.scenes(), session.engine.surface(), session.store, events()) {
   progress_.setInterval(scene_progress_ms);
@@ -36,7 +37,7 @@ scene_service::scene_service(link_session& session, clock_fn clock)
 scene_service::~scene_service() = default;
 
 void scene_service::show_busy_text(const QString& text, rgb565 colour) {
-  QWidget* layer = show_busy(text);
+  QWidget* layer = overlays_.show_busy(text);
   busy_ = layer;
   if (!layer) return;
   if (auto* label = layer->findChild<QLabel*>("busy_text")) set_text_colour(label, to_qcolor(colour));
@@ -56,8 +57,8 @@ scene_operation_events scene_service::events() {
     if (QWidget* layer = busy_)
       if (auto* label = layer->findChild<QLabel*>("busy_text")) label->clear();
   };
-  e.hide_busy = [] { hide_busy(); };
-  e.show_success = [](std::string_view text) { show_toast(tr_view(text), toast_green, success_toast_ms); };
+  e.hide_busy = [this] { overlays_.hide_busy(); };
+  e.show_success = [this](std::string_view text) { overlays_.show_toast(tr_view(text), toast_green, success_toast_ms); };
   e.run_progress = [this](bool run) { run ? progress_.start() : progress_.stop(); };
   e.run_blink = [this](bool run) { run ? blink_.start() : blink_.stop(); };
   e.after_failure_shown = [this] { call_later(scene_fail_shown_ms, this, [this] { operation_.failure_shown(); }); };

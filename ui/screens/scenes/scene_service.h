@@ -17,6 +17,7 @@
 namespace vorante {
 
 class link_session;
+class overlays;
 class set_scene_page;
 
 class scene_service : public QObject {
@@ -25,8 +26,9 @@ class scene_service : public QObject {
  public:
   using clock_fn = std::function<uint32_t()>;
 
-  // The clock is the engine's: the key lights are timed on it.
-  scene_service(link_session& session, clock_fn clock);
+  // The clock is the engine's: the key lights are timed on it. The busy overlay and the
+  // toasts are those of `on_screen`.
+  scene_service(link_session& session, overlays& on_screen, clock_fn clock);
   ~scene_service() override;
 
   // The page's CALL and SAVE of a scene (1..12); false while one runs or for no scene.
@@ -58,6 +60,7 @@ class scene_service : public QObject {
   scene_operation_events events();
 
   link_session& session_;
+  overlays& overlays_;
   clock_fn clock_;
   scene_operation operation_;
   QTimer progress_;

@@ -22,7 +22,7 @@
 #include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/scenes/scene_service.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
@@ -128,19 +128,19 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
       exchange_(env.session.engine.transfer(),
                 {
                     [this](std::string_view text) { scenes_.show_busy_text(tr_view(text), theme::white); },
-                    [] { hide_busy(); },
-                    [](std::string_view text, uint16_t colour, int ms, bool modal) {
-                      show_toast(tr_view(text), colour, ms, modal);
+                    [this] { env_.services.overlays.hide_busy(); },
+                    [this](std::string_view text, uint16_t colour, int ms, bool modal) {
+                      env_.services.overlays.show_toast(tr_view(text), colour, ms, modal);
                     },
                     [this](const std::string& json) { save_file(json); },
                     [this] { env_.session.engine.names().request_scene_names(); },
                     [this] { diff_read(); },
-                    [](int count) {
+                    [this](int count) {
                       // The upload was confirmed step by step, yet the scene reads back
                       // otherwise: say so, and by how much.
                       const QString detail = count == 1 ? tr_text("1 VALUE DIFFERS FROM THE FILE")
                                                         : tr_format("%d VALUES DIFFER FROM THE FILE", count);
-                      show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
+                      env_.services.overlays.show_toast(tr_text("IMPORT SCENE FAIL!") + QLatin1Char('\n') + detail, toast_red, scene_toast_ms);
                     },
                 }) {
   scenes_.attach_page(this);
@@ -343,16 +343,16 @@ int set_scene_page::selected_scene() const {
 namespace {
 
 // The selected scene, or 0 after telling the user to pick one.
-int selected_or_hint(const set_scene_page& p) {
+int selected_or_hint(const set_scene_page& p, overlays& on_screen) {
   const int s = p.selected_scene();
-  if (s == 0) show_toast(tr_text("Please select a scene!"), toast_yellow, toast_default_ms);
+  if (s == 0) on_screen.show_toast(tr_text("Please select a scene!"), toast_yellow, toast_default_ms);
   return s;
 }
 
 }  // namespace
 
 void set_scene_page::rename_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   if (s == 0 || scenes_.running()) return;
   text_entry_request r;
   r.target = name_area(s - 1);
@@ -362,11 +362,11 @@ void set_scene_page::rename_clicked() {
     names_[static_cast<std::size_t>(s - 1)]->setText(QString::fromStdString(text));
     env_.session.engine.names().set_scene_name(s, text);
   };
-  text_entry_open(r);
+  env_.services.overlays.open_entry(r);
 }
 
-void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this)); }
-void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this)); }
+void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this, env_.services.overlays)); }
+void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this, env_.services.overlays)); }
 
 void set_scene_page::lock_clicked() {
   const bool locked = !scenes_.key_lock();
@@ -375,12 +375,12 @@ void set_scene_page::lock_clicked() {
 }
 
 void set_scene_page::import_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   // One transfer at a time: they share the console's transfer image.
   if (s == 0 || exchange_.running()) return;
   import_target_ = s;
   waiting_file_.take();
-  open_import_dialog(open_dialog_, window(), dialog_folder_, waiting_file_);
+  open_import_dialog(open_dialog_, window(), env_.services.overlays, dialog_folder_, waiting_file_);
 }
 
 void set_scene_page::poll_import() {
@@ -392,13 +392,13 @@ void set_scene_page::poll_import() {
 }
 
 void set_scene_page::export_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   if (s == 0) return;
   if (exchange_.start_export(s, env_.nav.now())) start_transfer_timer();
 }
 
 void set_scene_page::diff_clicked() {
-  const int s = selected_or_hint(*this);
+  const int s = selected_or_hint(*this, env_.services.overlays);
   // The read shares the transfer image with the import and the export.
   if (s == 0 || exchange_.running()) return;
   if (!exchange_.start_read(s, env_.nav.now())) return;

@@ -17,7 +17,7 @@
 #include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -367,7 +367,7 @@ void network_page::report(std::string_view key, std::string_view value) {
   refill();
 }
 
-void network_page::saved() { show_notice(tr_text(network_saved_text.data()), theme::success); }
+void network_page::saved() { show_notice(env_.services.overlays, tr_text(network_saved_text.data()), theme::success); }
 
 void network_page::set_network_list(const QStringList& names) {
   for (QAbstractButton* b : network_entries()) delete b;
@@ -392,7 +392,7 @@ void network_page::edit_address(bool station, int field) {
     (station ? state_.station : state_.lan).set_field(field, text);
     refill();
   };
-  text_entry_open(r);
+  env_.services.overlays.open_entry(r);
 }
 
 void network_page::edit_text(value_field* field, std::string* target) {
@@ -404,7 +404,7 @@ void network_page::edit_text(value_field* field, std::string* target) {
     *target = text;
     refill();
   };
-  text_entry_open(r);
+  env_.services.overlays.open_entry(r);
 }
 
 void network_page::dhcp_clicked(bool station) {
@@ -425,7 +425,7 @@ void network_page::apply_lan() { send(state_.lan_command()); }
 
 void network_page::apply_ap() {
   if (!access_point_key_ok(ap_key_text_)) {
-    show_notice(tr_text(short_key_text.data()), theme::failure);
+    show_notice(env_.services.overlays, tr_text(short_key_text.data()), theme::failure);
     return;
   }
   send(access_point_command(state_.ap_ssid, ap_key_text_));

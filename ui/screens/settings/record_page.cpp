@@ -14,7 +14,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/routing_matrix.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -143,12 +143,12 @@ void record_page::select_tab(int n) {
 void record_page::apply(int n) {
   const auto values = record_values(matrices_[static_cast<std::size_t>(n)]->grid(), fitted_);
   if (!values) {
-    show_toast(tr_text("ERROR! Channel multiplexing not supported."), theme::failure, notice_ms, true);
+    env_.services.overlays.show_toast(tr_text("ERROR! Channel multiplexing not supported."), theme::failure, notice_ms, true);
     return;
   }
   for (int t = 0; t < rec_track_count; ++t)
     env_.session.store.linked_set(base_id(n) + static_cast<unsigned>(t), (*values)[static_cast<std::size_t>(t)]);
-  show_toast(tr_text("Recording settings are active!"), theme::success, notice_ms, false);
+  env_.services.overlays.show_toast(tr_text("Recording settings are active!"), theme::success, notice_ms, false);
 }
 
 void record_page::page_shown() { refill(); }

@@ -20,8 +20,7 @@
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
-#include "ui/widgets/text_entry.h"
-#include "ui/widgets/toast.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante {
 
@@ -36,6 +35,9 @@ constexpr std::uint16_t entry_flags = entry_touch_commits | entry_empty_commits;
 
 // A full-window layer in the settings background.
 class dialog_layer : public overlay_layer {
+ public:
+  using overlay_layer::overlay_layer;
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -101,14 +103,14 @@ std::pair<button*, button*> add_button_pair(QHBoxLayout* row, QWidget* parent, c
 }
 
 // Opens the text entry over a field with an empty text.
-void type_into(QLabel* field, std::function<void(const std::string&)> take) {
+void type_into(overlays& on_screen, QLabel* field, std::function<void(const std::string&)> take) {
   text_entry_request r;
   r.target = field;
   r.flags = entry_flags;
   r.callback = [take = std::move(take)](QWidget*, std::uint16_t, std::uint16_t, void*, const std::string& text) {
     take(text);
   };
-  text_entry_open(r);
+  on_screen.open_entry(r);
 }
 
 }  // namespace
@@ -141,8 +143,9 @@ struct security_dialogs::reset_widgets {
   factory_reset_counter counter;
 };
 
-security_dialogs::security_dialogs(link_session& session)
+security_dialogs::security_dialogs(link_session& session, overlays& on_screen)
     : session_(session),
+      overlays_(on_screen),
       // A new link starts unlocked: the lock state is the console's, heard from it afresh.
       flow_(std::make_unique<lock_flow>(lock_flow::actions{[this](std::string_view text) { send_command(text); },
                                                            [this] { session_.store.request(lock_state_id); }})),
@@ -176,11 +179,8 @@ void security_dialogs::sync_lock_dialog() {
 
 void security_dialogs::make_lock_dialog() {
   lock_widgets& w = *lock_;
-  if (w.layer) {
-    w.layer->attach();
-    return;
-  }
-  w.layer = new dialog_layer();
+  if (w.layer) return;
+  w.layer = new dialog_layer(overlays_.host());
   w.layer->setObjectName("lock_dialog");
   auto* column = new QVBoxLayout(w.layer);
   column->setSpacing(16);
@@ -210,7 +210,7 @@ void security_dialogs::make_lock_dialog() {
   w.field = field;
 
   QObject::connect(field, &value_field::clicked, field, [this, field] {
-    type_into(field, [this](const std::string& text) {
+    type_into(overlays_, field, [this](const std::string& text) {
       flow_->enter(text);
       sync_lock_dialog();
     });
@@ -229,8 +229,8 @@ void security_dialogs::make_lock_dialog() {
 
 namespace {
 
-void show_refusal(std::string_view english) {
-  show_toast(tr_text(std::string(english).c_str()), theme::failure, refusal_toast_ms, true);
+void show_refusal(overlays& on_screen, std::string_view english) {
+  on_screen.show_toast(tr_text(std::string(english).c_str()), theme::failure, refusal_toast_ms, true);
 }
 
 }  // namespace
@@ -250,10 +250,10 @@ void security_dialogs::make_password_dialog(QWidget* parent) {
                                        password_label_width, QString("password_field_%1").arg(n), 8);
     w.fields[static_cast<std::size_t>(n)] = field;
     QObject::connect(field, &value_field::clicked, field, [this, field, n] {
-      type_into(field, [this, field, n](const std::string& text) {
+      type_into(overlays_, field, [this, field, n](const std::string& text) {
         password_form& form = password_->form;
         if (const auto refusal = form.commit(n, text)) {
-          show_refusal(password_refusal_text(*refusal));
+          show_refusal(overlays_, password_refusal_text(*refusal));
           return;
         }
         field->setText(utf8_text(form.shown(n)));
@@ -268,7 +268,7 @@ void security_dialogs::make_password_dialog(QWidget* parent) {
   QObject::connect(w.change, &QAbstractButton::clicked, w.change, [this] {
     const auto outcome = password_->form.submit();
     if (std::holds_alternative<password_form::mismatch>(outcome)) {
-      show_refusal(password_mismatch_text);
+      show_refusal(overlays_, password_mismatch_text);
       return;
     }
     send_command(std::get<std::string>(outcome));
@@ -297,11 +297,8 @@ void security_dialogs::start_reset() {
 
 void security_dialogs::make_factory_reset() {
   reset_widgets& w = *reset_;
-  if (w.layer) {
-    w.layer->attach();
-    return;
-  }
-  w.layer = new dialog_layer();
+  if (w.layer) return;
+  w.layer = new dialog_layer(overlays_.host());
   w.layer->setObjectName("factory_reset");
   QVBoxLayout* content = nullptr;
   box_panel* box = half_box(w.layer, 32, content);

@@ -14,6 +14,7 @@ class QWidget;
 namespace vorante {
 
 class link_session;
+class overlays;
 class lock_flow;
 
 // The dialogs' widgets while they exist (tests, screenshots).
@@ -44,7 +45,8 @@ struct factory_reset_parts {
 // hidden. Owned by the shell and reached through page_env.
 class security_dialogs {
  public:
-  explicit security_dialogs(link_session& session);
+  // The dialogs cover the window of `on_screen` and type through its text entry.
+  security_dialogs(link_session& session, overlays& on_screen);
   ~security_dialogs();
   security_dialogs(const security_dialogs&) = delete;
   security_dialogs& operator=(const security_dialogs&) = delete;
@@ -86,6 +88,7 @@ class security_dialogs {
   void reset_tick();
 
   link_session& session_;
+  overlays& overlays_;
   std::unique_ptr<lock_flow> flow_;
   std::unique_ptr<lock_widgets> lock_;
   std::unique_ptr<password_widgets> password_;

@@ -17,7 +17,7 @@
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/toggle_button.h"
 
 namespace vorante {
@@ -289,7 +289,7 @@ void set_sys_page::rename_device() {
     device_name_->setText(utf8_text(text));
     env_.session.engine.device().send_config_command(*command);
   };
-  text_entry_open(r);
+  env_.services.overlays.open_entry(r);
 }
 
 void set_sys_page::set_device_name_text(const QString& text) { device_name_->setText(text); }

@@ -9,6 +9,7 @@
 #include "ui/foundation/res_images.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
@@ -122,12 +123,9 @@ void close_button::paintEvent(QPaintEvent* event) {
 
 // --- notice ---------------------------------------------------------------------------------
 
-QWidget* show_notice(const QString& text, rgb565 colour) {
-  auto* layer = new overlay_layer();
-  if (!layer->attach()) {
-    delete layer;
-    return nullptr;
-  }
+QWidget* show_notice(overlays& on_screen, const QString& text, rgb565 colour) {
+  if (on_screen.host() == nullptr) return nullptr;
+  auto* layer = new overlay_layer(on_screen.host());
   layer->setObjectName("notice_layer");
   layer->setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(layer);

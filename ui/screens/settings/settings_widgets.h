@@ -17,6 +17,8 @@
 
 namespace vorante {
 
+class overlays;
+
 constexpr rgb565 settings_background = 0x3186;
 constexpr rgb565 settings_box_background = 0x2104;
 constexpr rgb565 field_disabled_background = 0x8410;
@@ -81,10 +83,10 @@ class close_button : public toggle_button {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A layer over the whole window that swallows every touch, with a centred box showing
-// `text` in `colour`; it deletes itself after 2000 ms. Returns the layer (nullptr without an
-// overlay host).
-QWidget* show_notice(const QString& text, rgb565 colour);
+// A layer over the window of `on_screen` that swallows every touch, with a centred box
+// showing `text` in `colour`; it deletes itself after 2000 ms. Returns the layer (nullptr
+// once the window is gone).
+QWidget* show_notice(overlays& on_screen, const QString& text, rgb565 colour);
 constexpr int notice_ms = 2000;
 
 }  // namespace vorante

@@ -17,6 +17,7 @@
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -77,7 +78,7 @@ class picker_panel : public box_panel {
 
 class picker_backdrop : public overlay_layer {
  public:
-  picker_backdrop() { setObjectName("colour_picker"); }
+  explicit picker_backdrop(QWidget* host) : overlay_layer(host) { setObjectName("colour_picker"); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -93,13 +94,14 @@ class picker_backdrop : public overlay_layer {
 
 }  // namespace
 
-QWidget* open_colour_picker(param_store& store, std::optional<QPoint> at, int kind, int index) {
+QWidget* open_colour_picker(overlays& on_screen, param_store& store, std::optional<QPoint> at, int kind, int index) {
   const int logical = logical_of(kind, index);
   const auto channel = channel_of(logical);
   if (!channel || channel->kind != kind || channel->index != index) return nullptr;
-  if (overlay_host() == nullptr) return nullptr;
+  QWidget* host = on_screen.host();
+  if (host == nullptr) return nullptr;
 
-  auto* backdrop = new picker_backdrop();
+  auto* backdrop = new picker_backdrop(host);
   auto* panel = new picker_panel(backdrop);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(picker_padding, picker_padding, picker_padding, picker_padding);

@@ -11,12 +11,14 @@ class QWidget;
 
 namespace vorante {
 
+class overlays;
 class param_store;
 
-// Opens the picker for (kind, index) with its panel's top-left corner at `at` (in the
-// coordinates of the overlay host, the window) and returns its backdrop; without a point
-// the panel is centred. Nothing happens (nullptr) for a channel that does not exist or
-// without an overlay host.
-QWidget* open_colour_picker(param_store& store, std::optional<QPoint> at, int kind, int index);
+// Opens the picker for (kind, index) over the window of `on_screen`, with its panel's
+// top-left corner at `at` (in that window's coordinates), and returns its backdrop; without
+// a point the panel is centred. Nothing happens (nullptr) for a channel that does not exist
+// or once the window is gone.
+QWidget* open_colour_picker(overlays& on_screen, param_store& store, std::optional<QPoint> at, int kind,
+                            int index);
 
 }  // namespace vorante

@@ -8,8 +8,9 @@
 #include "app/params/ids.h"
 #include "app/params/names.h"
 #include "ui/pages/navigator.h"
+#include "ui/pages/page.h"
 #include "ui/widgets/face_button.h"
-#include "ui/widgets/text_entry.h"
+#include "ui/widgets/overlays.h"
 
 namespace vorante {
 
@@ -51,7 +52,7 @@ QString channel_label_text(int kind, int index, const QString& name) {
   return QString::fromStdString(default_channel_name(kind, index));
 }
 
-void rename_channel(navigator& nav, QWidget* label, int kind, int index) {
+void rename_channel(page_env& env, QWidget* label, int kind, int index) {
   const int logical = logical_of(kind, index);
   const auto channel = channel_of(logical);
   if (!channel || channel->kind != kind || channel->index != index || label == nullptr) return;
@@ -60,7 +61,7 @@ void rename_channel(navigator& nav, QWidget* label, int kind, int index) {
   r.target = label;
   r.flags = rename_flags;
   r.initial_text = label_text(label);
-  r.callback = [&nav, kind, index, logical](QWidget* target, std::uint16_t, std::uint16_t, void*,
+  r.callback = [&nav = env.nav, kind, index, logical](QWidget* target, std::uint16_t, std::uint16_t, void*,
                                               const std::string& text) {
     const std::string name = text.empty() ? default_channel_name(kind, index) : cut_to_name_slot(text);
     sync_engine& engine = nav.session().engine;
@@ -70,7 +71,7 @@ void rename_channel(navigator& nav, QWidget* label, int kind, int index) {
     set_label_text(target, shown);
     nav.on_name(logical, shown);
   };
-  text_entry_open(r);
+  env.services.overlays.open_entry(r);
 }
 
 }  // namespace vorante
