@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 239> zh_cn_table{{
+constexpr std::array<translation_pair, 255> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -262,6 +262,22 @@ constexpr std::array<translation_pair, 239> zh_cn_table{{
     {"1 change made offline was not applied: %s", "1项离线更改未生效：%s"},
     {"%d changes made offline were not applied: %s", "%d项离线更改未生效：%s"},
     {"%s and %d more", "%s等，另有%d项"},
+    {"Console", "调音台"},
+    {"Link mode", "连接方式"},
+    {"Heartbeat", "心跳"},
+    {"Frames", "数据帧"},
+    {"Resends", "重发"},
+    {"Last full read", "上次完整读取"},
+    {"Not confirmed", "未确认"},
+    {"Offline edits", "离线更改"},
+    {"Resync", "重新同步"},
+    {"serial", "串口"},
+    {"none", "无"},
+    {"%u ms (min %u, max %u of %zu)", "%u ms（最小%u，最大%u，共%zu次）"},
+    {"%llu sent, %llu received", "已发送%llu，已接收%llu"},
+    {"%llu writes, %llu reads", "写入%llu，读取%llu"},
+    {"%llu given up, %llu confirmed late", "放弃%llu，迟确认%llu"},
+    {"%llu not applied", "%llu项未生效"},
 }};
 
 }  // namespace

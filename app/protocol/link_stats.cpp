@@ -36,8 +36,8 @@ std::string rtt_summary(const link_stats& s) {
     hi = std::max(hi, ms);
     last = ms;
   });
-  char text[80];
-  std::snprintf(text, sizeof text, "%u ms (min %u, max %u of %zu)", last, lo, hi, s.rtt_count);
+  char text[120];  // room for the Chinese wording too
+  std::snprintf(text, sizeof text, translate_text("%u ms (min %u, max %u of %zu)"), last, lo, hi, s.rtt_count);
   return text;
 }
 

@@ -107,7 +107,8 @@ struct given_up_texts {
 };
 given_up_texts describe_write(const param_store& store, uint16_t id, uint16_t value);
 
-// The round-trip figures as one text: "12 ms (min 9, max 15 of 8)", or "-" with none.
+// The round-trip figures as one text in the current language: "12 ms (min 9, max 15 of 8)",
+// or "-" with none.
 std::string rtt_summary(const link_stats& s);
 
 // Failed writes come in bursts (a fader drag, a channel copy): they are told in one red

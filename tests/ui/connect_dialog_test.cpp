@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,10 +15,13 @@
 #include "app/core/translate.h"
 #include "app/link/session.h"
 #include "app/os/transport_factory.h"
+#include "app/protocol/link_stats.h"
 #include "app/protocol/messages.h"
 #include "tests/support/sim_process.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/colour.h"
 #include "ui/screens/mixer/connect_dialog.h"
+#include "ui/widgets/button.h"
 
 using namespace vorante;
 
@@ -70,6 +74,16 @@ QString labels_of(QAbstractButton* b) {
   QStringList texts;
   for (QLabel* l : b->findChildren<QLabel*>()) texts << l->text();
   return texts.join(' ');
+}
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace
@@ -164,6 +178,42 @@ class connect_dialog_test : public test::host_window_test {
     QCOMPARE(none, QString::fromUtf8("未找到调音台"));
   }
 
+  // The link section is the program's own: its captions, values and button read in Chinese
+  // as every other text of the dialog does.
+  void the_link_section_is_translated_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Console") << QString::fromUtf8("调音台: -");
+    QTest::newRow("Link mode") << QString::fromUtf8("连接方式: UDP");
+    QTest::newRow("Heartbeat") << QString::fromUtf8("心跳: -");
+    QTest::newRow("Frames") << QString::fromUtf8("数据帧: 已发送0，已接收0");
+    QTest::newRow("Resends") << QString::fromUtf8("重发: 写入0，读取0");
+    QTest::newRow("Last full read") << QString::fromUtf8("上次完整读取: -");
+    QTest::newRow("Not confirmed") << QString::fromUtf8("未确认: 放弃0，迟确认0");
+    QTest::newRow("Offline edits") << QString::fromUtf8("离线更改: 0项未生效");
+  }
+  void the_link_section_is_translated() {
+    QFETCH(QString, shown);
+    QVERIFY(select_language("zh-cn"));
+    rig r(host_, silent_port());
+    r.dialog->open();
+    const QStringList lines = r.dialog->link_texts().split('\n');
+    const QString resync = static_cast<button*>(r.dialog->resync_button())->label_text();
+    select_language("en");
+    QVERIFY2(lines.contains(shown), qPrintable(lines.join(" | ")));
+    QCOMPARE(resync, QString::fromUtf8("重新同步"));
+  }
+
+  // Heartbeat and link mode texts that only a live link shows.
+  void link_values_read_in_chinese() {
+    QVERIFY(select_language("zh-cn"));
+    link_stats s;
+    s.add_rtt(7);
+    s.add_rtt(30);
+    const std::string rtt = rtt_summary(s);
+    select_language("en");
+    QCOMPARE(QString::fromStdString(rtt), QString::fromUtf8("30 ms（最小7，最大30，共2次）"));
+  }
+
   void connect_aims_the_link_at_the_checked_console() {
     test::sim_process sim({"--name", "FOH"});
     QVERIFY(sim.ready());
@@ -185,6 +235,29 @@ class connect_dialog_test : public test::host_window_test {
     // Everything is read from the new console.
     QVERIFY(r.session.store.requests().contains(3517));
     QCOMPARE(r.open_reports, (std::vector<bool>{true, false}));
+  }
+
+  // The checked console's address sits on the selection blue: it must stay readable there.
+  void the_checked_address_reads_on_the_selection() {
+    test::sim_process sim({"--name", "FOH"});
+    QVERIFY(sim.ready());
+    rig r(host_, sim.udp_port());
+    r.dialog->open();
+    QTRY_VERIFY_WITH_TIMEOUT(r.dialog->entry_button(0) != nullptr, discovery_wait_ms);
+    QAbstractButton* entry = r.dialog->entry_button(0);
+    QLabel* address = nullptr;
+    for (QLabel* l : entry->findChildren<QLabel*>())
+      if (l->text().startsWith('(')) address = l;
+    QVERIFY(address);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QVERIFY(entry->isChecked());
+    // The face beside the texts, right of the address.
+    const QImage face = entry->grab().toImage();
+    const QColor background = face.pixelColor(face.width() - 8, face.height() / 2);
+    QCOMPARE(background.rgb(), to_qcolor(0x34DF).rgb());  // #319AFF
+    const QColor text = address->palette().color(QPalette::WindowText);
+    const double ratio = contrast(text, background);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
   }
 
   void demo_closes_without_a_console() {

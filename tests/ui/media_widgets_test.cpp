@@ -1,5 +1,6 @@
 // The text list's scrolling rules and the disc's states.
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QtTest>
 
 #include "tests/support/pointer.h"
@@ -49,6 +50,36 @@ class media_widgets_test : public test::host_window_test {
     QCOMPARE(list->row_at(0)->suffix, QString("(1234567890"));
     list->select(99);
     QCOMPARE(list->selected(), 2);
+  }
+
+  // A row too long for the list is shortened at the end of its text, so the start of the
+  // name and the count after it are both read; a row that fits is drawn as it is.
+  void a_long_row_keeps_its_start_and_its_suffix_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("short folder") << "Intro" << "(3)" << true;
+    QTest::newRow("long folder") << "Live Recordings 2024 - Summer Festival Main Stage - Evening Set" << "(12)" << false;
+    QTest::newRow("long file") << "7.Live Recordings 2024 - Summer Festival Main Stage.mp3" << "" << false;
+  }
+  void a_long_row_keeps_its_start_and_its_suffix() {
+    QFETCH(QString, text);
+    QFETCH(QString, suffix);
+    QFETCH(bool, fits);
+    text_list* list = make_list(0);
+    list->insert(-1, text);
+    list->set_suffix(0, suffix);
+    const QString shown = list->shown_text(0);
+    const int room = list->contentsRect().width() - text_list_text_indent;
+    QVERIFY2(QFontMetrics(list->font()).horizontalAdvance(shown) <= room, qPrintable(shown));
+    if (fits) {
+      QCOMPARE(shown, text + suffix);
+    } else {
+      const QString ellipsis(QChar(0x2026));
+      QVERIFY2(shown.endsWith(ellipsis + suffix), qPrintable(shown));
+      QVERIFY2(text.startsWith(shown.left(shown.size() - suffix.size() - 1)), qPrintable(shown));
+      QVERIFY(shown.size() > suffix.size() + 10);
+    }
   }
 
   void clicks_and_short_drags_select_the_row_under_the_pointer() {

@@ -22,6 +22,7 @@
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/overlays.h"
+#include "ui/foundation/fonts.h"
 
 using namespace vorante;
 namespace fs = std::filesystem;
@@ -317,6 +318,48 @@ class player_page_test : public QObject, test::host_window {
     QCOMPARE(rig_->player->files_list()->selected(), 2);
     QVERIFY(rig_->player->files_list()->isVisible());
     QCOMPARE(rig_->player->path_label()->text(), QString("B"));
+  }
+
+  // The player view keeps its parts at their shares of the row whatever the names: the list
+  // buttons 12 %, the turntable side 37 %, the lists what is left. A folder name too long for
+  // the path line is shortened at its end, so its start is read.
+  void the_columns_keep_their_shares_whatever_the_names_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("short name") << "A";
+    QTest::newRow("71 characters") << "Live Recordings 2024 - Summer Festival Main Stage - Evening Set (Final)";
+  }
+  void the_columns_keep_their_shares_whatever_the_names() {
+    QFETCH(QString, folder);
+    QVERIFY(fonts_init());
+    QVERIFY(playlist_write({{folder.toStdString(), {{1, "a1.mp3"}}}}));
+    rig_->disk_status(0);
+    rig_->open();
+    rig_->disk_status(1, 2);
+    rig_->report({0x80, 5, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0});  // the console plays file 1
+    QCOMPARE(rig_->player->path_label()->text(), folder);
+    QTest::qWait(20);  // the layouts settle
+
+    QWidget* left = rig_->player->button_by_name("Back")->parentWidget();
+    QWidget* right = rig_->player->button_by_name("play")->parentWidget()->parentWidget();
+    QWidget* middle = rig_->player->files_list()->parentWidget()->parentWidget();
+    QWidget* row = left->parentWidget();
+    QVERIFY(row->width() > 1000);
+    const auto near = [](int a, double b) { return std::abs(a - b) <= 1.0; };
+    QVERIFY2(near(left->width(), 0.12 * row->width()), qPrintable(QString::number(left->width())));
+    QVERIFY2(near(right->width(), 0.37 * row->width()), qPrintable(QString::number(right->width())));
+    QCOMPARE(left->x(), 0);
+    QCOMPARE(right->geometry().right(), row->width() - 1);
+    QVERIFY(middle->x() > left->geometry().right() && middle->geometry().right() < right->x());
+
+    const folder_path_label* path = rig_->player->path_label();
+    QVERIFY(path->geometry().right() < rig_->player->button_by_name("refresh")->x());
+    const QString shown = path->shown_text();
+    if (QFontMetrics(path->font()).horizontalAdvance(folder) <= path->contentsRect().width()) {
+      QCOMPARE(shown, folder);
+    } else {
+      QVERIFY2(shown.endsWith(QChar(0x2026)) && folder.startsWith(shown.chopped(1)), qPrintable(shown));
+      QVERIFY(shown.size() > 10);
+    }
   }
 };
 

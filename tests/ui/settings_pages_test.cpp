@@ -27,6 +27,7 @@
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/surface_keys.h"
 #include "ui/screens/settings/network_page.h"
+#include "ui/screens/settings/record_page.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/set_sys_page.h"
 #include "ui/screens/settings/setting_page.h"
@@ -531,6 +532,33 @@ class settings_pages_test : public test::host_window_test {
              std::vector<std::string>{"WIFI_MODE=sta\nSTA_SSID=FOH-5G\nSTA_KEY=letmein99\n"});
     QCOMPARE(net->station_ssid_label()->text(), QString("FOH-5G"));
     QVERIFY(!net->ssid_popup()->isVisible());
+  }
+
+  // --- recorder routing ---------------------------------------------------------------------
+
+  // APPLY and RECOVER take the whole width of their column beside the matrix, on both tabs,
+  // and keep their texts clear of the rounded edges.
+  void recorder_commands_fill_their_column_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("REC IN") << 0;
+    QTest::newRow("REC OUT") << 1;
+  }
+  void recorder_commands_fill_their_column() {
+    QFETCH(int, tab);
+    constexpr int column_width = 120;
+    constexpr int side_room = 4;  // the face's rounded corners
+    settings_rig rig(host_);
+    QVERIFY(rig.nav->show_by_name("set_record", tab));
+    auto* rec = qobject_cast<record_page*>(rig.nav->made_page(page_set_record));
+    QVERIFY(rec);
+    QCoreApplication::processEvents();
+    for (QAbstractButton* b : {rec->apply_button(tab), rec->recover_button(tab)}) {
+      QVERIFY(b->isVisible());
+      const QString text = shown_text(b);
+      QCOMPARE(b->parentWidget()->width(), column_width);
+      QVERIFY2(b->width() == column_width, qPrintable(QString("%1: %2 px").arg(text).arg(b->width())));
+      QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(text) + 2 * side_room <= b->width(), qPrintable(text));
+    }
   }
 
   // --- lock, password, reset ----------------------------------------------------------------

@@ -270,12 +270,15 @@ const char* const expected_keys[] = {
     "1 VALUE DIFFERS FROM THE FILE", "%d VALUES DIFFER FROM THE FILE", "Link", "running",
     "The disk is too large: only part of it is listed.",
     "1 change made offline was not applied: %s", "%d changes made offline were not applied: %s",
-    "%s and %d more",
+    "%s and %d more", "Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
+    "Not confirmed", "Offline edits", "Resync", "serial", "none", "%u ms (min %u, max %u of %zu)",
+    "%llu sent, %llu received", "%llu writes, %llu reads", "%llu given up, %llu confirmed late",
+    "%llu not applied",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 239u);
+  ASSERT_EQ(phrases.size(), 255u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -415,9 +418,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
     if (!english.empty()) ++with_conversions;
   }
   // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
-  // changes, the scene reading and difference texts, the values an import left different and
-  // the offline edits.
-  EXPECT_EQ(with_conversions, 20);
+  // changes, the scene reading and difference texts, the values an import left different, the
+  // offline edits and the connect dialog's link figures.
+  EXPECT_EQ(with_conversions, 25);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/shell/program.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <string>
 #include <utility>
 
@@ -54,6 +56,12 @@ program::~program() {
 
 std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size) {
   options_ = options;
+  // The window was made before main() chose the screen font, and Qt hands a new application
+  // font to the widgets that exist only once the event loop runs. The window takes it now,
+  // before a page is built in it: a page opened by name at start is built before the window
+  // first shows, and its labels with a style sheet would keep the old font for good.
+  QEvent font_change(QEvent::ApplicationFontChange);
+  QCoreApplication::sendEvent(&window_, &font_change);
   if (requests.connect && !aim_at_console(*requests.connect, console_)) return exit_bad_option;
 
   // UI and data.

@@ -1,6 +1,7 @@
 #include "ui/widgets/text_list.h"
 
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -235,6 +236,16 @@ void text_list::coast(int speed) {
 
 // --- drawing ------------------------------------------------------------------------------
 
+// A row too long for the list keeps the start of its text and its whole suffix (a folder's
+// count): the text is shortened at its end.
+QString text_list::shown_text(int index) const {
+  const row* r = row_at(index);
+  if (!r) return {};
+  const QFontMetrics metrics(font());
+  const int room = content_rect().width() - text_list_text_indent - metrics.horizontalAdvance(r->suffix);
+  return metrics.elidedText(r->text, Qt::ElideRight, std::max(0, room)) + r->suffix;
+}
+
 void text_list::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (background_.isValid()) p.fillRect(rect(), background_);
@@ -252,7 +263,6 @@ void text_list::paintEvent(QPaintEvent*) {
     if (top >= content.bottom() + 1) break;
     if (top + row_height_ <= content.top()) continue;
     ++rows_drawn_;
-    const row& r = rows_[static_cast<std::size_t>(k)];
     const int bottom = top + row_height_ - 1;
     if (k + 1 < count()) {
       p.setPen(separator);
@@ -264,7 +274,7 @@ void text_list::paintEvent(QPaintEvent*) {
     }
     p.setPen(text_colour_);
     p.drawText(QRect(content.left() + text_list_text_indent, top, content.width() - text_list_text_indent, row_height_),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, r.text + r.suffix);
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown_text(k));
   }
 }
 

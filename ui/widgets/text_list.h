@@ -45,6 +45,8 @@ class text_list : public QWidget {
   void set_row_height(int px);
 
   const row* row_at(int index) const;
+  // The row's text and suffix as the list draws them at its width (empty outside the rows).
+  QString shown_text(int index) const;
   int count() const { return static_cast<int>(rows_.size()); }
   int selected() const { return selected_; }
   int offset() const { return offset_; }

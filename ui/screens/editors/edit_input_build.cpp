@@ -303,7 +303,7 @@ QWidget* edit_input_page::build_peq() {
   for (int r = 0; r < 3; ++r) fg->addWidget(plain_label(tr_text(filter_rows[r]), filter_box), r + 1, 0);
   for (int f = 0; f < 2; ++f) {
     const int type_code = 38 + 2 * f;
-    fg->addWidget(plain_label(f == 0 ? "HP" : "LP", filter_box), 0, f + 1);
+    fg->addWidget(plain_label(tr_text(f == 0 ? "HP" : "LP"), filter_box), 0, f + 1);
     fg->addWidget(grid_cell(filter_box, type_code + 1, "400Hz"), 1, f + 1);
     button* filter = push("BUTTER\nWORTH", filter_box, 0, false, small_px);
     button* slope = push("12dB", filter_box, 0, false, small_px);
@@ -394,7 +394,7 @@ QWidget* edit_input_page::build_phantom() {
 // ---- right column and sends ----
 
 QWidget* edit_input_page::build_right_column() {
-  right_ = make_right_column(this, right_width, settings_background, 0);
+  right_ = make_right_column(this, right_width, settings_background, settings_box_width);
   connect_right_column(
       right_, this, env_, kind_input, [this] { return index_; }, [this] { select_cell(-1); },
       [this](double v) { universal_moved(v); });

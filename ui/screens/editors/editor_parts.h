@@ -47,6 +47,9 @@ constexpr int parts_gap = 4;
 // The channel editors' common geometry and colours.
 constexpr int side_width = 180;   // the left column
 constexpr int right_width = 240;  // the right column with the universal fader
+// The settings box beside the universal fader: two buttons a row, wide enough for
+// "PARAMETERS" in the SELECT row.
+constexpr int settings_box_width = 156;
 constexpr int row_height = 64;    // a row of cells at the top of the left column
 constexpr int bank_button_h = 32;
 constexpr int timer_ms = 50;  // the refreshes after a burst of changes, and the meters
@@ -150,7 +153,8 @@ Curve* make_curve(QWidget* parent, rgb565 colour, const char* name = nullptr) {
 }
 // A level meter without its scale, as narrow as the editors' meters are.
 level_meter* make_meter(QWidget* parent);
-// A thumbnail's title button "thumb_<title>" above it in the left column.
+// A thumbnail's title button "thumb_<title>" above it in the left column; it shows the title
+// translated, the name keeps the English one.
 button* make_thumb_header(const char* title, QWidget* parent);
 // The PHASE cell with the picture of the polarity in its value box.
 tile_with_child* make_phase_cell(QWidget* parent, QLabel*& icon);

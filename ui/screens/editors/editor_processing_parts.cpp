@@ -85,7 +85,7 @@ level_meter* make_meter(QWidget* parent) {
 }
 
 button* make_thumb_header(const char* title, QWidget* parent) {
-  button* header = push(title, parent);
+  button* header = push(tr_text(title), parent);
   header->setObjectName(QString("thumb_%1").arg(title));
   fix_height(header, header_height);
   return header;
@@ -126,7 +126,7 @@ QWidget* build_peq_grid(QWidget* parent, int filter_code, int band_code, std::sp
   for (int r = 0; r < 3; ++r) g->addWidget(plain_label(tr_text(filter_rows[r]), box), r + 1, 0);
   for (int f = 0; f < 2; ++f) {
     const int type_code = filter_code + 2 * f;
-    g->addWidget(plain_label(f == 0 ? "HP" : "LP", box), 0, f + 1);
+    g->addWidget(plain_label(tr_text(f == 0 ? "HP" : "LP"), box), 0, f + 1);
     g->addWidget(cell(box, type_code + 1, "400Hz"), 1, f + 1);
     button* type = push("BUTTER\nWORTH", box);
     button* slope = push("12dB", box);

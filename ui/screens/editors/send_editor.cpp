@@ -39,7 +39,6 @@ namespace {
 
 constexpr int gap = parts_gap;
 constexpr int bank_button_w = 120;
-constexpr int settings_width = 156;
 
 }  // namespace
 
@@ -278,7 +277,7 @@ void send_editor_page::show_filter_texts(int filter, uint16_t value) {
 }
 
 QWidget* send_editor_page::build_right_column(const settings_rows& extra) {
-  right_ = make_right_column(this, right_width, settings_background, settings_width);
+  right_ = make_right_column(this, right_width, settings_background, settings_box_width);
   connect_right_column(
       right_, this, env_, kind_, [this] { return index_; }, [this] { select_cell(-1); },
       [this](double v) { universal_moved(v); });

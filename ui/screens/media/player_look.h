@@ -20,6 +20,11 @@ constexpr int header_height = 58;
 constexpr int refresh_width = 54;
 constexpr int spare_row_height = 56;
 constexpr int menu_width = 200;
+// The player view's row: the list buttons and the turntable side take these shares of its
+// width, the lists the rest.
+constexpr double list_buttons_share = 0.12;
+constexpr double turntable_share = 0.37;
+constexpr int view_gap = 8;
 
 constexpr const char* icon_play = "res/media/png_icon_play.png";
 constexpr const char* icon_pause = "res/media/png_icon_pause.png";

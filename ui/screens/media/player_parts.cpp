@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/assign.h"
@@ -92,6 +95,41 @@ void picture::paintEvent(QPaintEvent*) {
   if (img.isNull()) return;
   QPainter p(this);
   p.drawImage(QPoint((width() - img.width()) / 2, (height() - img.height()) / 2), img);
+}
+
+QString folder_path_label::shown_text() const {
+  return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize folder_path_label::sizeHint() const { return {0, QLabel::sizeHint().height()}; }
+
+QSize folder_path_label::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void folder_path_label::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                        shown_text(), foregroundRole());
+}
+
+share_row::share_row(QWidget* parent, double first_share, double last_share, int gap)
+    : QWidget(parent), first_share_(first_share), last_share_(last_share), gap_(gap) {}
+
+void share_row::set_parts(QWidget* first, QWidget* middle, QWidget* last) {
+  parts_ = {first, middle, last};
+  place();
+}
+
+void share_row::resizeEvent(QResizeEvent*) { place(); }
+
+void share_row::place() {
+  if (!parts_[0] || !parts_[1] || !parts_[2]) return;
+  const int w = width();
+  const int h = height();
+  const int first = static_cast<int>(std::lround(w * first_share_));
+  const int last = static_cast<int>(std::lround(w * last_share_));
+  parts_[0]->setGeometry(0, 0, first, h);
+  parts_[1]->setGeometry(first + gap_, 0, std::max(0, w - first - last - 2 * gap_), h);
+  parts_[2]->setGeometry(w - last, 0, last, h);
 }
 
 }  // namespace vorante

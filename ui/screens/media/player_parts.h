@@ -1,11 +1,13 @@
-// Small pieces of the media page: the image button with an optional label under its icon
-// and the thin progress bar.
+// Small pieces of the media page: the image button with an optional label under its icon,
+// the thin progress bar, the folder path line and the row of the player view.
 #pragma once
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -53,6 +55,40 @@ class thin_bar : public QWidget {
 
  private:
   int value_ = 0;
+};
+
+// The folder path above the lists: one line that asks for no width of its own, so a long
+// folder name never pushes the columns aside. A name too long for the line is shortened at
+// its end ("Live Recordings 20…"), so its start is read; text() keeps the whole name.
+class folder_path_label : public QLabel {
+ public:
+  using QLabel::QLabel;
+  // The text as the line draws it at its width.
+  QString shown_text() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A row of three parts: the first and the last take fixed shares of the row's width, the
+// middle what is left beside the gaps, whatever their contents would like.
+class share_row : public QWidget {
+ public:
+  share_row(QWidget* parent, double first_share, double last_share, int gap);
+  void set_parts(QWidget* first, QWidget* middle, QWidget* last);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void place();
+
+  double first_share_;
+  double last_share_;
+  int gap_;
+  std::array<QWidget*, 3> parts_{};
 };
 
 // A picture from the volume, drawn centred at its own size.

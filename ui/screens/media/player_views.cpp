@@ -86,10 +86,9 @@ void player_page::build_in_use_notice() {
 }
 
 QWidget* player_page::build_player_view() {
-  auto* view = new QWidget(this);
-  auto* row = new QHBoxLayout(view);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
+  // The list buttons and the turntable side keep their shares whatever the names in the
+  // lists; the lists take the rest.
+  auto* view = new share_row(this, list_buttons_share, turntable_share, view_gap);
 
   // Left: the list buttons.
   auto* left = new QWidget(view);
@@ -109,7 +108,6 @@ QWidget* player_page::build_player_view() {
   page_up_ = list_button("res/media/png_icon_pageup.png", "Pg Up");
   page_down_ = list_button("res/media/png_icon_pagedown.png", "Pg Dn");
   repeat_ = list_button(icon_repeat_all, "repeat");
-  row->addWidget(left, 12);
 
   // Middle: header, then the lists.
   auto* middle = new QWidget(view);
@@ -122,7 +120,9 @@ QWidget* player_page::build_player_view() {
   header->setObjectName("header");
   auto* head_row = new QHBoxLayout(header);
   head_row->setContentsMargins(12, 0, 0, 0);
-  path_ = white_label(header, "/", font_20());
+  path_ = new folder_path_label("/", header);
+  path_->setFont(font_20());
+  set_text_colour(path_, Qt::white);
   head_row->addWidget(path_, 1);
   scan_box_ = new QWidget(header);
   auto* scan_row = new QHBoxLayout(scan_box_);
@@ -161,7 +161,6 @@ QWidget* player_page::build_player_view() {
   spare_->hide();
   files_->hide();
   mid_col->addWidget(area, 1);
-  row->addWidget(middle, 51);
 
   // Right: the turntable, the song and its time, the transport.
   auto* right = new QWidget(view);
@@ -214,7 +213,7 @@ QWidget* player_page::build_player_view() {
   play_ = transport_button(icon_play, "play");
   next_ = transport_button("res/media/png_icon_next_song.png", "next");
   right_col->addWidget(transport, 30);
-  row->addWidget(right, 37);
+  view->set_parts(left, middle, right);
 
   // What the buttons and lists do; nothing while another client holds the player.
   const auto when_usable = [this](auto fn) {

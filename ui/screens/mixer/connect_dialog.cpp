@@ -48,6 +48,9 @@ constexpr int entry_radius = 4;
 constexpr rgb565 entry_background = 0x2124;
 constexpr rgb565 entry_checked = 0x34DF;
 constexpr rgb565 address_grey = 0x8410;
+// The grey does not read on the selection blue (about 1.3:1); there the address takes the
+// panel's dark, well past 4.5:1.
+constexpr rgb565 address_on_selection = panel_background;
 constexpr int address_px = 16;
 constexpr int title_px = 20;
 constexpr int command_text_px = 18;
@@ -105,7 +108,7 @@ class connect_layer : public overlay_layer {
 };
 
 // One console of the list: its name and, in grey, its address; only the address (white)
-// for a console without a name.
+// for a console without a name. Checked or pressed, the face turns blue and the address dark.
 class console_entry : public QAbstractButton {
  public:
   console_entry(const device_entry& entry, QWidget* parent) : QAbstractButton(parent), address_(entry.address) {
@@ -120,9 +123,12 @@ class console_entry : public QAbstractButton {
       row->addWidget(white_label(dotted, default_text_px, this));
     } else {
       row->addWidget(white_label(QString::fromStdString(entry.name), default_text_px, this));
-      QLabel* address = white_label(QString("(%1)").arg(dotted), address_px, this);
-      set_text_colour(address, to_qcolor(address_grey));
-      row->addWidget(address);
+      address_label_ = white_label(QString("(%1)").arg(dotted), address_px, this);
+      row->addWidget(address_label_);
+      show_address_colour();
+      connect(this, &QAbstractButton::toggled, this, &console_entry::show_address_colour);
+      connect(this, &QAbstractButton::pressed, this, &console_entry::show_address_colour);
+      connect(this, &QAbstractButton::released, this, &console_entry::show_address_colour);
     }
     row->addStretch(1);
     for (QLabel* l : findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -135,12 +141,18 @@ class console_entry : public QAbstractButton {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(to_qcolor(isChecked() || isDown() ? entry_checked : entry_background));
+    p.setBrush(to_qcolor(highlighted() ? entry_checked : entry_background));
     p.drawRoundedRect(rect(), entry_radius, entry_radius);
   }
 
  private:
+  bool highlighted() const { return isChecked() || isDown(); }
+  void show_address_colour() {
+    set_text_colour(address_label_, to_qcolor(highlighted() ? address_on_selection : address_grey));
+  }
+
   uint32_t address_;
+  QLabel* address_label_ = nullptr;
 };
 
 button* command_button(const char* english, QWidget* parent) {
@@ -404,14 +416,17 @@ namespace {
 
 QString link_mode_text(int mode) {
   switch (mode) {
-    case link_serial: return "serial";
+    case link_serial: return tr_text("serial");
     case link_udp: return "UDP";
     case link_tcp: return "TCP";
-    default: return "none";
+    default: return tr_text("none");
   }
 }
 
-QString count_text(uint64_t n) { return QString::number(static_cast<qulonglong>(n)); }
+// A pair of counters in the words of the current language ("%llu sent, %llu received").
+QString counts_text(const char* english, uint64_t a, uint64_t b) {
+  return QString::asprintf(translate_text(english), static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+}
 
 }  // namespace
 
@@ -441,11 +456,11 @@ void connect_dialog::update_link_section() {
       console,
       link_mode_text(mode),
       QString::fromStdString(rtt_summary(s)),
-      QString("%1 sent, %2 received").arg(count_text(s.frames_sent), count_text(s.frames_received)),
-      QString("%1 writes, %2 reads").arg(count_text(s.write_resends), count_text(s.read_resends)),
+      counts_text("%llu sent, %llu received", s.frames_sent, s.frames_received),
+      counts_text("%llu writes, %llu reads", s.write_resends, s.read_resends),
       last_read,
-      QString("%1 given up, %2 confirmed late").arg(count_text(s.writes_given_up), count_text(s.writes_confirmed_late)),
-      QString("%1 not applied").arg(count_text(s.edits_unapplied)),
+      counts_text("%llu given up, %llu confirmed late", s.writes_given_up, s.writes_confirmed_late),
+      QString::asprintf(translate_text("%llu not applied"), static_cast<unsigned long long>(s.edits_unapplied)),
   };
   for (std::size_t i = 0; i < link_values_.size(); ++i)
     if (link_values_[i]->text() != values[i]) link_values_[i]->setText(values[i]);

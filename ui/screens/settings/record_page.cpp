@@ -117,7 +117,8 @@ QWidget* record_page::build_panel(int n) {
   for (int k = 0; k < 2; ++k) {
     auto* b = new plain_button(side);
     b->set_text(tr_text(k == 0 ? "APPLY" : "RECOVER"));
-    b->setFixedHeight(side_button_height);
+    // The whole column: a button's own width would leave "RECOVER" touching its edges.
+    b->setFixedSize(side_width, side_button_height);
     sc->addWidget(b);
     (k == 0 ? apply_ : recover_)[static_cast<std::size_t>(n)] = b;
   }
