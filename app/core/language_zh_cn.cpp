@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 255> zh_cn_table{{
+constexpr std::array<translation_pair, 256> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -278,6 +278,7 @@ constexpr std::array<translation_pair, 255> zh_cn_table{{
     {"%llu writes, %llu reads", "写入%llu，读取%llu"},
     {"%llu given up, %llu confirmed late", "放弃%llu，迟确认%llu"},
     {"%llu not applied", "%llu项未生效"},
+    {"Turn on the phantom power of %s?", "要打开%s的48V吗？"},
 }};
 
 }  // namespace

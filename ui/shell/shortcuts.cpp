@@ -9,6 +9,7 @@
 #include "app/link/session.h"
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
+#include "ui/widgets/dialog_keys.h"
 
 namespace vorante {
 
@@ -19,11 +20,24 @@ edit_journal& journal_of(navigator& nav) { return nav.session().store.journal();
 }  // namespace
 
 edit_gestures::edit_gestures(QWidget* window, navigator& nav, QObject* parent)
-    : window_filter(window, parent), nav_(nav) {}
+    : window_filter(window, parent), window_(window), nav_(nav) {}
 
 void edit_gestures::close_after_event() {
   // The widget acts on the event after this filter: the step closes once it has.
   QTimer::singleShot(0, this, [this] { journal_of(nav_).end_group(); });
+}
+
+bool edit_gestures::dialog_key(const QKeyEvent* key) {
+  // The text entry keeps Return and Escape for its own commit and cancel.
+  if (!is_dialog_key(key->key()) || typing_into_text_field()) return false;
+  if (dialog_on_top(window_) == nullptr) return false;
+  // A held key answers one question, never the one that comes up after it.
+  if (key->isAutoRepeat()) return true;
+  // What the answer writes (phantom power on) is one step, as a click on the button is.
+  journal_of(nav_).begin_group();
+  answer_dialog_key(window_, key->key());
+  close_after_event();
+  return true;
 }
 
 bool edit_gestures::escape() {
@@ -53,6 +67,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::KeyPress:
+      if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
       [[fallthrough]];
     case QEvent::Wheel:
@@ -87,6 +102,8 @@ void install_shortcuts(QWidget& window, navigator& nav) {
   add(QKeySequence(Qt::CTRL | Qt::Key_F), [&nav] { nav.show_by_name("brief_fader", 0); });
   add(QKeySequence(Qt::CTRL | Qt::Key_M), [&nav] { nav.show_player(0); });
   add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [&nav] { nav.show_settings(); });
+  // As the window's close button: the program ends when its window closes.
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [&window] { window.close(); });
 }
 
 }  // namespace vorante

@@ -2,8 +2,11 @@
 // one journal step each: a press to its release, a key, a wheel notch.
 #pragma once
 
+#include <QPointer>
+
 #include "ui/platform/input.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace vorante {
@@ -13,6 +16,8 @@ class navigator;
 // Watches the window before its widgets do and groups every edit made while a pointer is
 // down, or while a key or wheel event is handled, into one journal step. Writes from
 // anything else (timers, the console's own surface) are not the engineer's edits.
+// Return and Escape go to the question or dialog on top first; with none open, Escape
+// closes an editor back to the strips.
 class edit_gestures : public window_filter {
   Q_OBJECT
 
@@ -26,14 +31,17 @@ class edit_gestures : public window_filter {
 
  private:
   void close_after_event();
+  bool dialog_key(const QKeyEvent* key);
   bool escape();
 
+  QPointer<QWidget> window_;
   navigator& nav_;
   bool pointer_down_ = false;
 };
 
 // Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+1..Ctrl+5 the fader banks, Ctrl+F the
-// fader overview, Ctrl+M the media page, Ctrl+comma the settings.
+// fader overview, Ctrl+M the media page, Ctrl+comma the settings, Ctrl+Q closes the window
+// (which ends the program).
 void install_shortcuts(QWidget& window, navigator& nav);
 
 // The same operations, for the shortcuts and for tests.

@@ -21,6 +21,7 @@
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
+#include "ui/screens/shared/phantom_question.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/screens/editors/editor_parts.h"
@@ -148,6 +149,7 @@ void edit_input_page::open(int index) {
   // The selection is the old channel's: let go of it before the cells move on.
   select_cell(-1);
   index_ = index;
+  phantom_tab_->name_channel(index_);
   // The cells follow the channel.
   std::map<int, QAbstractButton*> rekeyed;
   for (auto& [id, b] : cells_) rekeyed[static_cast<int>(input_id(b->property("cell_code").toInt()))] = b;

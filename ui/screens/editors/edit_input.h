@@ -29,6 +29,7 @@ namespace vorante {
 class bank_fader_tab;
 class button;
 class comp_curve;
+class phantom_question;
 class eq_graph;
 class fader_strip;
 class gate_curve;
@@ -188,6 +189,7 @@ class edit_input_page : public page {
   tile* pan_ = nullptr;
   pan_bar* pan_bar_ = nullptr;
   button* phantom_ = nullptr;
+  phantom_question* phantom_tab_ = nullptr;
   button* hiz_ = nullptr;
   QWidget* mono_column_ = nullptr;
   std::vector<QWidget*> mono_titles_;  // LINK, COPY and PASTE over their buttons

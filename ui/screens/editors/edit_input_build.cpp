@@ -387,6 +387,7 @@ QWidget* edit_input_page::build_comp() {
 QWidget* edit_input_page::build_phantom() {
   auto* tab = new phantom_question;
   tab->setObjectName("phantom_question");
+  phantom_tab_ = tab;
   connect(tab, &phantom_question::answered, this, [this](bool yes) { answer_phantom(yes); });
   return tab;
 }

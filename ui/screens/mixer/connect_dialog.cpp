@@ -20,6 +20,7 @@
 #include "app/core/steady_clock.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/widget_fonts.h"
@@ -256,6 +257,8 @@ void connect_dialog::build() {
   demo_button_ = demo_b;
   connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
   connect(demo_b, &QAbstractButton::clicked, this, &connect_dialog::demo);
+  // Return connects to the console picked in the list; Escape goes on without one, as Demo.
+  dialog_keys::attach(layer, connect_b, demo_b);
 
   build_link_section(panel, column);
 

@@ -29,6 +29,7 @@ phantom_confirm::phantom_confirm(param_store& store, QWidget* parent) : phantom_
 void phantom_confirm::ask(int input) {
   if (input < 0 || input >= input_count) return;
   pending_ = input;
+  name_channel(input);
   setGeometry(parentWidget()->rect());
   show();
   raise();

@@ -19,6 +19,7 @@
 #include "ui/pages/named_button.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/overlays.h"
 
@@ -208,6 +209,8 @@ void security_dialogs::make_lock_dialog() {
   column->addLayout(buttons);
   column->addStretch(1);
   w.field = field;
+  // Unlock mode hides "Cancel", so Escape has nothing to press there: the console decides.
+  dialog_keys::attach(w.layer, w.action, w.cancel);
 
   QObject::connect(field, &value_field::clicked, field, [this, field] {
     type_into(overlays_, field, [this](const std::string& text) {
@@ -265,6 +268,7 @@ void security_dialogs::make_password_dialog(QWidget* parent) {
       add_button_pair(buttons, box, "password_change", "Change Password", "password_cancel", "Cancel");
   content->addStretch(1);
   content->addLayout(buttons);
+  dialog_keys::attach(w.layer, w.change, w.cancel);
   QObject::connect(w.change, &QAbstractButton::clicked, w.change, [this] {
     const auto outcome = password_->form.submit();
     if (std::holds_alternative<password_form::mismatch>(outcome)) {
@@ -321,6 +325,8 @@ void security_dialogs::make_factory_reset() {
   share->addStretch(1);
   content->addLayout(share);
   content->addStretch(1);
+  // While the reset runs the buttons are hidden and the keys press nothing.
+  dialog_keys::attach(w.layer, w.ok, w.cancel);
   w.timer = new QTimer(w.layer);
   QObject::connect(w.timer, &QTimer::timeout, w.layer, [this] { reset_tick(); });
   QObject::connect(w.ok, &QAbstractButton::clicked, w.ok, [this] { start_reset(); });

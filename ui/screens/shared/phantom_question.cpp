@@ -6,9 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/params/ids.h"
+#include "app/params/names.h"
 #include "ui/pages/named_button.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
@@ -25,9 +28,30 @@ constexpr int box_radius = 4;
 constexpr int box_gap = 48;
 constexpr QSize answer_size{120, 60};
 constexpr int question_px = 24;
+constexpr int channel_line_px = 20;
+constexpr int channel_line_gap = 8;
+constexpr const char* channel_line_text = "Turn on the phantom power of %s?";
 
 // The box the question sits in: orange, rounded, with a thin darker edge.
 constexpr panel_look question_box{.fill = box_colour, .border = box_border, .border_alpha = 255, .radius = box_radius};
+
+// The question with room under it for the line that names the channel: the two read as one
+// text, and the answers keep their place below it.
+class question_label : public QLabel {
+ public:
+  question_label(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+  void reserve(int below) {
+    below_ = below;
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override { return QLabel::sizeHint() + QSize(0, below_); }
+  QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() + QSize(0, below_); }
+  int heightForWidth(int w) const override { return QLabel::heightForWidth(w) + below_; }
+
+ private:
+  int below_ = 0;
+};
 
 }  // namespace
 
@@ -44,12 +68,22 @@ phantom_question::phantom_question(QWidget* parent) : QWidget(parent) {
   column->setSpacing(box_gap);
   column->addStretch(1);
 
-  question_ = new QLabel(tr_text("Are you sure to turn on the phantom power?"), box_);
+  auto* question = new question_label(tr_text("Are you sure to turn on the phantom power?"), box_);
+  question_ = question;
   question_->setFont(ui_font(question_px));
-  question_->setAlignment(Qt::AlignCenter);
+  question_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   question_->setWordWrap(true);
   set_text_colour(question_, theme::black);
   column->addWidget(question_);
+
+  // The question alone does not say which input asked; the line just under it does.
+  channel_ = new QLabel(question_);
+  channel_->setObjectName("phantom_channel");
+  channel_->setFont(ui_font(channel_line_px));
+  channel_->setAlignment(Qt::AlignCenter);
+  set_text_colour(channel_, theme::black);
+  question->reserve(channel_->fontMetrics().height() + channel_line_gap);
+  question_->installEventFilter(this);
 
   auto* answers = new QHBoxLayout;
   answers->setSpacing(box_gap);
@@ -66,6 +100,20 @@ phantom_question::phantom_question(QWidget* parent) : QWidget(parent) {
 
   connect(no_, &QAbstractButton::clicked, this, [this] { emit answered(false); });
   connect(yes_, &QAbstractButton::clicked, this, [this] { emit answered(true); });
+  dialog_keys::attach(this, yes_, no_);
+}
+
+void phantom_question::name_channel(int input) {
+  const std::string name = default_channel_name(kind_input, input);
+  channel_->setText(name.empty() ? QString() : tr_text(channel_line_text).replace("%s", QString::fromStdString(name)));
+}
+
+bool phantom_question::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == question_ && e->type() == QEvent::Resize) {
+    const int line = channel_->fontMetrics().height();
+    channel_->setGeometry(0, question_->height() - line, question_->width(), line);
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void phantom_question::resizeEvent(QResizeEvent* e) {

@@ -1,0 +1,295 @@
+// The engineer answers every question and dialog from the keyboard: each one is opened as a
+// user opens it, Escape must take it away and leave the console as it was, Return must do
+// what its confirming button does, checked at the console. Last, Ctrl+Q closes the program.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
+
+#include <algorithm>
+#include <string>
+
+#include "app/params/ids.h"
+#include "app/protocol/messages.h"
+#include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
+#include "ui/screens/mixer/connect_dialog.h"
+#include "ui/widgets/channel_strip.h"
+
+using namespace vorante;
+using journey::reachable;
+using journey::reachable_named;
+using journey::strip_named;
+using journey::widgets_showing;
+
+namespace {
+
+enum class dialog_row { strips_phantom, editor_phantom, scene_rename, lock, password, factory_reset, connect };
+
+constexpr uint32_t loopback = 0x7F000001;
+constexpr int discovery_wait_ms = 10000;
+// Long enough for a write the key might have sent to reach the console and show in its log.
+constexpr int quiet_ms = 300;
+
+bool gone(const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(dialog_row)
+
+class dialog_keys_journey : public journey::journey_test {
+  Q_OBJECT
+
+  // How many configuration commands holding `text` the console has received.
+  long commands_with(const std::string& text) {
+    const auto payloads = console().received(message_code::config_command);
+    return std::count_if(payloads.begin(), payloads.end(), [&](const std::vector<uint8_t>& p) {
+      return std::string(p.begin(), p.end()).find(text) != std::string::npos;
+    });
+  }
+  long scene_names_sent(const std::string& name) {
+    const auto payloads = console().received(message_code::set_scene_name);
+    return std::count_if(payloads.begin(), payloads.end(), [&](const std::vector<uint8_t>& p) {
+      return std::string(p.begin(), p.end()).find(name) != std::string::npos;
+    });
+  }
+  uint16_t stored(unsigned id) { return prog().session().store.get(id); }
+
+  QWidget* wait_for(const QString& name) {
+    QWidget* w = nullptr;
+    QTest::qWaitFor([&] { return (w = reachable_named(window(), name)) != nullptr; }, change_wait_ms);
+    return w;
+  }
+
+  // The row of scene n: the number label sits on it (the label itself takes no clicks).
+  QWidget* scene_row(int n) {
+    for (QLabel* l : window()->findChildren<QLabel*>())
+      if (l->text() == QString("%1)").arg(n) && l->isVisible()) return l->parentWidget();
+    return nullptr;
+  }
+
+  // A view of the system page, from wherever the previous row left the program.
+  bool to_system_view(const QString& grid_text) {
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&] { return !widgets_showing(window(), "SYSTEM").isEmpty(); })) return false;
+    if (!user().click_text("SYSTEM")) return false;
+    const auto grid_shown = [&] { return !widgets_showing(window(), grid_text).isEmpty(); };
+    // The settings come back on the view they last showed; the menu's SYSTEM leads home.
+    if (!QTest::qWaitFor(grid_shown, 1000)) {
+      // The menu's entry is the one below the tab of the same name.
+      QWidget* entry = nullptr;
+      for (QWidget* w : widgets_showing(window(), "SYSTEM"))
+        if (!entry || journey::centre_in(window(), w).y() > journey::centre_in(window(), entry).y()) entry = w;
+      if (!entry || !user().click(entry)) return false;
+      if (!QTest::qWaitFor(grid_shown)) return false;
+    }
+    return user().click_text(grid_text);
+  }
+
+  // Opens the row's dialog as the engineer does; the dialog once it is on screen.
+  QWidget* open(dialog_row row) {
+    switch (row) {
+      case dialog_row::strips_phantom: {
+        user().press_key(Qt::Key_1, Qt::ControlModifier);
+        if (!QTest::qWaitFor([&] { return strip_named(window(), "CH3") != nullptr; })) return nullptr;
+        if (!user().click(strip_named(window(), "CH3")->phantom_button())) return nullptr;
+        return wait_for("phantom_confirm");
+      }
+      case dialog_row::editor_phantom: {
+        if (!reachable_named(window(), "cell_gain")) {
+          user().press_key(Qt::Key_1, Qt::ControlModifier);
+          if (!QTest::qWaitFor([&] { return strip_named(window(), "CH5") != nullptr; })) return nullptr;
+          if (!user().click(strip_named(window(), "CH5")->name_button())) return nullptr;
+        }
+        if (!user().click(wait_for("phantom"))) return nullptr;
+        return wait_for("phantom_question");
+      }
+      case dialog_row::scene_rename: {
+        if (!reachable(window(), scene_row(3))) {
+          user().press_key(Qt::Key_1, Qt::ControlModifier);
+          if (!user().click_text("SYSTEM")) return nullptr;
+          if (!QTest::qWaitFor([&] { return !widgets_showing(window(), "SCENE").isEmpty(); })) return nullptr;
+          if (!user().click_text("SCENE")) return nullptr;
+          if (!QTest::qWaitFor([&] { return reachable(window(), scene_row(3)); })) return nullptr;
+        }
+        if (!user().click(scene_row(3))) return nullptr;
+        if (!user().click_text("RENAME")) return nullptr;
+        QLineEdit* entry = nullptr;
+        QTest::qWaitFor([&] { return (entry = reachable_named<QLineEdit>(window(), "text_entry")) != nullptr; });
+        return entry;
+      }
+      case dialog_row::lock:
+        if (!reachable_named(window(), "lock_button") && !to_system_view("LOCK")) return nullptr;
+        if (!user().click(wait_for("lock_button"))) return nullptr;
+        return wait_for("lock_dialog");
+      case dialog_row::password:
+        if (!reachable_named(window(), "password_button") && !to_system_view("LOCK")) return nullptr;
+        if (!user().click(wait_for("password_button"))) return nullptr;
+        return wait_for("password_dialog");
+      case dialog_row::factory_reset:
+        if (!to_system_view("RESET")) return nullptr;
+        return wait_for("factory_reset");
+      case dialog_row::connect: {
+        if (!user().click(reachable_named(window(), "link_box"))) return nullptr;
+        QWidget* d = wait_for("connect_dialog");
+        // The list lays its entries out after it has filled.
+        if (!QTest::qWaitFor([&] { return reachable(window(), prog().dialog().entry_button(0)); }, discovery_wait_ms))
+          return nullptr;
+        return d;
+      }
+    }
+    return nullptr;
+  }
+
+ private slots:
+  void initTestCase() { start_program(); }
+  void cleanupTestCase() { stop_program(); }
+
+  void escape_cancels_and_return_confirms_data() {
+    QTest::addColumn<dialog_row>("row");
+    QTest::newRow("phantom question over the strips") << dialog_row::strips_phantom;
+    QTest::newRow("phantom question in the input editor") << dialog_row::editor_phantom;
+    QTest::newRow("scene name entry") << dialog_row::scene_rename;
+    QTest::newRow("lock dialog") << dialog_row::lock;
+    QTest::newRow("change-password dialog") << dialog_row::password;
+    // The console starts over after these two: they come last.
+    QTest::newRow("factory reset question") << dialog_row::factory_reset;
+    QTest::newRow("connect dialog") << dialog_row::connect;
+  }
+
+  void escape_cancels_and_return_confirms() {
+    QFETCH(dialog_row, row);
+    const unsigned ch3_phantom = param_id(kind_input, 2, code_input_phantom);
+    const unsigned ch5_phantom = param_id(kind_input, 4, code_input_phantom);
+    const long locks = commands_with("CMD=CHGLOCK");
+    const long passwords = commands_with("CMD=CHGPWD");
+    const uint16_t ch3_before = stored(ch3_phantom);
+    const uint16_t ch5_before = stored(ch5_phantom);
+    console().mark();
+
+    // Escape: the dialog goes and nothing is sent.
+    QPointer<QWidget> dialog = open(row);
+    QVERIFY(dialog);
+    switch (row) {
+      case dialog_row::strips_phantom:
+        QVERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH3?"));
+        break;
+      case dialog_row::editor_phantom:
+        QVERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH5?"));
+        break;
+      case dialog_row::scene_rename:
+        user().type("Sunday band");
+        break;
+      case dialog_row::lock: {
+        // Return in the password's entry takes the text, it does not lock.
+        QVERIFY(user().click(reachable_named(window(), "lock_field")));
+        QTRY_VERIFY(reachable_named<QLineEdit>(window(), "text_entry"));
+        user().type("abc");
+        user().press_key(Qt::Key_Return);
+        QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+        QCOMPARE(journey::shown_text(reachable_named(window(), "lock_field")), QString("***"));
+        QVERIFY(reachable(window(), dialog));
+        break;
+      }
+      case dialog_row::connect:
+        // Return with no console picked connects to nothing and keeps the dialog.
+        user().press_key(Qt::Key_Return);
+        QVERIFY(prog().dialog().is_open());
+        QCOMPARE(prog().console().address(), 0u);
+        break;
+      default: break;
+    }
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(gone(dialog));
+    QCOMPARE(stored(ch3_phantom), ch3_before);
+    QCOMPARE(stored(ch5_phantom), ch5_before);
+    QTest::qWait(quiet_ms);
+    switch (row) {
+      case dialog_row::editor_phantom:
+        // The key was the question's: the editor behind it stays open.
+        QVERIFY(reachable_named(window(), "cell_gain"));
+        break;
+      case dialog_row::scene_rename:
+        QVERIFY(!widgets_showing(window(), "Scene3").isEmpty());
+        QCOMPARE(scene_names_sent("Sunday band"), 0L);
+        break;
+      case dialog_row::lock: QCOMPARE(commands_with("CMD=CHGLOCK"), locks); break;
+      case dialog_row::password: QCOMPARE(commands_with("CMD=CHGPWD"), passwords); break;
+      case dialog_row::connect:
+        // As Demo: the program goes on without a console.
+        QCOMPARE(prog().console().address(), 0u);
+        break;
+      default: break;
+    }
+    QVERIFY(console().writes().empty());
+
+    // Return: what the confirming button does.
+    dialog = open(row);
+    QVERIFY(dialog);
+    switch (row) {
+      case dialog_row::scene_rename: user().type("Sunday band"); break;
+      case dialog_row::connect: QVERIFY(user().click(prog().dialog().entry_button(0))); break;
+      default: break;
+    }
+    user().press_key(Qt::Key_Return);
+    switch (row) {
+      case dialog_row::strips_phantom:
+        QTRY_VERIFY(gone(dialog));
+        QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_phantom), 1, change_wait_ms);
+        QVERIFY(!console().writes_to(ch3_phantom).empty());
+        break;
+      case dialog_row::editor_phantom:
+        QTRY_VERIFY(gone(dialog));
+        QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_phantom), 1, change_wait_ms);
+        QVERIFY(reachable_named(window(), "cell_gain"));
+        // Escape with no question open still closes the editor.
+        user().press_key(Qt::Key_Escape);
+        QTRY_VERIFY(strip_named(window(), "CH5"));
+        break;
+      case dialog_row::scene_rename:
+        QTRY_VERIFY(gone(dialog));
+        QTRY_VERIFY(!widgets_showing(window(), "Sunday band").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(scene_names_sent("Sunday band") > 0, change_wait_ms);
+        break;
+      case dialog_row::lock:
+        // Locked with the (empty) password; the dialog now waits for the unlock, and
+        // Escape has no way out of it.
+        QTRY_COMPARE_WITH_TIMEOUT(console().value(lock_state_id), 1, change_wait_ms);
+        QTRY_VERIFY(!widgets_showing(window(), "Unlock").isEmpty());
+        user().press_key(Qt::Key_Escape);
+        QTest::qWait(quiet_ms);
+        QVERIFY(reachable(window(), dialog));
+        QCOMPARE(console().value(lock_state_id), 1);
+        user().press_key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(console().value(lock_state_id), 0, change_wait_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(dialog), change_wait_ms);
+        QCOMPARE(commands_with("CMD=CHGLOCK"), locks + 2);
+        break;
+      case dialog_row::password:
+        QTRY_COMPARE_WITH_TIMEOUT(commands_with("CMD=CHGPWD"), passwords + 1, change_wait_ms);
+        // The console took it: the dialog goes.
+        QTRY_VERIFY_WITH_TIMEOUT(gone(dialog), change_wait_ms);
+        break;
+      case dialog_row::factory_reset:
+        QTRY_VERIFY_WITH_TIMEOUT(!console().writes_to(factory_reset_id).empty(), change_wait_ms);
+        QCOMPARE(console().writes_to(factory_reset_id), std::vector<uint16_t>{factory_reset_value});
+        QTRY_VERIFY_WITH_TIMEOUT(gone(dialog), change_wait_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.read_finished(), read_wait_ms);
+        break;
+      case dialog_row::connect:
+        QTRY_VERIFY(gone(dialog));
+        QCOMPARE(prog().console().address(), loopback);
+        QCOMPARE(prog().console().port(), console().port());
+        break;
+    }
+  }
+
+  void ctrl_q_closes_the_window() {
+    QVERIFY(window()->isVisible());
+    user().press_key(Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!window()->isVisible());
+  }
+};
+
+QTEST_MAIN(dialog_keys_journey)
+#include "dialog_keys_journey.moc"
