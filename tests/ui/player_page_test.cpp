@@ -20,6 +20,7 @@
 #include "ui/shell/page_table.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/overlays.h"
 #include "ui/foundation/fonts.h"
@@ -351,7 +352,7 @@ class player_page_test : public QObject, test::host_window {
     QCOMPARE(right->geometry().right(), row->width() - 1);
     QVERIFY(middle->x() > left->geometry().right() && middle->geometry().right() < right->x());
 
-    const folder_path_label* path = rig_->player->path_label();
+    const elided_label* path = rig_->player->path_label();
     QVERIFY(path->geometry().right() < rig_->player->button_by_name("refresh")->x());
     const QString shown = path->shown_text();
     if (QFontMetrics(path->font()).horizontalAdvance(folder) <= path->contentsRect().width()) {

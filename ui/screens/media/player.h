@@ -18,6 +18,7 @@
 #include "app/media/player_rules.h"
 #include "app/media/playlist.h"
 #include "ui/pages/page.h"
+#include "ui/widgets/elide.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -28,7 +29,6 @@ class QVBoxLayout;
 namespace vorante {
 
 class disc;
-class folder_path_label;
 class icon_button;
 class text_list;
 class thin_bar;
@@ -64,7 +64,7 @@ class player_page : public page {
   QWidget* in_use_panel() const { return in_use_; }
   bool usable() const { return usable_; }
   std::size_t playlist_size() const { return playlist_count_; }
-  folder_path_label* path_label() const { return path_; }
+  elided_label* path_label() const { return path_; }
   QWidget* scan_box() const { return scan_box_; }
   icon_button* button_by_name(const QString& name) const;
 
@@ -133,7 +133,7 @@ class player_page : public page {
   icon_button* page_up_ = nullptr;
   icon_button* page_down_ = nullptr;
   icon_button* repeat_ = nullptr;
-  folder_path_label* path_ = nullptr;
+  elided_label* path_ = nullptr;
   QWidget* scan_box_ = nullptr;
   QLabel* scanned_ = nullptr;
   QLabel* scan_console_count_ = nullptr;

@@ -8,6 +8,7 @@
 #include "app/media/player_rules.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/ui_text.h"

@@ -97,20 +97,6 @@ void picture::paintEvent(QPaintEvent*) {
   p.drawImage(QPoint((width() - img.width()) / 2, (height() - img.height()) / 2), img);
 }
 
-QString folder_path_label::shown_text() const {
-  return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-}
-
-QSize folder_path_label::sizeHint() const { return {0, QLabel::sizeHint().height()}; }
-
-QSize folder_path_label::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
-
-void folder_path_label::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                        shown_text(), foregroundRole());
-}
-
 share_row::share_row(QWidget* parent, double first_share, double last_share, int gap)
     : QWidget(parent), first_share_(first_share), last_share_(last_share), gap_(gap) {}
 

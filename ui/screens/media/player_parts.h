@@ -57,21 +57,6 @@ class thin_bar : public QWidget {
   int value_ = 0;
 };
 
-// The folder path above the lists: one line that asks for no width of its own, so a long
-// folder name never pushes the columns aside. A name too long for the line is shortened at
-// its end ("Live Recordings 20…"), so its start is read; text() keeps the whole name.
-class folder_path_label : public QLabel {
- public:
-  using QLabel::QLabel;
-  // The text as the line draws it at its width.
-  QString shown_text() const;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // A row of three parts: the first and the last take fixed shares of the row's width, the
 // middle what is left beside the gaps, whatever their contents would like.
 class share_row : public QWidget {

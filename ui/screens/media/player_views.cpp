@@ -17,6 +17,7 @@
 #include "ui/screens/media/player_look.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/disc.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/ui_text.h"
@@ -120,7 +121,7 @@ QWidget* player_page::build_player_view() {
   header->setObjectName("header");
   auto* head_row = new QHBoxLayout(header);
   head_row->setContentsMargins(12, 0, 0, 0);
-  path_ = new folder_path_label("/", header);
+  path_ = new elided_label("/", header);
   path_->setFont(font_20());
   set_text_colour(path_, Qt::white);
   head_row->addWidget(path_, 1);
