@@ -13,6 +13,7 @@
 #include "ui/widgets/elide.h"
 #include "ui/widgets/gallery_page.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/gr_meter.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
@@ -561,6 +562,38 @@ class widgets_test : public QObject {
       for (int j = i + 1; j < rects.size(); ++j)
         QVERIFY2(!rects[i].intersects(rects[j]), "controls overlap");
     }
+  }
+
+  // The window's gestures find what the pointer is over by walking up from the widget under
+  // it: a child of a tagged control belongs to it, an untagged or re-tagged widget follows its
+  // new tag, and a disabled or hidden control takes no gesture.
+  void param_tag_is_found_from_any_child_and_follows_its_widget() {
+    QWidget window;
+    auto* control = new QWidget(&window);
+    auto* knob_part = new QWidget(control);
+    auto* readout = new QWidget(&window);
+    window.show();
+    tag_param(control, 321, param_role::control);
+    tag_param(readout, 321, param_role::readout);
+
+    QCOMPARE(tagged_at(knob_part, param_role::control), control);
+    QCOMPARE(tagged_at(knob_part, param_role::readout), static_cast<QWidget*>(nullptr));
+    QCOMPARE(tagged_at(readout, param_role::readout), readout);
+    QCOMPARE(tag_of(control).id, 321u);
+
+    tag_param(control, 654, param_role::control);  // the strip shows another bank
+    QCOMPARE(tag_of(tagged_at(knob_part, param_role::control)).id, 654u);
+
+    control->setEnabled(false);
+    QCOMPARE(tagged_at(knob_part, param_role::control), static_cast<QWidget*>(nullptr));
+    control->setEnabled(true);
+    control->hide();
+    QCOMPARE(tagged_at(knob_part, param_role::control), static_cast<QWidget*>(nullptr));
+    control->show();
+
+    tag_param(control, 0, param_role::control);  // shows nothing editable now
+    QVERIFY(!tag_of(control));
+    QCOMPARE(tagged_at(knob_part, param_role::control), static_cast<QWidget*>(nullptr));
   }
 };
 
