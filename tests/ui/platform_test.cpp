@@ -41,6 +41,7 @@
 #include "ui/platform/qt_ui_port.h"
 #include "ui/platform/splash.h"
 #include "ui/widgets/overlays.h"
+#include "ui/widgets/param_tag.h"
 
 using namespace vorante;
 
@@ -277,6 +278,43 @@ class platform_test : public QObject {
     QCOMPARE(pressed.count(), 2);
     QCOMPARE(pressed.at(0).at(0).toBool(), true);
     QCOMPARE(pressed.at(1).at(0).toBool(), false);
+  }
+
+  // Over a widget that uses the wheel itself the wheel is that widget's: a tagged control,
+  // anything inside it, or a list marked as taking it. Everywhere else it stays the encoder.
+  void wheel_over_a_control_or_a_list_is_not_the_encoder() {
+    QWidget window;
+    auto* control = new QWidget(&window);
+    control->setGeometry(0, 0, 50, 50);
+    auto* knob = new QWidget(control);
+    knob->setGeometry(10, 10, 20, 20);
+    auto* list = new QWidget(&window);
+    list->setGeometry(50, 0, 50, 50);
+    auto* readout = new QWidget(&window);
+    readout->setGeometry(100, 0, 50, 50);
+    tag_param(control, 42, param_role::control);
+    tag_param(readout, 42, param_role::readout);
+    set_takes_wheel(list);
+    QVERIFY(test::show_window(window, {200, 100}));
+    input_router input(&window);
+    QSignalSpy turned(&input, &input_router::encoder_turned);
+
+    auto notch_at = [&](QPointF at) {
+      QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(window.windowHandle(), &wheel);
+    };
+    notch_at({20, 20});   // the control's knob
+    notch_at({5, 5});     // the control itself
+    notch_at({70, 20});   // the list
+    QCOMPARE(turned.count(), 0);
+    notch_at({120, 20});  // a readout is not a control
+    notch_at({170, 70});  // the window's background
+    QCOMPARE(turned.count(), 2);
+
+    control->setEnabled(false);  // a disabled control takes nothing
+    notch_at({20, 20});
+    QCOMPARE(turned.count(), 3);
   }
 
   // --- debug launcher ---

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/widgets/param_tag.h"
+
 namespace vorante {
 namespace {
 
@@ -58,7 +60,7 @@ int wheel_steps::feed(int angle_delta_y) {
   return -notches;
 }
 
-input_router::input_router(QWidget* window, QObject* parent) : window_filter(window, parent) {}
+input_router::input_router(QWidget* window, QObject* parent) : window_filter(window, parent), window_(window) {}
 
 bool input_router::key_event(QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
@@ -80,7 +82,10 @@ bool input_router::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       return key_event(event);
     case QEvent::Wheel: {
-      const int steps = wheel_.feed(static_cast<QWheelEvent*>(event)->angleDelta().y());
+      // Over a control or a list the wheel is that widget's, not the encoder's.
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      if (window_ && takes_wheel_at(window_->childAt(wheel->position().toPoint()))) return false;
+      const int steps = wheel_.feed(wheel->angleDelta().y());
       if (steps != 0) emit encoder_turned(steps);
       return false;
     }

@@ -69,7 +69,8 @@ class window_filter : public QObject {
 
 // Watches one top-level window before its widgets see anything. Arrow keys become
 // surface encoder steps unless a text field has the focus; the wheel and the middle
-// button are reported without being taken away from the widgets under the pointer.
+// button are reported without being taken away from the widgets under the pointer; over a
+// widget that takes the wheel itself (see param_tag.h) the wheel is not the encoder.
 class input_router : public window_filter {
   Q_OBJECT
 
@@ -92,6 +93,7 @@ class input_router : public window_filter {
  private:
   bool key_event(QEvent* event);
 
+  QPointer<QWidget> window_;
   wheel_steps wheel_;
 };
 

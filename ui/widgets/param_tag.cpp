@@ -11,6 +11,7 @@ namespace {
 // needs no registry to be kept in step.
 constexpr const char* id_property = "vorante_param_id";
 constexpr const char* role_property = "vorante_param_role";
+constexpr const char* wheel_property = "vorante_takes_wheel";
 
 }  // namespace
 
@@ -49,6 +50,22 @@ QWidget* tagged_at(QWidget* w, param_role role) {
     if (at->isWindow()) break;
   }
   return nullptr;
+}
+
+void set_takes_wheel(QWidget* w, bool on) {
+  if (w != nullptr) w->setProperty(wheel_property, on ? QVariant(true) : QVariant());
+}
+
+bool takes_wheel_at(const QWidget* w) {
+  for (const QWidget* at = w; at != nullptr; at = at->parentWidget()) {
+    if (at->property(wheel_property).toBool()) return true;
+    if (at->isEnabled()) {
+      const param_tag tag = tag_of(at);
+      if (tag && tag.role == param_role::control) return true;
+    }
+    if (at->isWindow()) break;
+  }
+  return false;
 }
 
 }  // namespace vorante

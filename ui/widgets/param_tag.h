@@ -32,4 +32,11 @@ param_tag tag_of(const QWidget* w);
 // when there is none. Disabled or hidden widgets do not count: they take no gesture.
 QWidget* tagged_at(QWidget* w, param_role role);
 
+// The wheel over the window turns the console's encoder, except over a widget that uses
+// the wheel itself: a tagged control (which steps its parameter) or a widget marked here (a
+// list that scrolls).
+void set_takes_wheel(QWidget* w, bool on = true);
+// Whether `w` or a widget above it, up to its window, takes the wheel.
+bool takes_wheel_at(const QWidget* w);
+
 }  // namespace vorante
