@@ -12,14 +12,18 @@ namespace vorante {
 
 std::optional<int> first_cmdline_pass(int argc, const char* const* argv,
                                       const first_pass_actions& actions) {
+  bool waited = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-mkdef") {
       const bool ok = actions.make_defaults ? actions.make_defaults() : false;
       return ok ? 0 : 1;
     }
-    if (arg == "-wdc") {
+    if (arg == "-wdc" && !waited) {
+      waited = true;
       log_print("waiting datacenter...\n");
+      // The wait has no limit, so the terminal says what would end it.
+      log_print("waiting for the parameter service on %s\n", actions.datacenter_address.c_str());
       const bool started = actions.wait_datacenter && actions.wait_datacenter();
       log_print(started ? "ok!\n" : "error!\n");
     }
@@ -29,8 +33,8 @@ std::optional<int> first_cmdline_pass(int argc, const char* const* argv,
 
 namespace {
 
-// The options without a value, beside "-mkdef" which ends the start in the first pass.
-constexpr std::string_view flag_options[] = {"-wdc", "--home", "--help", "--version", "--takeover"};
+// The options without a value; "-mkdef" ends the start in the first pass, before this one.
+constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover"};
 constexpr std::string_view value_options[] = {"-ps", "-pr", "-gbar", "-log6951",
                                               "--connect", "--screenshot", "--show"};
 
@@ -112,28 +116,6 @@ std::optional<int> pick_part(std::span<const char* const> names, std::string_vie
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// atoi without its undefined overflow: a value beyond int saturates.
-int atoi_value(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 // What the text after an option value's last separator turned out to be.
 enum class suffix { taken, part_of_value, bad };
 
@@ -163,6 +145,14 @@ std::optional<connect_request> parse_connect(std::string_view value) {
   return req;
 }
 
+// "2x.png": a dot and letters after it at the end.
+bool ends_in_extension(std::string_view text) {
+  const auto dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == text.size()) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 std::optional<screenshot_request> parse_screenshot(std::string_view value) {
   screenshot_request req;
   // Only a number at the end is a delay, so "shot@2x.png" stays a file name.
@@ -172,10 +162,11 @@ std::optional<screenshot_request> parse_screenshot(std::string_view value) {
       req.delay_ms = screenshot_after_read_ms;
       return suffix::taken;
     }
-    const auto ms = parse_integer_as<int>(text, 0, INT_MAX);
-    if (!ms) return suffix::part_of_value;
-    req.delay_ms = *ms;
-    return suffix::taken;
+    if (const auto ms = parse_integer_as<int>(text, 0, INT_MAX)) {
+      req.delay_ms = *ms;
+      return suffix::taken;
+    }
+    return ends_in_extension(text) ? suffix::part_of_value : suffix::bad;
   });
   if (!file) return std::nullopt;
   req.file = *file;
@@ -218,23 +209,28 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
     }
     if (is_one_of(arg, flag_options)) continue;
 
+    if (!is_one_of(arg, value_options)) {
+      log_print("unknow parameter '%s'!\n", name);
+      return false;
+    }
     // Every remaining option takes the next argument as its value.
-    const bool has_value = i + 1 < argc;
-    const char* value = has_value ? argv[++i] : "";
+    if (i + 1 >= argc) {
+      log_print("missing value for '%s'!\n", name);
+      return false;
+    }
+    const char* value = argv[++i];
 
-    if (arg == "-ps") {
-      options.print_sent = atoi_value(value) != 0;
-    } else if (arg == "-pr") {
-      options.print_received = atoi_value(value) != 0;
-    } else if (arg == "-gbar") {
-      options.group_bar = atoi_value(value) != 0;
-    } else if (arg == "-log6951") {
-      options.media_log_level = atoi_value(value);
-    } else if (arg == "--connect" || arg == "--screenshot" || arg == "--show") {
-      if (!has_value) {
-        log_print("missing value for '%s'!\n", name);
+    if (arg == "-ps" || arg == "-pr" || arg == "-gbar" || arg == "-log6951") {
+      const auto number = parse_integer_as<int>(value);
+      if (!number) {
+        log_print("bad value '%s' for '%s'!\n", value, name);
         return false;
       }
+      if (arg == "-ps") options.print_sent = *number != 0;
+      if (arg == "-pr") options.print_received = *number != 0;
+      if (arg == "-gbar") options.group_bar = *number != 0;
+      if (arg == "-log6951") options.media_log_level = *number;
+    } else {
       bool ok = false;
       if (arg == "--connect") {
         requests.connect = parse_connect(value);
@@ -250,9 +246,6 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
         log_print("bad value '%s' for '%s'!\n", value, name);
         return false;
       }
-    } else {
-      log_print("unknow parameter '%s'!\n", name);
-      return false;
     }
   }
   return true;

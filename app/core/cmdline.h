@@ -20,12 +20,15 @@ struct first_pass_actions {
   std::function<bool()> make_defaults;
   // Waits for the local parameter service; false when the wait could not start.
   std::function<bool()> wait_datacenter;
+  // Where that service is looked for, as the wait names it ("127.0.0.1:8086").
+  std::string datacenter_address = "127.0.0.1:8086";
 };
 
 // Visits the arguments after the program name in order. "-mkdef" runs make_defaults and
 // ends the start (status 0, or 1 when the image could not be written); "-wdc" prints
-// "waiting datacenter..." and then "ok!" or "error!" after the wait. Returns the exit
-// status when the process should end now, nothing when it carries on.
+// "waiting datacenter...", a line naming what it waits for, and then "ok!" or "error!"
+// after the wait; a second "-wdc" waits no more. Returns the exit status when the process
+// should end now, nothing when it carries on.
 std::optional<int> first_cmdline_pass(int argc, const char* const* argv,
                                        const first_pass_actions& actions);
 
@@ -62,6 +65,10 @@ constexpr int screenshot_after_read_ms = 500;
 // A console that never finishes its read still gets its picture, this long after the start.
 constexpr int screenshot_read_limit_ms = 60000;
 
+// FILE@MS: the text after the last '@' is the delay when it is a number of milliseconds,
+// "read" as above, or part of the file name when it ends in a file extension
+// ("shot@2x.png"); anything else ("x.png@abc", "x.png@-5") is a bad value, so a mistyped
+// delay never becomes a file of that name.
 struct screenshot_request {
   std::string file;
   int delay_ms = default_screenshot_delay_ms;
@@ -89,12 +96,12 @@ struct launch_requests {
 };
 
 // "-ps N", "-pr N", "-gbar N" (on when N is not 0), "-log6951 N", "-wdc" (no value), and
-// the long options above; "--takeover" (no value) turns surface takeover on; "--home", "--help" and "--version" take no value and are
-// answered before this pass. N is read like atoi: leading white space, an optional sign,
-// decimal digits up to the first other character, 0 when there are none, clamped to the
-// int range; a value option given last counts as 0. Arguments without a dash are
-// ignored. An unknown option prints "unknow parameter '%s'!", a long option without a
-// value "missing value for '%s'!" and one with an unusable value "bad value '%s' for
+// the long options above; "--takeover" (no value) turns surface takeover on; "--home",
+// "--help" and "--version" take no value and are answered before this pass. N is a whole
+// number as numbers.h reads one (decimal or 0x hexadecimal, nothing else around it): a
+// typing error is refused rather than read as some other number. Arguments without a
+// dash are ignored. An unknown option prints "unknow parameter '%s'!", an option without
+// its value "missing value for '%s'!" and one with an unusable value "bad value '%s' for
 // '%s'!"; each returns false and the process ends with status 1.
 bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& options,
                          launch_requests& requests);

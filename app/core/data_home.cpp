@@ -62,4 +62,18 @@ bool enter_data_home() {
   return true;
 }
 
+const fs::path& start_directory() {
+  static const fs::path dir = [] {
+    std::error_code ec;
+    fs::path p = fs::current_path(ec);
+    return ec ? fs::path() : p;
+  }();
+  return dir;
+}
+
+fs::path from_start_directory(const fs::path& path) {
+  if (path.empty() || path.is_absolute() || start_directory().empty()) return path;
+  return start_directory() / path;
+}
+
 }  // namespace vorante

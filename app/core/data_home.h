@@ -19,4 +19,12 @@ std::optional<std::filesystem::path> data_home_dir(const char* xdg_data_home, co
 // directory. Logs why and returns false when it cannot.
 bool enter_data_home();
 
+// The directory the program was started in, taken at the first call (which the start makes
+// before --home moves away): paths the user typed on the command line are relative to it.
+// Empty when it cannot be read (removed under the program's feet).
+const std::filesystem::path& start_directory();
+
+// `path` as the user meant it: a relative one taken from the start directory.
+std::filesystem::path from_start_directory(const std::filesystem::path& path);
+
 }  // namespace vorante

@@ -37,6 +37,16 @@ std::optional<int> answer_early_options(int argc, const char* const* argv) {
     std::fputs(version_line("vorante").c_str(), stdout);
     return 0;
   }
+  // Taken before --home moves away, for the paths typed on the command line.
+  start_directory();
+  // A mistyped command line is told before anything else is printed or done: no default
+  // image, no wait, no splash.
+  runtime_options scratch_options;
+  launch_requests scratch_requests;
+  if (!second_cmdline_pass(argc, argv, scratch_options, scratch_requests)) {
+    log_print("try 'vorante --help'\n");
+    return 1;
+  }
   if (early.home && !enter_data_home()) return 1;
   return std::nullopt;
 }
@@ -70,6 +80,8 @@ bool parse_cmdline(int argc, const char* const* argv, runtime_options& options,
                    launch_requests& requests) {
   log_print("parsing cmdline...\n");
   if (!second_cmdline_pass(argc, argv, options, requests)) return false;
+  if (requests.screenshot)
+    requests.screenshot->file = from_start_directory(requests.screenshot->file).string();
   log_print("parse cmdline finished!\n");
   return true;
 }

@@ -18,9 +18,11 @@ class param_store;
 // correct image is in place afterwards (not written, or a name it would not touch).
 bool make_default_image();
 
-// Answers "--help" and "--version" on standard output and moves into the program's own
-// directory for "--home"; runs first of all, before any file is read. Returns the exit
-// status when the process should end now (1 when the directory cannot be used).
+// Answers "--help" and "--version" on standard output, refuses a command line the second
+// pass would refuse (its message and "try 'vorante --help'", status 1) and moves into the
+// program's own directory for "--home"; runs first of all, before any file is read or
+// anything else is printed. Returns the exit status when the process should end now (1
+// when the directory cannot be used).
 std::optional<int> answer_early_options(int argc, const char* const* argv);
 
 // Makes sure the default image is in place (one log line when it is not), then runs the
@@ -35,7 +37,8 @@ void read_identity(runtime_options& options);
 // Loads the parameter-name header when writes are to be printed by name.
 void load_names_if_printing(const runtime_options& options);
 
-// The second pass between its two log lines; false when the process must end with 1.
+// The second pass between its two log lines; false when the process must end with 1. A
+// relative screenshot file is taken from the start directory, also with --home.
 bool parse_cmdline(int argc, const char* const* argv, runtime_options& options,
                    launch_requests& requests);
 

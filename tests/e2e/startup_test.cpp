@@ -151,11 +151,29 @@ TEST_F(program_run, normal_start_writes_the_image_and_applies_the_command_line) 
   expect_valid_preset(read_file(preset()));
 }
 
-TEST_F(program_run, unknown_option_ends_with_status_1) {
-  const auto r = run("--screenshot shot.png@0 -ps 1 -fast");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("unknow parameter '-fast'!\n"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("parse cmdline finished!"), std::string::npos);
+// A mistyped command line is told first and alone: the message, the way to the help, and
+// nothing else started (no default image, no splash, no file named after a bad value).
+TEST_F(program_run, a_bad_command_line_is_told_before_anything_else) {
+  struct bad_line {
+    const char* args;
+    const char* message;
+  };
+  const bad_line cases[] = {
+      {"--screenshot shot.png@0 -ps 1 -fast", "unknow parameter '-fast'!\n"},
+      {"-gbar abc --screenshot shot.png@0", "bad value 'abc' for '-gbar'!\n"},
+      {"--screenshot shot.png@0 -gbar", "missing value for '-gbar'!\n"},
+      {"--screenshot x.png@abc", "bad value 'x.png@abc' for '--screenshot'!\n"},
+      {"--screenshot x.png@-5", "bad value 'x.png@-5' for '--screenshot'!\n"},
+      {"-wdc -log6951 2x", "bad value '2x' for '-log6951'!\n"},  // before the endless wait
+  };
+  for (const bad_line& c : cases) {
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_EQ(r.output, std::string(c.message) + "try 'vorante --help'\n") << c.args;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(preset()))) << c.args << ": the default image was written";
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename(), "tmp") << c.args << ": left " << entry.path();
+  }
 }
 
 TEST_F(program_run, help_and_version_answer_before_anything_starts) {
@@ -172,7 +190,9 @@ TEST_F(program_run, help_and_version_answer_before_anything_starts) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(preset()))) << "the default image was written";
 
   // As a value it is no request, and an unknown option before it keeps its rule.
-  EXPECT_EQ(run("-ps --help --screenshot shot.png@0").status, 0);
+  const auto as_value = run("-ps --help --screenshot shot.png@0");
+  EXPECT_EQ(as_value.status, 1);
+  EXPECT_EQ(as_value.output, "bad value '--help' for '-ps'!\ntry 'vorante --help'\n");
   const auto unknown = run("-fast --help");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.output.find("unknow parameter '-fast'!\n"), std::string::npos) << unknown.output;
@@ -184,8 +204,10 @@ TEST_F(program_run, home_works_in_the_programs_own_directory) {
   const fs::path data = dir_ / "data" / "new";
   const auto r = run("--home --screenshot shot.png@0", VORANTE_BINARY_PATH, "XDG_DATA_HOME=" + quoted(data.string()));
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(fs::is_regular_file(data / "vorante" / "shot.png"));
-  EXPECT_FALSE(fs::exists(dir_ / "shot.png"));
+  // A path typed on the command line means where the user typed it.
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "shot.png"));
+  EXPECT_FALSE(fs::exists(data / "vorante" / "shot.png"));
+  EXPECT_TRUE(fs::is_directory(data / "vorante"));
   EXPECT_EQ(fs::status(data / "vorante").permissions() & fs::perms::all, fs::perms::owner_all);
   expect_valid_preset(read_file(preset()));  // still in the temporary directory
 
@@ -194,7 +216,7 @@ TEST_F(program_run, home_works_in_the_programs_own_directory) {
   const auto by_home = run("--home --screenshot shot.png@0", VORANTE_BINARY_PATH,
                            "env -u XDG_DATA_HOME HOME=" + quoted(home.string()));
   EXPECT_EQ(by_home.status, 0) << by_home.output;
-  EXPECT_TRUE(fs::is_regular_file(home / ".local/share/vorante/shot.png"));
+  EXPECT_TRUE(fs::is_directory(home / ".local/share/vorante"));
 
   // A directory that cannot be made ends the start before anything else.
   std::ofstream(dir_ / "file") << "x";

@@ -181,13 +181,14 @@ TEST(first_cmdline_pass, mkdef_ends_the_start_with_the_write_outcome) {
 TEST(first_cmdline_pass, wdc_waits_in_order_and_reports_the_outcome) {
   first_pass_probe probe;
   std::string out;
-  EXPECT_EQ(run_first_pass({"-wdc"}, probe, out), std::nullopt);
-  EXPECT_EQ(out, "waiting datacenter...\nok!\n");
+  EXPECT_EQ(run_first_pass({"-wdc", "-wdc"}, probe, out), std::nullopt);
+  EXPECT_EQ(out, "waiting datacenter...\nwaiting for the parameter service on 127.0.0.1:8086\nok!\n");
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"wait"});  // once, however often it is given
 
   probe.wait_result = false;
   probe.calls.clear();
   EXPECT_EQ(run_first_pass({"-wdc", "-mkdef"}, probe, out), 0);
-  EXPECT_EQ(out, "waiting datacenter...\nerror!\n");
+  EXPECT_EQ(out, "waiting datacenter...\nwaiting for the parameter service on 127.0.0.1:8086\nerror!\n");
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"wait", "mkdef"}));
 }
 
@@ -312,14 +313,19 @@ INSTANTIATE_TEST_SUITE_P(
                          true, true, true, 5},
         second_pass_case{"zero_values_stay_off", {"-ps", "0", "-pr", "0", "-gbar", "0"}, true, ""},
         second_pass_case{"later_value_wins", {"-ps", "1", "-ps", "0"}, true, ""},
-        second_pass_case{"atoi_like", {"-ps", " +3x", "-log6951", "-4", "-gbar", "abc"}, true, "",
-                         true, false, false, -4},
-        second_pass_case{"overflow_saturates", {"-log6951", "99999999999"}, true, "",
-                         false, false, false, 2147483647},
+        second_pass_case{"numbers_as_typed", {"-ps", "0x1", "-log6951", "-4", "-gbar", "12"}, true, "",
+                         true, false, true, -4},
+        // A number option refuses what is not a whole number rather than guessing one.
+        second_pass_case{"number_with_junk", {"-ps", "1", "-gbar", "1x"}, false, "bad value '1x' for '-gbar'!\n", true},
+        second_pass_case{"number_not_a_number", {"-gbar", "abc"}, false, "bad value 'abc' for '-gbar'!\n"},
+        second_pass_case{"number_with_spaces", {"-ps", " +3"}, false, "bad value ' +3' for '-ps'!\n"},
+        second_pass_case{"number_empty", {"-pr", ""}, false, "bad value '' for '-pr'!\n"},
+        second_pass_case{"number_overflows", {"-log6951", "99999999999"}, false,
+                         "bad value '99999999999' for '-log6951'!\n"},
         // A value option takes the next argument even when it looks like an option.
-        second_pass_case{"value_swallows_next", {"-ps", "-gbar", "1"}, true, ""},
-        second_pass_case{"missing_value_is_zero", {"-gbar", "1", "-log6951"}, true, "",
-                         false, false, true, 0},
+        second_pass_case{"value_swallows_next", {"-ps", "-gbar", "1"}, false, "bad value '-gbar' for '-ps'!\n"},
+        second_pass_case{"number_missing", {"-gbar", "1", "-log6951"}, false, "missing value for '-log6951'!\n",
+                         false, false, true},
         second_pass_case{"wdc_takes_no_value", {"-wdc", "-ps", "1", "plain", "7"}, true, "", true},
         // Answered before this pass; they take no value here either.
         second_pass_case{"early_options_take_no_value", {"--home", "-ps", "1", "--help", "--version", "-gbar", "1"},
@@ -356,6 +362,17 @@ INSTANTIATE_TEST_SUITE_P(
                          false, false, false, 2, screenshot_of("shot@2x.png", default_screenshot_delay_ms)},
         second_pass_case{"screenshot_no_file", {"--screenshot", "@100"}, false,
                          "bad value '@100' for '--screenshot'!\n"},
+        // A mistyped delay is refused, never taken as part of the file's name.
+        second_pass_case{"screenshot_word_delay", {"--screenshot", "x.png@abc"}, false,
+                         "bad value 'x.png@abc' for '--screenshot'!\n"},
+        second_pass_case{"screenshot_negative_delay", {"--screenshot", "x.png@-5"}, false,
+                         "bad value 'x.png@-5' for '--screenshot'!\n"},
+        second_pass_case{"screenshot_empty_delay", {"--screenshot", "x.png@"}, false,
+                         "bad value 'x.png@' for '--screenshot'!\n"},
+        second_pass_case{"screenshot_fraction_delay", {"--screenshot", "x.png@1.5"}, false,
+                         "bad value 'x.png@1.5' for '--screenshot'!\n"},
+        second_pass_case{"screenshot_at_in_directory", {"--screenshot", "a@b.d/shot.png@0"}, true, "",
+                         false, false, false, 2, screenshot_of("a@b.d/shot.png", 0)},
         second_pass_case{"show_with_arg", {"--show", "strips:-1"}, true, "",
                          false, false, false, 2, show_of("strips", -1)},
         second_pass_case{"show_plain", {"--show", "edit_input"}, true, "",

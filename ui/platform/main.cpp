@@ -1,7 +1,8 @@
 // vorante: the control surface on the desktop. The start runs in a fixed order (--help,
-// --version and --home, factory key, default image, first command-line pass, debug
-// launcher, splash, window, identity, names, language, local-device probe, second pass,
-// UI and link), then the Qt event loop runs everything until the window is closed.
+// --version, a check of the whole command line, --home, factory key, default image, first
+// command-line pass, debug launcher, splash, window, identity, names, language, local-device
+// probe, second pass, UI and link), then the Qt event loop runs everything until the window
+// is closed.
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
