@@ -1,5 +1,5 @@
 // Typing exact values: the engineer double-clicks a strip fader's readout and types a level,
-// types the gain of the channel in its editor, selects an EQ frequency and presses Return to
+// types the gain and the pan of the channel in its editor, selects an EQ frequency and presses Return to
 // type "1.2k", types an aux send level under the editor, and a graphic EQ band's gain in an
 // aux's editor. Each good text lands on the console; each bad one writes nothing and says
 // why in a toast; Escape leaves the value alone; Ctrl+Z takes a typed value back.
@@ -18,6 +18,7 @@
 #include "ui/widgets/level_readout.h"
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/param_tag.h"
+#include "ui/widgets/tile.h"
 
 using namespace vorante;
 using journey::reachable_named;
@@ -37,6 +38,7 @@ class type_value_journey : public journey::journey_test {
 
   const unsigned fader_id = param_id(kind_input, 3, code_input_fader);
   const unsigned gain_id = param_id(kind_input, 3, code_input_gain);
+  const unsigned pan_id = param_id(kind_input, 3, code_input_pan);
   const unsigned eq_freq_id = param_id(kind_input, 3, code_input_bands + 1);
   const unsigned aux1_send_id = param_id(kind_input, 3, code_input_aux_send);
   const unsigned geq_band_id = param_id(kind_bus, 0, geq_gain_code(4));
@@ -154,6 +156,23 @@ class type_value_journey : public journey::journey_test {
     // One typed value is one step back.
     user().press_key(Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(gain_id), 20, change_wait_ms);
+  }
+
+  // The PAN cell's title, above its pan bar.
+  void the_pan_in_the_editor() {
+    auto* pan = reachable_named<tile>(window(), "cell_pan");
+    QVERIFY(pan);
+    const QPoint title = pan->mapTo(window(), QPoint(pan->width() / 2, 5));
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, title);
+    QVERIFY(entry_holds_the_value_of(pan_id));
+    type_and_return("L30");
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(pan_id), 70, change_wait_ms);
+
+    console().mark();
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, title);
+    QVERIFY(entry_holds_the_value_of(pan_id));
+    type_and_return("R130");
+    refused_with(pan_id, "CH4 pan: R 130% is beyond R 100%");
   }
 
   // Return on the selected cell opens it, as a double-click does.
