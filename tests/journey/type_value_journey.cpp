@@ -98,6 +98,7 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(double_click(ch4->readout()));
     QVERIFY(entry_holds_the_value_of(fader_id));
     QCOMPARE(entry()->text(), QString("-20.0dB"));
+    snapshot("typing-strip-fader");
     console().mark();
     type_and_return("-6 dB");
     QTRY_COMPARE_WITH_TIMEOUT(console().value(fader_id), level_flag_14 | 1140, change_wait_ms);
@@ -151,6 +152,7 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(entry_holds_the_value_of(gain_id));
     type_and_return("80");
     refused_with(gain_id, "CH4 gain: 80 dB is above 60 dB");
+    snapshot("typing-refused");
     QCOMPARE(console().value(gain_id), 35);
 
     // One typed value is one step back.
@@ -245,6 +247,7 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(journey::reachable(window(), band));
     QVERIFY(double_click(band));
     QVERIFY(entry_holds_the_value_of(geq_band_id));
+    snapshot("typing-geq-band");
     type_and_return("+2.5");
     QTRY_COMPARE_WITH_TIMEOUT(console().value(geq_band_id), 525, change_wait_ms);
 

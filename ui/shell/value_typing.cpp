@@ -21,6 +21,23 @@ namespace vorante {
 namespace {
 
 constexpr int refused_toast_ms = 3000;
+// Wide enough for the longest value text ("-120.0dB", "20.6kHz") in the entry's font: the
+// readouts of the send strips and the GEQ bands are narrower than what is typed into them.
+constexpr int entry_min_width = 120;
+
+// The readout's place on the overlays' host, widened about its centre to the field's least
+// width and kept inside the host.
+QRect entry_area(const QWidget* readout, const QWidget* host) {
+  QRect r(host->mapFromGlobal(readout->mapToGlobal(QPoint(0, 0))), readout->size());
+  if (r.width() < entry_min_width) {
+    const int centre = r.center().x();
+    r.setWidth(entry_min_width);
+    r.moveLeft(centre - entry_min_width / 2);
+  }
+  if (r.right() > host->rect().right()) r.moveRight(host->rect().right());
+  if (r.left() < 0) r.moveLeft(0);
+  return r;
+}
 
 }  // namespace
 
@@ -35,6 +52,7 @@ bool value_typing::open_over(QWidget* readout) {
   const std::string shown = value_text(nav_.session().store, id);
   text_entry_request request;
   request.target = readout;
+  if (const QWidget* host = overlays_.host()) request.area = entry_area(readout, host);
   request.initial_text = QString::fromStdString(shown);
   // A click elsewhere cancels: only Return writes.
   request.flags = 0;
