@@ -9,6 +9,7 @@
 
 #include "app/params/convert.h"
 #include "app/params/ids.h"
+#include "app/params/input_editor.h"
 #include "app/params/names.h"
 #include "app/params/param_label.h"
 #include "app/params/store.h"
@@ -370,12 +371,25 @@ typed_value read_typed_value(value_type type, std::string_view text, uint16_t cu
   }
 }
 
+namespace {
+
+// The parameter whose value `id` shows: itself, or for a send a stereo input takes from its
+// right member, that member's.
+unsigned shown_source(const param_store& store, unsigned id) {
+  const param_info p = info_of(id);
+  return p.kind == kind_input ? shown_param_id(store, p.index, id) : id;
+}
+
+}  // namespace
+
+std::string typed_value_text(const param_store& store, unsigned id) { return value_text(store, shown_source(store, id)); }
+
 typed_value read_param_text(const param_store& store, unsigned id, std::string_view text) {
   if (!is_valid_id(id)) return refuse("no such parameter");
   int effect_type = 0;
   const param_info p = info_of(id);
   if (p.kind == kind_fx) effect_type = store.get(param_id(kind_fx, p.index, code_fx_type));
-  typed_value v = read_typed_value(param_value_type(id), text, store.get(id), effect_type);
+  typed_value v = read_typed_value(param_value_type(id), text, store.get(shown_source(store, id)), effect_type);
   if (!v) v.reason = param_text(id) + ": " + v.reason;
   return v;
 }

@@ -35,7 +35,13 @@ struct typed_value {
 typed_value read_typed_value(value_type type, std::string_view text, uint16_t current = 0, int effect_type = 0);
 
 // The same for a stored parameter; the reason names it: "CH3 gain: 80 dB is above 60 dB".
+// A send of a stereo input that shows its right member's value keeps that value's flags,
+// as its fader does.
 typed_value read_param_text(const param_store& store, unsigned id, std::string_view text);
+
+// The text a field for `id` opens with: the value as its readout shows it (for such a send,
+// the right member's).
+std::string typed_value_text(const param_store& store, unsigned id);
 
 // Reads `text` for `id` and writes the word through the linked set. Returns the reason when
 // the text is no value (nothing is written then); a value equal to the one held is written

@@ -205,6 +205,23 @@ TEST(typed_value, a_good_text_is_written_through_the_linked_set_and_a_bad_one_no
   EXPECT_FALSE(f.store.dirty().contains(gain));
 }
 
+// CH17/18's MAIN R send shows the right member's value: the field opens with it, and a
+// typed level keeps its flags, as the send's fader does.
+TEST(typed_value, a_stereo_send_shown_from_its_right_member) {
+  test::store_fixture f;
+  const unsigned left = param_id(kind_input, 16, code_input_main_r_send);
+  const unsigned right = param_id(kind_input, 17, code_input_main_r_send);
+  f.store.set_local(left, 1200);
+  f.store.set_local(right, 0x8000 | 1000);
+  EXPECT_EQ(typed_value_text(f.store, left), "-20.0dB");
+  EXPECT_EQ(*read_param_text(f.store, left, "-6").raw, 0x8000 | 1140);
+  // A mono input's send is its own.
+  const unsigned mono = param_id(kind_input, 2, code_input_main_r_send);
+  f.store.set_local(mono, 0x8000 | 1000);
+  EXPECT_EQ(typed_value_text(f.store, mono), "-20.0dB");
+  EXPECT_EQ(*read_param_text(f.store, mono, "-6").raw, 0x8000 | 1140);
+}
+
 TEST(typed_value, effect_parameters_read_the_effect_type_from_the_store) {
   test::store_fixture f;
   const unsigned type = param_id(kind_fx, 0, code_fx_type);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/link/session.h"
-#include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/value_parse.h"
 #include "ui/pages/navigator.h"
@@ -49,7 +48,7 @@ bool value_typing::open_over(QWidget* readout) {
   if (!tag || tag.role != param_role::readout) return false;
   const unsigned id = tag.id;
   if (!is_valid_id(id) || id == no_param_id) return false;
-  const std::string shown = value_text(nav_.session().store, id);
+  const std::string shown = typed_value_text(nav_.session().store, id);
   text_entry_request request;
   request.target = readout;
   if (const QWidget* host = overlays_.host()) request.area = entry_area(readout, host);
