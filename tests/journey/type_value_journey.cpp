@@ -1,8 +1,9 @@
-// Typing exact values: the engineer double-clicks a strip fader's readout and types a level,
-// types the gain and the pan of the channel in its editor, selects an EQ frequency and presses Return to
-// type "1.2k", types an aux send level under the editor, and a graphic EQ band's gain in an
-// aux's editor. Each good text lands on the console; each bad one writes nothing and says
-// why in a toast; Escape leaves the value alone; Ctrl+Z takes a typed value back.
+// Typing exact values: the engineer double-clicks a strip fader's readout and types a
+// level, types the gain and the pan of the channel in its editor, selects an EQ frequency
+// and presses Return to type "1.2k", types an aux send level under the editor, a graphic EQ
+// band's gain in an aux's editor, and the MAIN and DCA levels. Each good text lands on the
+// console; each bad one writes nothing and says why in a toast; Escape leaves the value
+// alone; Ctrl+Z takes a typed value back.
 #include <QLineEdit>
 #include <QtTest>
 
@@ -256,6 +257,26 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(entry_holds_the_value_of(geq_band_id));
     type_and_return("13");
     refused_with(geq_band_id, "AUX1 GEQ 5 gain: 13 dB is above 12 dB");
+    user().press_key(Qt::Key_Escape);
+  }
+
+  // The readouts under MAIN L and a DCA fader on the strips page.
+  void the_main_and_dca_levels() {
+    QVERIFY(user().click_text("CH1-8"));
+    const unsigned main_l = param_id(kind_bus, main_l_bus, code_fader);
+    QTRY_VERIFY(readout_of(main_l));
+    QVERIFY(double_click(readout_of(main_l)));
+    QVERIFY(entry_holds_the_value_of(main_l));
+    type_and_return("-3.5");
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(main_l) & level_mask, 1165, change_wait_ms);
+
+    QVERIFY(user().click_text("DCA1-4"));
+    const unsigned dca2 = param_id(kind_dca, 1, code_fader);
+    QTRY_VERIFY(readout_of(dca2));
+    QVERIFY(double_click(readout_of(dca2)));
+    QVERIFY(entry_holds_the_value_of(dca2));
+    type_and_return("off");
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(dca2) & level_mask, 0, change_wait_ms);
   }
 };
 
