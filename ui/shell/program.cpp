@@ -26,6 +26,7 @@
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/shell/start_pages.h"
+#include "ui/shell/value_typing.h"
 
 namespace vorante {
 
@@ -134,6 +135,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);
   // After the router, so an arrow key's encoder step is journaled as one edit.
   gestures_ = std::make_unique<edit_gestures>(&window_, nav);
+  // After the gestures: the Return that opens a value for typing is not also an edit.
+  typing_ = std::make_unique<value_typing>(&window_, nav, services_->overlays);
   install_shortcuts(window_, nav);
   // The console reports its name after every full read: another console (or the same name
   // at another address) makes the journal's steps meaningless.

@@ -17,6 +17,7 @@ namespace vorante {
 
 class connect_dialog;
 class edit_gestures;
+class value_typing;
 class input_router;
 class link_session;
 class main_loop;
@@ -69,6 +70,7 @@ class program {
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;
+  std::unique_ptr<value_typing> typing_;
 };
 
 }  // namespace vorante
