@@ -284,6 +284,61 @@ class dialog_keys_journey : public journey::journey_test {
     }
   }
 
+  // The colour picker has no CANCEL: Escape takes it away as a click beside it does, and
+  // the channel keeps its colour. Return has nothing to confirm there and changes nothing.
+  void escape_closes_the_colour_picker() {
+    const unsigned ch2_colour = colour_base_id + logical_of(kind_input, 1);
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(strip_named(window(), "CH2"));
+    QVERIFY(user().click(strip_named(window(), "CH2")->name_button()));
+    QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty());
+    if (!reachable_named(window(), "channel_name")) QVERIFY(user().click_text("PARAMETERS"));
+    QVERIFY(user().click(wait_for("channel_name")));
+    QPointer<QWidget> picker = wait_for("colour_picker");
+    QVERIFY(picker);
+    const uint16_t before = stored(ch2_colour);
+    console().mark();
+
+    user().press_key(Qt::Key_Return);
+    QTest::qWait(quiet_ms);
+    QVERIFY(reachable_named(window(), "colour_swatch_3"));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(gone(picker));
+    QTest::qWait(quiet_ms);
+    QCOMPARE(stored(ch2_colour), before);
+    QVERIFY(console().writes_to(ch2_colour).empty());
+    // The key was the picker's: the editor under it is still open.
+    QVERIFY(reachable_named(window(), "channel_name"));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(strip_named(window(), "CH2"));
+  }
+
+  // A refusal shown as a modal toast over the change-password dialog is on top: Return
+  // answers the toast's screen, not the dialog under it, so no password change goes out.
+  void a_modal_toast_keeps_return_from_the_dialog_under_it() {
+    const long passwords = commands_with("CMD=CHGPWD");
+    QPointer<QWidget> dialog = open(dialog_row::password);
+    QVERIFY(dialog);
+    QVERIFY(user().click(wait_for("password_field_1")));
+    QTRY_VERIFY(reachable_named<QLineEdit>(window(), "text_entry"));
+    user().type("a b");
+    user().press_key(Qt::Key_Return);
+    QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    // The refusal stays up for seconds: the keys below come while it shows.
+    QTRY_VERIFY(journey::on_screen(window(), window()->findChild<QWidget*>("toast_bubble")));
+
+    user().press_key(Qt::Key_Return);
+    QTest::qWait(quiet_ms);
+    QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
+    QVERIFY(!gone(dialog));
+
+    // Once the toast has gone the keys are the dialog's again.
+    QTRY_VERIFY_WITH_TIMEOUT(!journey::on_screen(window(), window()->findChild<QWidget*>("toast_bubble")), change_wait_ms);
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(gone(dialog));
+    QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
+  }
+
   void ctrl_q_closes_the_window() {
     QVERIFY(window()->isVisible());
     user().press_key(Qt::Key_Q, Qt::ControlModifier);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/core/translate.h"
 #include "app/os/socket_util.h"
@@ -23,6 +24,8 @@
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/list_keys.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
 
@@ -241,6 +244,10 @@ void connect_dialog::build() {
   scroller->viewport()->setAutoFillBackground(false);
   list_->setAutoFillBackground(false);
   column->addWidget(scroller);
+  // More consoles than fit scroll with the wheel, not the console's encoder behind the
+  // dialog; the keys pick one after the other and keep it in view.
+  set_takes_wheel(scroller);
+  list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
 
   auto* commands = new QHBoxLayout;
   auto* connect_b = command_button("Connect", panel);
@@ -323,6 +330,28 @@ void connect_dialog::show_status(const char* english) {
   if (!status_) return;
   status_->setVisible(english != nullptr);
   if (english) status_->setText(tr_text(english));
+}
+
+bool connect_dialog::step_choice(QScrollArea* scroller, int key) {
+  const int count = static_cast<int>(entries_.size());
+  if (!choices_ || count == 0) return false;
+  const int at = choices_->checkedId();
+  const int page = std::max(1, scroller->viewport()->height() / entry_height);
+  int to = at;
+  switch (key) {
+    case Qt::Key_Up: to = at < 0 ? 0 : at - 1; break;
+    case Qt::Key_Down: to = at + 1; break;
+    case Qt::Key_PageUp: to = at - page; break;
+    case Qt::Key_PageDown: to = at < 0 ? page - 1 : at + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count - 1; break;
+    default: return false;
+  }
+  QAbstractButton* b = entry_button(std::clamp(to, 0, count - 1));
+  if (b == nullptr) return false;
+  b->setChecked(true);
+  scroller->ensureWidgetVisible(b, 0, 0);
+  return true;
 }
 
 QAbstractButton* connect_dialog::entry_button(int n) const { return choices_ ? choices_->button(n) : nullptr; }

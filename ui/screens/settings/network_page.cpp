@@ -19,6 +19,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
+#include "ui/widgets/param_tag.h"
 
 namespace vorante {
 
@@ -291,6 +292,8 @@ QWidget* network_page::build_popup() {
   list_column_->setSpacing(0);
   list_column_->addStretch(1);
   scroll->setWidget(list_);
+  // A long list of networks scrolls with the wheel; the console's encoder stays still.
+  set_takes_wheel(scroll);
   c->addWidget(scroll, 1);
 
   auto* key_row = new QHBoxLayout;
