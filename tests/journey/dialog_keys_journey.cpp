@@ -1,6 +1,7 @@
 // The engineer answers every question and dialog from the keyboard: each one is opened as a
 // user opens it, Escape must take it away and leave the console as it was, Return must do
 // what its confirming button does, checked at the console. Last, Ctrl+Q closes the program.
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -337,6 +338,38 @@ class dialog_keys_journey : public journey::journey_test {
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(gone(dialog));
     QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
+  }
+
+  // The scene file dialogs are windows of their own with a text field for the name:
+  // Escape there closes the dialog and imports nothing, and the program's page stays.
+  void escape_closes_the_scene_file_dialog() {
+    QVERIFY(open(dialog_row::scene_rename));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    const auto file_dialog = [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+      return static_cast<QFileDialog*>(nullptr);
+    };
+    QVERIFY(user().click_text("IMPORT"));
+    QTRY_VERIFY(file_dialog() != nullptr);
+    QPointer<QFileDialog> dialog = file_dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QWindow* w = dialog->windowHandle();
+    for (const QChar c : QString("nothing-here.scn")) {
+      QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), {});
+      QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
+    }
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    QTest::qWait(quiet_ms);
+    QVERIFY(console().received(message_code::scene_values_write).empty());
+    QVERIFY(reachable(window(), scene_row(3)));
+    // Back in the program's window, as the dialog leaves the user.
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
   }
 
   void ctrl_q_closes_the_window() {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,8 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
+#include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/list_keys.h"
 #include "ui/widgets/param_tag.h"
 
 namespace vorante {
@@ -292,8 +295,31 @@ QWidget* network_page::build_popup() {
   list_column_->setSpacing(0);
   list_column_->addStretch(1);
   scroll->setWidget(list_);
-  // A long list of networks scrolls with the wheel; the console's encoder stays still.
+  // A long list of networks scrolls with the wheel; the console's encoder stays still. The
+  // keys pick one network after the other and keep it in view.
   set_takes_wheel(scroll);
+  list_keys::attach(scroll, [this, scroll](int key) {
+    const QList<QAbstractButton*> entries = network_entries();
+    if (entries.isEmpty()) return false;
+    int at = -1;
+    for (int i = 0; i < entries.size(); ++i)
+      if (entries[i]->isChecked()) at = i;
+    const int page = std::max(1, scroll->viewport()->height() / std::max(1, entries.front()->height()));
+    int to = at;
+    switch (key) {
+      case Qt::Key_Up: to = at < 0 ? 0 : at - 1; break;
+      case Qt::Key_Down: to = at + 1; break;
+      case Qt::Key_PageUp: to = at - page; break;
+      case Qt::Key_PageDown: to = at < 0 ? page - 1 : at + page; break;
+      case Qt::Key_Home: to = 0; break;
+      case Qt::Key_End: to = static_cast<int>(entries.size()) - 1; break;
+      default: return false;
+    }
+    QAbstractButton* e = entries[std::clamp(to, 0, static_cast<int>(entries.size()) - 1)];
+    for (QAbstractButton* other : entries) other->setChecked(other == e);
+    scroll->ensureWidgetVisible(e, 0, 0);
+    return true;
+  });
   c->addWidget(scroll, 1);
 
   auto* key_row = new QHBoxLayout;
@@ -322,6 +348,8 @@ QWidget* network_page::build_popup() {
   });
   connect(cancel, &QAbstractButton::clicked, backdrop, &QWidget::hide);
   connect(ok, &QAbstractButton::clicked, this, &network_page::popup_ok);
+  // Return joins the network picked (OK), Escape cancels.
+  dialog_keys::attach(backdrop, ok, cancel);
   backdrop->hide();
   return backdrop;
 }
