@@ -88,6 +88,34 @@ class list_keys_test : public test::host_window_test {
     QCOMPARE(took, taken);
   }
 
+  // Ten rows, four to a page: where each key takes the selection.
+  void the_keys_step_the_selection_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("to");  // -1: the key is not a list's
+    QTest::newRow("down") << int(Qt::Key_Down) << 3 << 4;
+    QTest::newRow("up") << int(Qt::Key_Up) << 3 << 2;
+    QTest::newRow("up at the top stays") << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("down at the end stays") << int(Qt::Key_Down) << 9 << 9;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 3 << 7;
+    QTest::newRow("page down stops at the end") << int(Qt::Key_PageDown) << 8 << 9;
+    QTest::newRow("page up stops at the top") << int(Qt::Key_PageUp) << 2 << 0;
+    QTest::newRow("home") << int(Qt::Key_Home) << 6 << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 2 << 9;
+    QTest::newRow("nothing selected: down starts at the top") << int(Qt::Key_Down) << -1 << 0;
+    QTest::newRow("nothing selected: up starts at the top") << int(Qt::Key_Up) << -1 << 0;
+    QTest::newRow("nothing selected: page down shows the first page's last") << int(Qt::Key_PageDown) << -1 << 3;
+    QTest::newRow("a key that is not the lists'") << int(Qt::Key_Left) << 3 << -1;
+  }
+  void the_keys_step_the_selection() {
+    QFETCH(int, key);
+    QFETCH(int, at);
+    QFETCH(int, to);
+    const std::optional<int> stepped = stepped_row(key, at, 10, 4);
+    QCOMPARE(stepped.value_or(-1), to);
+    QVERIFY(!stepped_row(Qt::Key_Down, -1, 0, 4));
+  }
+
   // A key a list took makes it the one used last, as a click on it does.
   void a_list_the_keys_moved_stays_theirs() {
     QString took;

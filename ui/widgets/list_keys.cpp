@@ -1,6 +1,7 @@
 #include "ui/widgets/list_keys.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/text_list.h"
@@ -64,6 +65,23 @@ bool is_list_key(int qt_key) {
     case Qt::Key_Enter: return true;
     default: return false;
   }
+}
+
+std::optional<int> stepped_row(int qt_key, int at, int count, int page) {
+  if (count <= 0) return std::nullopt;
+  page = std::max(1, page);
+  const bool none = at < 0;
+  int to = at;
+  switch (qt_key) {
+    case Qt::Key_Up: to = none ? 0 : at - 1; break;
+    case Qt::Key_Down: to = at + 1; break;
+    case Qt::Key_PageUp: to = none ? 0 : at - page; break;
+    case Qt::Key_PageDown: to = none ? page - 1 : at + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count - 1; break;
+    default: return std::nullopt;
+  }
+  return std::clamp(to, 0, count - 1);
 }
 
 QWidget* list_at(QWidget* w) {

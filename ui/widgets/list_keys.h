@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -53,6 +54,11 @@ QWidget* list_at(QWidget* w);
 // The list of `window` the keys go to, by the rules above; `pointer` in window coordinates
 // (nothing when the pointer is not over the window).
 QWidget* list_for_keys(QWidget* window, std::optional<QPoint> pointer);
+
+// Where Up/Down, Page Up/Page Down, Home and End move the selection of a list of `count`
+// rows from row `at` (-1: none selected yet, the keys start at the top) with `page` rows
+// to a page; kept inside the list. Nothing for other keys or an empty list.
+std::optional<int> stepped_row(int qt_key, int at, int count, int page);
 
 // Hands the key to that list; true when the list took it.
 bool answer_list_key(QWidget* window, int qt_key, std::optional<QPoint> pointer);

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/core/translate.h"
 #include "app/os/socket_util.h"
@@ -334,20 +333,9 @@ void connect_dialog::show_status(const char* english) {
 
 bool connect_dialog::step_choice(QScrollArea* scroller, int key) {
   const int count = static_cast<int>(entries_.size());
-  if (!choices_ || count == 0) return false;
-  const int at = choices_->checkedId();
-  const int page = std::max(1, scroller->viewport()->height() / entry_height);
-  int to = at;
-  switch (key) {
-    case Qt::Key_Up: to = at < 0 ? 0 : at - 1; break;
-    case Qt::Key_Down: to = at + 1; break;
-    case Qt::Key_PageUp: to = at - page; break;
-    case Qt::Key_PageDown: to = at < 0 ? page - 1 : at + page; break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = count - 1; break;
-    default: return false;
-  }
-  QAbstractButton* b = entry_button(std::clamp(to, 0, count - 1));
+  if (!choices_) return false;
+  const auto to = stepped_row(key, choices_->checkedId(), count, scroller->viewport()->height() / entry_height);
+  QAbstractButton* b = to ? entry_button(*to) : nullptr;
   if (b == nullptr) return false;
   b->setChecked(true);
   scroller->ensureWidgetVisible(b, 0, 0);

@@ -207,19 +207,9 @@ void set_scene_page::build_list(QGridLayout* grid) {
   grid->addWidget(list, 1, 0);
   // The twelve rows always fit: the keys move the selected scene, as a click on a row does.
   list_keys::attach(list, [this](int key) {
-    const int at = selected_scene() - 1;
-    int to = at;
-    switch (key) {
-      case Qt::Key_Up: to = at < 0 ? scene_rows - 1 : at - 1; break;
-      case Qt::Key_Down: to = at + 1; break;
-      case Qt::Key_PageUp:
-      case Qt::Key_Home: to = 0; break;
-      case Qt::Key_PageDown:
-      case Qt::Key_End: to = scene_rows - 1; break;
-      default: return false;
-    }
-    select_row(std::clamp(to, 0, scene_rows - 1));
-    return true;
+    const auto to = stepped_row(key, selected_scene() - 1, scene_rows, scene_rows);
+    if (to) select_row(*to);
+    return to.has_value();
   });
 }
 

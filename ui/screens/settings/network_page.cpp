@@ -300,22 +300,13 @@ QWidget* network_page::build_popup() {
   set_takes_wheel(scroll);
   list_keys::attach(scroll, [this, scroll](int key) {
     const QList<QAbstractButton*> entries = network_entries();
-    if (entries.isEmpty()) return false;
     int at = -1;
     for (int i = 0; i < entries.size(); ++i)
       if (entries[i]->isChecked()) at = i;
-    const int page = std::max(1, scroll->viewport()->height() / std::max(1, entries.front()->height()));
-    int to = at;
-    switch (key) {
-      case Qt::Key_Up: to = at < 0 ? 0 : at - 1; break;
-      case Qt::Key_Down: to = at + 1; break;
-      case Qt::Key_PageUp: to = at - page; break;
-      case Qt::Key_PageDown: to = at < 0 ? page - 1 : at + page; break;
-      case Qt::Key_Home: to = 0; break;
-      case Qt::Key_End: to = static_cast<int>(entries.size()) - 1; break;
-      default: return false;
-    }
-    QAbstractButton* e = entries[std::clamp(to, 0, static_cast<int>(entries.size()) - 1)];
+    const int row = entries.isEmpty() ? 1 : std::max(1, entries.front()->height());
+    const auto to = stepped_row(key, at, static_cast<int>(entries.size()), scroll->viewport()->height() / row);
+    if (!to) return false;
+    QAbstractButton* e = entries[*to];
     for (QAbstractButton* other : entries) other->setChecked(other == e);
     scroll->ensureWidgetVisible(e, 0, 0);
     return true;
