@@ -168,6 +168,7 @@ class list_keys_journey : public journey::journey_test {
     QTRY_COMPARE(folders->count(), small_folders + 1);
     QVERIFY(reachable(window(), folders));
     QVERIFY2(folders->content_height() > folders->visible_height() + folders->row_height(), "the folders fit");
+    qInfo("folders: %d rows of %d px in %d px", folders->count(), folders->row_height(), folders->visible_height());
 
     // The wheel: down three notches, then back up to the top.
     wheel_over(folders, -3);
@@ -256,6 +257,7 @@ class list_keys_journey : public journey::journey_test {
     QTRY_VERIFY_WITH_TIMEOUT(diff->count() > 1 && diff->row_at(0)->text.contains("DIFFERENCES"), diff_wait_ms);
     QVERIFY(reachable(window(), diff));
     QVERIFY2(diff->content_height() > 2 * diff->visible_height(), qPrintable(QString::number(diff->count())));
+    qInfo("diff: %d rows of %d px in %d px", diff->count(), diff->row_height(), diff->visible_height());
 
     wheel_over(diff, -2);
     const int wheeled = diff->offset();
@@ -293,6 +295,7 @@ class list_keys_journey : public journey::journey_test {
     QScrollBar* bar = list->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
+    qInfo("consoles: %d in a list of %d px", static_cast<int>(dialog.entries().size()), list->viewport()->height());
 
     // Over a console of the list the wheel is the list's, not the encoder's. (A journey's
     // wheel is sent to the widget under the pointer and goes no further, where a real one
