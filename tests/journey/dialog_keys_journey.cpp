@@ -314,6 +314,46 @@ class dialog_keys_journey : public journey::journey_test {
     QTRY_VERIFY(strip_named(window(), "CH2"));
   }
 
+  // Renaming a channel: Escape leaves the old name (nothing sent), Return takes the new one.
+  void a_channel_rename_answers_escape_and_return() {
+    QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty() || strip_named(window(), "CH2"));
+    if (!reachable_named(window(), "channel_name")) {
+      QVERIFY(user().click(strip_named(window(), "CH2")->name_button()));
+      QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty());
+      if (!reachable_named(window(), "channel_name")) QVERIFY(user().click_text("PARAMETERS"));
+    }
+    QWidget* name = wait_for("channel_name");
+    QVERIFY(name);
+    const QString before = journey::shown_text(name);
+    const auto names_sent = [&](const std::string& text) {
+      const auto payloads = console().received(message_code::set_channel_name);
+      return std::count_if(payloads.begin(), payloads.end(), [&](const std::vector<uint8_t>& p) {
+        return std::string(p.begin(), p.end()).find(text) != std::string::npos;
+      });
+    };
+    const auto rename = [&](const QString& text, Qt::Key key) {
+      const QPoint at = journey::centre_in(window(), name);
+      user().press(at);
+      QTRY_VERIFY(reachable_named<QLineEdit>(window(), "text_entry"));
+      user().release(at);
+      user().press_key(Qt::Key_A, Qt::ControlModifier);
+      user().type(text);
+      user().press_key(key);
+      QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    };
+    rename("Bass DI", Qt::Key_Escape);
+    QTest::qWait(quiet_ms);
+    QCOMPARE(journey::shown_text(name), before);
+    QCOMPARE(names_sent("Bass DI"), 0L);
+    // Escape was the entry's: the editor is still open.
+    QVERIFY(reachable(window(), name));
+    rename("Bass DI", Qt::Key_Return);
+    QTRY_COMPARE(journey::shown_text(name), QString("Bass DI"));
+    QTRY_VERIFY_WITH_TIMEOUT(names_sent("Bass DI") > 0, change_wait_ms);
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(strip_named(window(), "Bass DI"));
+  }
+
   // A refusal shown as a modal toast over the change-password dialog is on top: Return
   // answers the toast's screen, not the dialog under it, so no password change goes out.
   void a_modal_toast_keeps_return_from_the_dialog_under_it() {
