@@ -274,6 +274,17 @@ class list_keys_journey : public journey::journey_test {
     QVERIFY(diff->offset() <= -(diff->visible_height() - diff->row_height()));
     // The scene picked is the scene list's, not the diff's: the keys over it left it be.
     QCOMPARE(page->selected_scene(), 2);
+    // The pointer gone from both lists, the keys stay with the one used last: the diff...
+    user().move(journey::centre_in(window(), page->title()));
+    user().press_key(Qt::Key_Home);
+    QCOMPARE(diff->offset(), 0);
+    QCOMPARE(page->selected_scene(), 2);
+    // ...until a click on the scene list makes it the one.
+    QVERIFY(user().click(page->row(6)));
+    user().move(journey::centre_in(window(), page->title()));
+    user().press_key(Qt::Key_Down);
+    QCOMPARE(page->selected_scene(), 8);
+    QCOMPARE(diff->offset(), 0);
     QVERIFY(encoder_->isEmpty());
     snapshot("list-keys-diff");
   }
