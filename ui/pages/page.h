@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <span>
 
+#include "app/params/ids.h"
+
 namespace vorante {
 
 class link_session;
@@ -58,6 +60,10 @@ struct page_env {
   page_services services;
 };
 
+// Steps of one Page Up or Page Down on a selected value: ten of its own steps, some 6 dB of
+// a fader near 0 dB, 1 dB of an EQ gain.
+constexpr int key_coarse_steps = 10;
+
 class page : public QWidget {
   Q_OBJECT
 
@@ -85,6 +91,20 @@ class page : public QWidget {
   // The media source the page shows, for the media keys' lights; 0 for a page that shows
   // none.
   virtual int media_source_shown() const { return 0; }
+
+  // The selected cell of a page whose one big fader edits whichever value is selected: the
+  // parameter that fader writes now (the channel fader while no cell is chosen) and the
+  // widget that shows it. no_param_id and nullptr on a page without such a selection, or
+  // while nothing is selected.
+  virtual unsigned selected_param() const { return no_param_id; }
+  virtual QWidget* selected_cell() const { return nullptr; }
+  // The Up and Down keys step the selected parameter by one of its own steps (steps = 1 or
+  // -1), Page Up and Page Down by several (key_coarse_steps). False when there is nothing
+  // to step: the key then goes on to whatever else takes it.
+  virtual bool step_selected(int steps) {
+    (void)steps;
+    return false;
+  }
 
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }

@@ -9,6 +9,7 @@
 #include "app/link/session.h"
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
+#include "ui/pages/page.h"
 #include "ui/widgets/dialog_keys.h"
 
 namespace vorante {
@@ -16,6 +17,17 @@ namespace vorante {
 namespace {
 
 edit_journal& journal_of(navigator& nav) { return nav.session().store.journal(); }
+
+// The keys that step a selected value, and by how many of its steps.
+int key_steps(int key) {
+  switch (key) {
+    case Qt::Key_Up: return 1;
+    case Qt::Key_Down: return -1;
+    case Qt::Key_PageUp: return key_coarse_steps;
+    case Qt::Key_PageDown: return -key_coarse_steps;
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -48,6 +60,22 @@ bool edit_gestures::escape() {
   return true;
 }
 
+bool edit_gestures::step_key(const QKeyEvent* key) {
+  const int steps = key_steps(key->key());
+  // With a modifier the key is someone else's shortcut; the keypad's own arrows count.
+  if (steps == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  // A field being typed into keeps its arrows, a question on top keeps the keys, and a
+  // locked console takes no edits from the keyboard, as it takes none from the arrows.
+  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || nav_.session().engine.console_locked()) return false;
+  page* shown = nav_.page_on_screen();
+  if (!shown) return false;
+  // Every press, and every repeat of a held key, is one step of the journal.
+  journal_of(nav_).begin_group();
+  const bool stepped = shown->step_selected(steps);
+  close_after_event();
+  return stepped;
+}
+
 bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
   if (!watches(watched)) return false;
   switch (event->type()) {
@@ -69,6 +97,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
+      if (step_key(static_cast<QKeyEvent*>(event))) return true;
       [[fallthrough]];
     case QEvent::Wheel:
       journal_of(nav_).begin_group();
