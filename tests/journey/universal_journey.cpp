@@ -29,6 +29,7 @@ const unsigned ch3_low_gain = param_id(kind_input, 2, code_input_bands + 2);
 const unsigned ch1_aux1_send = param_id(kind_input, 0, code_input_aux_send);
 const unsigned aux1_fader = param_id(kind_bus, 0, code_bus_fader);
 const unsigned aux2_fader = param_id(kind_bus, 1, code_bus_fader);
+const unsigned ch5_fader = param_id(kind_input, 4, code_input_fader);
 
 int eq_gain(double db) { return to_raw(param_value_type(ch3_low_gain), db); }
 int send_level(double db) { return to_raw(value_type::send_level, db); }
@@ -45,6 +46,7 @@ class universal_journey : public journey::journey_test {
     QVERIFY(console().set(ch3_fader, 1200));
     QVERIFY(console().set(aux1_fader, 1200));
     QVERIFY(console().set(aux2_fader, 1200));
+    QVERIFY(console().set(ch5_fader, 1200));
     QVERIFY(console().set(ch1_aux1_send, send_level(-10)));
     QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_aux1_send), send_level(-10), change_wait_ms);
   }
@@ -186,6 +188,32 @@ class universal_journey : public journey::journey_test {
     user().press_key(Qt::Key_Up);
     QTRY_VERIFY_WITH_TIMEOUT(console().value(aux2_fader) > 1100, change_wait_ms);
     QTRY_COMPARE(line()->text(), QString("AUX2 fader  -9.3dB"));
+  }
+
+  // The fader overview has no universal fader, but a selected strip the first encoder
+  // moves: the keys step it too, and leave the overview alone while none is selected.
+  void the_fader_overview_steps_its_selected_strip() {
+    user().press_key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(!journey::widgets_showing(window(), "CH1-CH16").isEmpty());
+    console().mark();
+    user().press_key(Qt::Key_Up);
+    QTest::qWait(300);
+    QVERIFY(console().writes().empty());
+
+    name_button_fader_strip* ch5 = nullptr;
+    for (QWidget* w : journey::widgets_showing(window(), "CH5"))
+      if (auto* s = qobject_cast<name_button_fader_strip*>(w->parentWidget())) ch5 = s;
+    QVERIFY(ch5);
+    QVERIFY(user().click(ch5->fader()));
+    QTRY_VERIFY(ch5->selected());
+    user().press_key(Qt::Key_PageUp);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_fader), 1280, change_wait_ms);
+    user().press_key(Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_fader), 1270, change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_fader), 1280, change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_fader), 1200, change_wait_ms);
   }
 
  private:

@@ -128,8 +128,10 @@ class shortcuts_test : public test::host_window_test {
     QCOMPARE(press(Qt::Key_Y, Qt::ControlModifier), one);
     // Right turns the other way.
     QCOMPARE(press(Qt::Key_Right), start);
-    // Up is no turn of the encoder.
-    QCOMPARE(press(Qt::Key_Up), start);
+    // Up is no turn of the encoder but a step of the selected cell: one step up, as Left
+    // turns, and one step of the journal of its own.
+    QCOMPARE(press(Qt::Key_Up), one);
+    QCOMPARE(press(Qt::Key_Z, Qt::ControlModifier), start);
     QVERIFY(w.rig.nav->is_on_screen(page_edit_input));
   }
 };
