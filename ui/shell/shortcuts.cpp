@@ -66,7 +66,8 @@ bool edit_gestures::step_key(const QKeyEvent* key) {
   if (steps == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
   // A field being typed into keeps its arrows, a question on top keeps the keys, and a
   // locked console takes no edits from the keyboard, as it takes none from the arrows.
-  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || nav_.session().engine.console_locked()) return false;
+  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || nav_.session().engine.console_locked())
+    return false;
   page* shown = nav_.page_on_screen();
   if (!shown) return false;
   // Every press, and every repeat of a held key, is one step of the journal.

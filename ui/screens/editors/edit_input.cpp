@@ -302,7 +302,8 @@ QWidget* edit_input_page::selected_cell() const {
   if (play_track_ >= 0 && selected_ == play_level_base_id + play_track_) return play_level_;
   for (int n = 0; n < edit_input_send_strips; ++n) {
     const channel_ref t = send_targets_[static_cast<std::size_t>(n)];
-    if (send_param_id(index_, t.kind, t.index) == static_cast<unsigned>(selected_)) return sends_[static_cast<std::size_t>(n)];
+    if (send_param_id(index_, t.kind, t.index) == static_cast<unsigned>(selected_))
+      return sends_[static_cast<std::size_t>(n)];
   }
   return nullptr;
 }

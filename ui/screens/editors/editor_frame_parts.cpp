@@ -124,7 +124,8 @@ tile* make_vol_cell(QWidget* parent) {
 QLabel* make_target_line(QWidget* parent) {
   constexpr int target_px = 14;
   constexpr int target_height = 18;
-  QLabel* line = text_label(QString(), target_px, parent, {.alignment = Qt::AlignLeft | Qt::AlignVCenter, .elided = true});
+  QLabel* line =
+      text_label(QString(), target_px, parent, {.alignment = Qt::AlignLeft | Qt::AlignVCenter, .elided = true});
   line->setObjectName("universal_target");
   line->setFixedHeight(target_height);
   return line;
