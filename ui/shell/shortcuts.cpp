@@ -11,6 +11,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
 #include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/overlay_layer.h"
 
 namespace vorante {
 
@@ -27,6 +28,15 @@ int key_steps(int key) {
     case Qt::Key_PageDown: return -key_coarse_steps;
     default: return 0;
   }
+}
+
+// A layer over the pages that keeps the pointer from them (the colour picker, the busy
+// overlay, a toast that blocks touches) keeps the keys that edit them as well.
+bool pages_covered(QWidget* window) {
+  if (window == nullptr) return false;
+  for (const overlay_layer* layer : window->findChildren<overlay_layer*>())
+    if (layer->isVisible() && !layer->testAttribute(Qt::WA_TransparentForMouseEvents)) return true;
+  return false;
 }
 
 }  // namespace
@@ -64,9 +74,10 @@ bool edit_gestures::step_key(const QKeyEvent* key) {
   const int steps = key_steps(key->key());
   // With a modifier the key is someone else's shortcut; the keypad's own arrows count.
   if (steps == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-  // A field being typed into keeps its arrows, a question on top keeps the keys, and a
-  // locked console takes no edits from the keyboard, as it takes none from the arrows.
-  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || nav_.session().engine.console_locked())
+  // A field being typed into keeps its arrows, a question or a layer on top keeps the keys,
+  // and a locked console takes no edits from the keyboard, as it takes none from the arrows.
+  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || pages_covered(window_) ||
+      nav_.session().engine.console_locked())
     return false;
   page* shown = nav_.page_on_screen();
   if (!shown) return false;
