@@ -1,6 +1,7 @@
 // The computer keyboard's shortcuts, typed into the window as main() wires it: the banks,
 // the fader overview, the media and settings pages, Escape out of an editor (and nowhere
-// else), and the arrow keys turning the first encoder as one undoable step.
+// else), the arrow keys turning the first encoder as one undoable step, and Up, Down, Page
+// Up and Page Down stepping the selected cell unless something else has the keys.
 #include <QLineEdit>
 #include <QtTest>
 #include <memory>
