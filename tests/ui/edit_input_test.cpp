@@ -224,6 +224,29 @@ class edit_input_test : public test::host_window_test {
     QCOMPARE(rig.store().get(in_id(2, code_input_pan)), pan);
   }
 
+  // The mark rides on the selected cell wherever the tabs take it (GAIN moves from the
+  // overview into the left column), at the cell's size there, and goes back to VOL.
+  void the_mark_follows_its_cell_across_tabs() {
+    editor_rig rig(host_);
+    edit_input_page* e = rig.open(3);
+    e->show_tab(input_tab_overview);
+    QAbstractButton* gain = e->cell(code_input_gain);
+    e->select_cell(static_cast<int>(in_id(3, code_input_gain)));
+    QCOMPARE(e->selected_cell(), static_cast<QWidget*>(gain));
+    auto* mark = gain->findChild<QWidget*>("selection_ring");
+    QVERIFY(mark);
+    QTRY_VERIFY(mark->isVisible());
+    QTRY_COMPARE(mark->geometry(), gain->rect());
+    const QSize on_overview = gain->size();
+    e->show_tab(input_tab_peq);
+    QTRY_VERIFY(gain->size() != on_overview);
+    QTRY_VERIFY(mark->isVisible());
+    QTRY_COMPARE(mark->geometry(), gain->rect());
+    e->select_cell(-1);
+    QCOMPARE(mark->parentWidget(), e->findChild<QWidget*>("cell_vol"));
+    QCOMPARE(mark->geometry(), mark->parentWidget()->rect());
+  }
+
   void send_strip_pos_pre_and_fader() {
     editor_rig rig(host_);
     rig.store().set_local(in_id(5, 25), 0x4000 | 1000);
