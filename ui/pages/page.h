@@ -60,8 +60,8 @@ struct page_env {
   page_services services;
 };
 
-// Steps of one Page Up or Page Down on a selected value: ten of its own steps, some 6 dB of
-// a fader near 0 dB, 1 dB of an EQ gain.
+// Steps of one Page Up or Page Down on a selected value: ten of its own steps, which take a
+// fader at 0 dB to +8 dB or -5.7 dB and move an EQ gain by 1 dB.
 constexpr int key_coarse_steps = 10;
 
 class page : public QWidget {
