@@ -190,6 +190,63 @@ class edit_input_test : public test::host_window_test {
     QVERIFY(aux2->r_button()->isChecked());
   }
 
+  // The line over the universal fader names the selected send of the left member, with the
+  // level it is shown and stepped from: the right member's, while AUX2 is right only. The
+  // mark rides on the strip; a locked pan takes no step but still counts as the selection.
+  void the_target_line_follows_a_send_from_the_right_member() {
+    editor_rig rig(host_);
+    set_send_mode(rig.store(), 16, 1, 2);
+    rig.store().set_local(in_id(17, 14), 1100);
+    rig.store().set_local(in_id(16, 14), 0);
+    edit_input_page* e = rig.open(16);
+    QCOMPARE(e->universal_target()->text(), QString("CH17/18 fader  -∞"));
+    QCOMPARE(e->selected_cell(), static_cast<QWidget*>(e->findChild<QWidget*>("cell_vol")));
+    name_button_fader_strip* aux2 = e->send_strip(1);
+    emit aux2->fader_clicked();
+    QCOMPARE(e->selected_param(), in_id(16, 14));
+    QCOMPARE(e->selected_cell(), static_cast<QWidget*>(aux2));
+    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -10.0dB"));
+    QVERIFY(e->step_selected(1));
+    QCOMPARE(int(rig.store().get(in_id(17, 14))), 1107);
+    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -9.3dB"));
+    QVERIFY(e->step_selected(-key_coarse_steps));
+    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -25.0dB"));
+    rig.arrives(in_id(17, 14), 1000);
+    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -20.0dB"));
+
+    // A linked pair's pan does not move, by the keys as by the encoder.
+    e = rig.open(2);
+    e->select_cell(static_cast<int>(in_id(2, code_input_pan)));
+    e->press_link();
+    e->select_cell(static_cast<int>(in_id(2, code_input_pan)));
+    const uint16_t pan = rig.store().get(in_id(2, code_input_pan));
+    QVERIFY(e->step_selected(1));
+    QCOMPARE(rig.store().get(in_id(2, code_input_pan)), pan);
+  }
+
+  // The mark rides on the selected cell wherever the tabs take it (GAIN moves from the
+  // overview into the left column), at the cell's size there, and goes back to VOL.
+  void the_mark_follows_its_cell_across_tabs() {
+    editor_rig rig(host_);
+    edit_input_page* e = rig.open(3);
+    e->show_tab(input_tab_overview);
+    QAbstractButton* gain = e->cell(code_input_gain);
+    e->select_cell(static_cast<int>(in_id(3, code_input_gain)));
+    QCOMPARE(e->selected_cell(), static_cast<QWidget*>(gain));
+    auto* mark = gain->findChild<QWidget*>("selection_ring");
+    QVERIFY(mark);
+    QTRY_VERIFY(mark->isVisible());
+    QTRY_COMPARE(mark->geometry(), gain->rect());
+    const QSize on_overview = gain->size();
+    e->show_tab(input_tab_peq);
+    QTRY_VERIFY(gain->size() != on_overview);
+    QTRY_VERIFY(mark->isVisible());
+    QTRY_COMPARE(mark->geometry(), gain->rect());
+    e->select_cell(-1);
+    QCOMPARE(mark->parentWidget(), e->findChild<QWidget*>("cell_vol"));
+    QCOMPARE(mark->geometry(), mark->parentWidget()->rect());
+  }
+
   void send_strip_pos_pre_and_fader() {
     editor_rig rig(host_);
     rig.store().set_local(in_id(5, 25), 0x4000 | 1000);

@@ -383,6 +383,36 @@ class edit_output_test : public test::host_window_test {
     QCOMPARE(e->universal_setup().max, effect_param1_max(1));
   }
 
+  // The line over the universal fader reads an effect parameter by the type it belongs to,
+  // and follows a type the console reports; a bank change that takes the selected send
+  // away leaves it, the mark and the keys with nothing.
+  void the_target_line_follows_the_effect_type_and_the_bank() {
+    editor_rig rig(host_);
+    rig.store().set_local(fx_param(0, code_fx_type), 8);
+    rig.store().set_local(fx_param(0, 212), 40);
+    auto* e = rig.open<edit_efx_page>(kind_fx, 0);
+    QCOMPARE(e->universal_target()->text(), QString("FX1 fader  -∞"));
+    e->select_cell(static_cast<int>(fx_param(0, 212)));
+    QCOMPARE(e->selected_cell(), e->cell(212));
+    QVERIFY(e->universal_target()->text().startsWith("FX1 effect parameter 1  "));
+    QVERIFY(e->step_selected(key_coarse_steps));
+    QCOMPARE(rig.store().get(fx_param(0, 212)), uint16_t(50));
+    const QString on_type_8 = e->universal_target()->text();
+    rig.arrives(fx_param(0, code_fx_type), 2);
+    QVERIFY(e->universal_target()->text().startsWith("FX1 effect parameter 1  "));
+    QVERIFY(e->universal_target()->text() != on_type_8);
+
+    e->choose_bank(0);
+    emit e->send_strip(2)->fader_clicked();
+    QCOMPARE(e->selected_cell(), static_cast<QWidget*>(e->send_strip(2)));
+    QCOMPARE(e->universal_target()->text(), QString("CH3 FX1 send  -∞"));
+    e->choose_bank(1);
+    QCOMPARE(e->universal_target()->text(), QString());
+    QCOMPARE(e->selected_cell(), nullptr);
+    QCOMPARE(e->selected_param(), unsigned(no_param_id));
+    QVERIFY(!e->step_selected(1));
+  }
+
   void tap_sets_parameter_one_on_delay_types() {
     editor_rig rig(host_);
     shared_tap_clock().reset();

@@ -1,6 +1,7 @@
 // The computer keyboard's shortcuts, typed into the window as main() wires it: the banks,
 // the fader overview, the media and settings pages, Escape out of an editor (and nowhere
-// else), and the arrow keys turning the first encoder as one undoable step.
+// else), the arrow keys turning the first encoder as one undoable step, and Up, Down, Page
+// Up and Page Down stepping the selected cell unless something else has the keys.
 #include <QLineEdit>
 #include <QtTest>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ui/platform/input.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/screens/editors/edit_input.h"
+#include "ui/screens/shared/colour_picker.h"
 
 using namespace vorante;
 
@@ -128,9 +130,65 @@ class shortcuts_test : public test::host_window_test {
     QCOMPARE(press(Qt::Key_Y, Qt::ControlModifier), one);
     // Right turns the other way.
     QCOMPARE(press(Qt::Key_Right), start);
-    // Up is no turn of the encoder.
-    QCOMPARE(press(Qt::Key_Up), start);
+    // Up is no turn of the encoder but a step of the selected cell: one step up, as Left
+    // turns, and one step of the journal of its own.
+    QCOMPARE(press(Qt::Key_Up), one);
+    QCOMPARE(press(Qt::Key_Z, Qt::ControlModifier), start);
     QVERIFY(w.rig.nav->is_on_screen(page_edit_input));
+  }
+
+  // Up, Down, Page Up and Page Down step the selected cell, unless something else has the
+  // keys: a field being typed into, a question, or a layer over the page that takes the
+  // pointer away from it too; with a modifier held they are another shortcut's.
+  void step_keys_stay_off_the_cell_while_something_else_has_them_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<bool>("steps");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("a text field") << "field" << false;
+    QTest::newRow("the phantom question") << "phantom" << false;
+    QTest::newRow("the colour picker") << "picker" << false;
+    QTest::newRow("the busy overlay") << "busy" << false;
+    QTest::newRow("a toast that blocks touches") << "modal toast" << false;
+    QTest::newRow("a toast that lets touches through") << "toast" << true;
+    QTest::newRow("Ctrl held") << "ctrl" << false;
+  }
+  void step_keys_stay_off_the_cell_while_something_else_has_them() {
+    QFETCH(QString, holder);
+    QFETCH(bool, steps);
+    wired w(host_);
+    w.rig.nav->open_editor(kind_input, 3);
+    auto* editor = w.rig.page_in<edit_input_page>(page_edit_cont, page_edit_input);
+    QVERIFY(editor);
+    const unsigned gain = param_id(kind_input, 3, code_input_gain);
+    editor->select_cell(static_cast<int>(gain));
+    param_store& store = w.rig.store();
+    store.set_local(gain, 20);
+    overlays& layers = w.rig.services.overlays;
+    Qt::KeyboardModifiers mods;
+    if (holder == "field") go_to(w, start::editor_typing);
+    if (holder == "phantom") editor->press_phantom();
+    if (holder == "picker") QVERIFY(open_colour_picker(layers, store, std::nullopt, kind_input, 3));
+    if (holder == "busy") QVERIFY(layers.show_busy("WAIT"));
+    if (holder == "modal toast" || holder == "toast") QVERIFY(layers.show_toast("CH4", 0xF800, 60000, holder == "modal toast"));
+    if (holder == "ctrl") mods = Qt::ControlModifier;
+    const auto press = [&](Qt::Key key) {
+      QTest::keyClick(host_->windowHandle(), key, mods);
+      QCoreApplication::processEvents();
+      return int(store.get(gain));
+    };
+    if (!steps) {
+      for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_PageDown}) QCOMPARE(press(key), 20);
+      return;
+    }
+    QCOMPARE(press(Qt::Key_Up), 21);
+    QCOMPARE(press(Qt::Key_PageUp), 31);
+    QCOMPARE(press(Qt::Key_Down), 30);
+    QCOMPARE(press(Qt::Key_PageDown), 20);
+    // One step of the journal each.
+    QCOMPARE(press(Qt::Key_Z), 20);  // no Ctrl: not an undo
+    mods = Qt::ControlModifier;
+    QCOMPARE(press(Qt::Key_Z), 30);
+    QCOMPARE(press(Qt::Key_Z), 31);
   }
 };
 

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <span>
 
+#include "app/params/ids.h"
+
 namespace vorante {
 
 class link_session;
@@ -58,6 +60,10 @@ struct page_env {
   page_services services;
 };
 
+// Steps of one Page Up or Page Down on a selected value: ten of its own steps, which take a
+// fader at 0 dB to +8 dB or -5.7 dB and move an EQ gain by 1 dB.
+constexpr int key_coarse_steps = 10;
+
 class page : public QWidget {
   Q_OBJECT
 
@@ -86,9 +92,19 @@ class page : public QWidget {
   // none.
   virtual int media_source_shown() const { return 0; }
 
-  // The parameter of the cell selected on the page, which Return opens for typing; 0 when
-  // the page has no selected cell.
-  virtual unsigned selected_param() const { return 0; }
+  // The selected cell of a page whose one big fader edits whichever value is selected: the
+  // parameter that fader writes now (the channel fader while no cell is chosen) and the
+  // widget that shows it. no_param_id and nullptr on a page without such a selection, or
+  // while nothing is selected.
+  virtual unsigned selected_param() const { return no_param_id; }
+  virtual QWidget* selected_cell() const { return nullptr; }
+  // The Up and Down keys step the selected parameter by one of its own steps (steps = 1 or
+  // -1), Page Up and Page Down by several (key_coarse_steps). False when there is nothing
+  // to step: the key then goes on to whatever else takes it.
+  virtual bool step_selected(int steps) {
+    (void)steps;
+    return false;
+  }
 
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }

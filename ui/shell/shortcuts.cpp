@@ -9,13 +9,35 @@
 #include "app/link/session.h"
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
+#include "ui/pages/page.h"
 #include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/overlay_layer.h"
 
 namespace vorante {
 
 namespace {
 
 edit_journal& journal_of(navigator& nav) { return nav.session().store.journal(); }
+
+// The keys that step a selected value, and by how many of its steps.
+int key_steps(int key) {
+  switch (key) {
+    case Qt::Key_Up: return 1;
+    case Qt::Key_Down: return -1;
+    case Qt::Key_PageUp: return key_coarse_steps;
+    case Qt::Key_PageDown: return -key_coarse_steps;
+    default: return 0;
+  }
+}
+
+// A layer over the pages that keeps the pointer from them (the colour picker, the busy
+// overlay, a toast that blocks touches) keeps the keys that edit them as well.
+bool pages_covered(QWidget* window) {
+  if (window == nullptr) return false;
+  for (const overlay_layer* layer : window->findChildren<overlay_layer*>())
+    if (layer->isVisible() && !layer->testAttribute(Qt::WA_TransparentForMouseEvents)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -48,6 +70,24 @@ bool edit_gestures::escape() {
   return true;
 }
 
+bool edit_gestures::step_key(const QKeyEvent* key) {
+  const int steps = key_steps(key->key());
+  // With a modifier the key is someone else's shortcut; the keypad's own arrows count.
+  if (steps == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  // A field being typed into keeps its arrows, a question or a layer on top keeps the keys,
+  // and a locked console takes no edits from the keyboard, as it takes none from the arrows.
+  if (typing_into_text_field() || dialog_on_top(window_) != nullptr || pages_covered(window_) ||
+      nav_.session().engine.console_locked())
+    return false;
+  page* shown = nav_.page_on_screen();
+  if (!shown) return false;
+  // Every press, and every repeat of a held key, is one step of the journal.
+  journal_of(nav_).begin_group();
+  const bool stepped = shown->step_selected(steps);
+  close_after_event();
+  return stepped;
+}
+
 bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
   if (!watches(watched)) return false;
   switch (event->type()) {
@@ -69,6 +109,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
+      if (step_key(static_cast<QKeyEvent*>(event))) return true;
       [[fallthrough]];
     case QEvent::Wheel:
       journal_of(nav_).begin_group();

@@ -17,7 +17,8 @@ class navigator;
 // down, or while a key or wheel event is handled, into one journal step. Writes from
 // anything else (timers, the console's own surface) are not the engineer's edits.
 // Return and Escape go to the question or dialog on top first; with none open, Escape
-// closes an editor back to the strips.
+// closes an editor back to the strips. Up and Down step the selected cell of the page on
+// screen, Page Up and Page Down in coarse steps (see page::step_selected).
 class edit_gestures : public window_filter {
   Q_OBJECT
 
@@ -33,6 +34,7 @@ class edit_gestures : public window_filter {
   void close_after_event();
   bool dialog_key(const QKeyEvent* key);
   bool escape();
+  bool step_key(const QKeyEvent* key);
 
   QPointer<QWidget> window_;
   navigator& nav_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/core/translate.h"
 #include "app/link/session.h"
@@ -36,6 +37,7 @@
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/pan_bar.h"
 #include "ui/widgets/param_tag.h"
+#include "ui/widgets/selection_ring.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
@@ -78,6 +80,7 @@ edit_input_page::edit_input_page(QWidget* parent, page_env& env) : page(parent, 
   top->addWidget(left_);
   top->addWidget(build_channel_list());
 
+  ring_ = new selection_ring(this);
   stack_ = new QStackedWidget(this);
   stack_->setObjectName("detail_stack");
   stack_->addWidget(build_overview());
@@ -294,6 +297,47 @@ void edit_input_page::select_cell(int id) {
   setup_ = universal_fader_of(selected_ < 0 ? value_type::fader_level : param_value_type(static_cast<unsigned>(selected_)));
   editor_parts::set_universal_scale(*right_.universal->fader(), setup_);
   push_universal();
+  show_selection();
+}
+
+unsigned edit_input_page::selected_param() const {
+  if (index_ < 0) return no_param_id;
+  return selected_ < 0 ? input_id(code_input_fader) : static_cast<unsigned>(selected_);
+}
+
+QWidget* edit_input_page::selected_cell() const {
+  if (index_ < 0) return nullptr;
+  if (selected_ < 0) return right_.vol;
+  if (const auto it = cells_.find(selected_); it != cells_.end()) return it->second;
+  if (record_track_ >= 0 && selected_ == rec_level_base_id + record_track_) return rec_level_;
+  if (play_track_ >= 0 && selected_ == play_level_base_id + play_track_) return play_level_;
+  for (int n = 0; n < edit_input_send_strips; ++n) {
+    const channel_ref t = send_targets_[static_cast<std::size_t>(n)];
+    if (send_param_id(index_, t.kind, t.index) == static_cast<unsigned>(selected_))
+      return sends_[static_cast<std::size_t>(n)];
+  }
+  return nullptr;
+}
+
+void edit_input_page::show_selection() {
+  ring_->mark(selected_cell());
+  show_universal_target();
+}
+
+void edit_input_page::show_universal_target() {
+  const unsigned id = selected_param();
+  editor_parts::show_universal_target(right_, env_.session.store, id, id == no_param_id ? id : shown_id(id));
+}
+
+bool edit_input_page::step_selected(int steps) {
+  if (index_ < 0 || steps == 0) return false;
+  const int direction = steps > 0 ? 1 : -1;
+  for (int n = 0; n < std::abs(steps); ++n) {
+    // The channel fader by its own steps; a cell as the console's first encoder moves it.
+    if (selected_ < 0) step_param(env_.session.store, input_id(code_input_fader), direction, step_normal);
+    else console_encoder(0, direction);
+  }
+  return true;
 }
 
 void edit_input_page::push_universal() {
@@ -405,7 +449,11 @@ void edit_input_page::on_param(uint16_t id, uint16_t value, bool pushed) {
   // The FADER tab's strips follow their channels.
   bank_tab_->on_param(id, value);
   const unsigned universal_id = selected_ < 0 ? input_id(code_input_fader) : shown_id(static_cast<unsigned>(selected_));
-  if (id == universal_id && !echo_) push_universal();
+  if (id == universal_id) {
+    // The line follows every change, the fader's own drag included.
+    show_universal_target();
+    if (!echo_) push_universal();
+  }
 }
 
 // ---- refreshes ----

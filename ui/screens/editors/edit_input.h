@@ -37,6 +37,7 @@ class gr_meter;
 class level_meter;
 class name_button_fader_strip;
 class pan_bar;
+class selection_ring;
 class tile;
 class toggle_button;
 
@@ -69,12 +70,14 @@ class edit_input_page : public page {
   void on_name(int logical, const QString& text) override;
   void console_key(int key) override;
   void console_encoder(int encoder, int delta) override;
+  unsigned selected_param() const override;
+  QWidget* selected_cell() const override;
+  bool step_selected(int steps) override;
   // The frame's title was clicked: back to the overview tab.
   void return_to_overview();
 
   // ---- the user's actions, as the controls run them ----
   void select_cell(int id);  // -1 deselects
-  unsigned selected_param() const override { return selected_ < 0 ? 0 : static_cast<unsigned>(selected_); }
   void show_tab(int tab);
   std::span<const char* const> part_names() const override;  // the tabs by edit_input_tab
   bool show_part(int part) override;
@@ -95,6 +98,7 @@ class edit_input_page : public page {
   int selected() const { return selected_; }
   const universal_fader_setup& universal_setup() const { return setup_; }
   fader_strip* universal() const { return right_.universal; }
+  QLabel* universal_target() const { return right_.target; }
   QAbstractButton* cell(int code) const;
   eq_graph* peq_graph() const { return peq_large_; }
   eq_graph* peq_thumbnail() const { return peq_small_; }
@@ -141,6 +145,9 @@ class edit_input_page : public page {
   unsigned input_id(int code) const;
   unsigned shown_id(unsigned id) const;
   void push_universal();
+  // The selected cell's mark and the line over the universal fader.
+  void show_selection();
+  void show_universal_target();
   void show_code(int code, uint16_t value);
   void show_cell_value(int code, uint16_t value);
   void show_send(int strip);
@@ -226,6 +233,7 @@ class edit_input_page : public page {
 
   std::array<level_meter*, 2> meters_{};
   editor_parts::right_column right_;
+  selection_ring* ring_ = nullptr;
   button* link_ = nullptr;
   button* copy_ = nullptr;
   button* paste_ = nullptr;

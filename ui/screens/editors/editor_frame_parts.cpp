@@ -15,6 +15,7 @@
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "app/params/names.h"
+#include "app/params/param_label.h"
 #include "app/params/solo.h"
 #include "app/protocol/name_tables.h"
 #include "app/link/session.h"
@@ -28,6 +29,7 @@
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
@@ -118,7 +120,28 @@ tile* make_vol_cell(QWidget* parent) {
   return vol;
 }
 
+// The line naming what the universal fader drives, between VOL and the fader.
+QLabel* make_target_line(QWidget* parent) {
+  constexpr int target_px = 14;
+  constexpr int target_height = 18;
+  QLabel* line =
+      text_label(QString(), target_px, parent, {.alignment = Qt::AlignLeft | Qt::AlignVCenter, .elided = true});
+  line->setObjectName("universal_target");
+  line->setFixedHeight(target_height);
+  return line;
+}
+
 }  // namespace
+
+QString universal_target_text(const param_store& store, unsigned id, unsigned shown) {
+  if (id == no_param_id || !is_valid_id(id) || !is_valid_id(shown)) return {};
+  return QString::fromStdString(param_text(id) + "  " + value_text(store, shown));
+}
+
+void show_universal_target(const right_column& r, const param_store& store, unsigned id, unsigned shown) {
+  const QString text = universal_target_text(store, id, shown);
+  if (r.target->text() != text) r.target->setText(text);
+}
 
 right_column make_right_column(QWidget* parent, int width, rgb565 settings_background, int settings_width) {
   right_column r;
@@ -128,6 +151,8 @@ right_column make_right_column(QWidget* parent, int width, rgb565 settings_backg
   r.vol = make_vol_cell(r.widget);
   r.universal = make_universal_strip(r.widget);
   column->addWidget(r.vol);
+  r.target = make_target_line(r.widget);
+  column->addWidget(r.target);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(gap);
   middle->addWidget(r.universal, 1);

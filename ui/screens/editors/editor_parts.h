@@ -207,12 +207,14 @@ void show_send_level(name_button_fader_strip& s, uint16_t raw);
 name_button_fader_strip* make_send_strip(QWidget* parent, int n);
 // The universal fader's strip with "MUTE" and "SOLO".
 fader_strip* make_universal_strip(QWidget* parent);
-// The right column of a channel editor: the VOL cell above the universal fader and, beside
-// the fader, the settings box whose grid starts with "DCA GROUP" 1..4 and "MUTE GROUP" 1..4.
-// The editor adds its own rows from `row` on; finish_right_column() puts SELECT last.
+// The right column of a channel editor: the VOL cell, the line naming what the universal
+// fader drives, then the universal fader and, beside it, the settings box whose grid starts
+// with "DCA GROUP" 1..4 and "MUTE GROUP" 1..4. The editor adds its own rows from `row` on;
+// finish_right_column() puts SELECT last.
 struct right_column {
   QWidget* widget = nullptr;
   tile* vol = nullptr;
+  QLabel* target = nullptr;  // "universal_target", an elided line as wide as the column
   fader_strip* universal = nullptr;
   panel* settings = nullptr;
   QGridLayout* grid = nullptr;
@@ -224,6 +226,11 @@ struct right_column {
 };
 // `settings_width` 0: the settings box shares the room beside the fader with it.
 right_column make_right_column(QWidget* parent, int width, rgb565 settings_background, int settings_width);
+// The line over the universal fader that says what it drives: parameter `id` by name and the
+// value of `shown` (the same ID, or the stereo partner the value is shown from), two spaces
+// apart: "CH3 EQ 2 gain  +2.5dB". no_param_id: nothing, an empty line.
+QString universal_target_text(const param_store& store, unsigned id, unsigned shown);
+void show_universal_target(const right_column& r, const param_store& store, unsigned id, unsigned shown);
 // "SELECT" with "PARAMETERS" and "FADER" below the editor's rows; the rows stretch alike.
 void finish_right_column(right_column& r);
 // SELECT shows FADER checked on the FADER tab, PARAMETERS on any other.

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #include "app/link/session.h"
@@ -30,6 +31,7 @@
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/param_tag.h"
+#include "ui/widgets/selection_ring.h"
 #include "ui/widgets/tile.h"
 
 namespace vorante {
@@ -45,6 +47,7 @@ constexpr int bank_button_w = 120;
 
 send_editor_page::send_editor_page(QWidget* parent, page_env& env, int page_id, int kind, int fader_code)
     : page(parent, page_id), env_(env), kind_(kind), fader_code_(fader_code) {
+  ring_ = new selection_ring(this);
   refresh_timer_.setSingleShot(true);
   refresh_timer_.setInterval(timer_ms);
 }
@@ -122,6 +125,43 @@ void send_editor_page::select_cell(int id) {
   setup_ = setup_of(id);
   set_universal_scale(*right_.universal->fader(), setup_);
   push_universal();
+  show_selection();
+}
+
+unsigned send_editor_page::selected_param() const {
+  if (index_ < 0 || selected_ == no_param_id) return no_param_id;
+  return selected_ < 0 ? own_id(fader_code_) : static_cast<unsigned>(selected_);
+}
+
+QWidget* send_editor_page::selected_cell() const {
+  if (index_ < 0 || selected_ == no_param_id) return nullptr;
+  if (selected_ < 0) return right_.vol;
+  for (const auto& [code, b] : cells_)
+    if (own_id(code) == static_cast<unsigned>(selected_)) return b;
+  for (std::size_t n = 0; n < sends_.size(); ++n)
+    if (strip_send_id(static_cast<int>(n)) == static_cast<unsigned>(selected_)) return sends_[n];
+  return nullptr;
+}
+
+void send_editor_page::show_selection() {
+  ring_->mark(selected_cell());
+  show_universal_target();
+}
+
+void send_editor_page::show_universal_target() {
+  const unsigned id = selected_param();
+  editor_parts::show_universal_target(right_, env_.session.store, id, id == no_param_id ? id : shown_id(id));
+}
+
+bool send_editor_page::step_selected(int steps) {
+  if (index_ < 0 || selected_ == no_param_id || steps == 0) return false;
+  const int direction = steps > 0 ? 1 : -1;
+  for (int n = 0; n < std::abs(steps); ++n) {
+    // The channel fader by its own steps; a cell as the console's first encoder moves it.
+    if (selected_ < 0) step_param(env_.session.store, own_id(fader_code_), direction, step_normal);
+    else console_encoder(0, direction);
+  }
+  return true;
 }
 
 void send_editor_page::push_universal() {
@@ -139,9 +179,13 @@ void send_editor_page::universal_moved(double value) {
 }
 
 void send_editor_page::follow_universal(unsigned id) {
-  if (selected_ == no_param_id || echo_) return;
+  if (selected_ == no_param_id) return;
   const unsigned universal_id = selected_ < 0 ? own_id(fader_code_) : shown_id(static_cast<unsigned>(selected_));
-  if (id == universal_id) push_universal();
+  // The line follows every change, the fader's own drag included, and the channel's own
+  // settings that read into a value's text (an effect parameter's type).
+  const param_info p = info_of(id);
+  if (id == universal_id || (p.kind == kind_ && p.index == index_)) show_universal_target();
+  if (id == universal_id && !echo_) push_universal();
 }
 
 // ---- small writes and texts ----
@@ -396,6 +440,7 @@ void send_editor_page::choose_bank(int n) {
     // The selected send left with its strip: the fader edits nothing until a cell is chosen.
     select_cell(-1);
     selected_ = no_param_id;
+    show_selection();
   }
   sends_refilled();
   for (std::size_t s = 0; s < sends_.size(); ++s) show_send(static_cast<int>(s));

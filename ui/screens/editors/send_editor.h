@@ -30,6 +30,7 @@ class eq_graph;
 class fader_strip;
 class level_meter;
 class name_button_fader_strip;
+class selection_ring;
 class tile;
 
 class send_editor_page : public page {
@@ -42,12 +43,12 @@ class send_editor_page : public page {
   bool show_part(int part) override;  // tab `part` of the page's part_names()
   // The channel's name on its name button and VOL cell, the strips' names.
   void on_name(int logical, const QString& text) override;
+  unsigned selected_param() const override;
+  QWidget* selected_cell() const override;
+  bool step_selected(int steps) override;
 
   // ---- the user's actions ----
   void select_cell(int id);  // -1: the channel fader
-  unsigned selected_param() const override {
-    return selected_ < 0 || selected_ == no_param_id ? 0 : static_cast<unsigned>(selected_);
-  }
   void universal_moved(double value);
   void choose_bank(int bank);
   void send_moved(int strip, double db);
@@ -61,6 +62,7 @@ class send_editor_page : public page {
   int selected() const { return selected_; }
   const universal_fader_setup& universal_setup() const { return setup_; }
   fader_strip* universal() const { return right_.universal; }
+  QLabel* universal_target() const { return right_.target; }
   QAbstractButton* cell(int code) const;
   name_button_fader_strip* send_strip(int n) const { return sends_[static_cast<std::size_t>(n)]; }
   channel_ref send_channel(int n) const { return send_channels_[static_cast<std::size_t>(n)]; }
@@ -102,6 +104,9 @@ class send_editor_page : public page {
   button* grid_cell(QWidget* parent, int code, const QString& text);
   void register_cell(QAbstractButton* b, int code);
   void push_universal();
+  // The selected cell's mark and the line over the universal fader.
+  void show_selection();
+  void show_universal_target();
   // The selected cell or the channel fader follows a changed value.
   void follow_universal(unsigned id);
   void show_send(int strip);
@@ -157,6 +162,7 @@ class send_editor_page : public page {
 
   button* name_button_ = nullptr;
   editor_parts::right_column right_;
+  selection_ring* ring_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   eq_graph* peq_small_ = nullptr;
   eq_graph* peq_large_ = nullptr;

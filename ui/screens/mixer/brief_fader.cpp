@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/core/translate.h"
 #include "app/link/session.h"
@@ -301,6 +303,26 @@ void brief_fader_page::console_encoder(int encoder, int delta) {
   }
   const auto s = std::find(sends_.begin(), sends_.end(), selected_);
   if (s != sends_.end() && target_) step_overview_send(store, send_channels_[static_cast<std::size_t>(s - sends_.begin())], *target_, delta);
+}
+
+unsigned brief_fader_page::selected_param() const {
+  if (!selected_) return no_param_id;
+  if (const auto f = std::find(faders_.begin(), faders_.end(), selected_); f != faders_.end()) {
+    const channel_ref c = fader_channels_[static_cast<std::size_t>(f - faders_.begin())];
+    return param_id(c.kind, c.index, code_fader);
+  }
+  const auto s = std::find(sends_.begin(), sends_.end(), selected_);
+  if (s == sends_.end() || !target_) return no_param_id;
+  return overview_send_id(send_channels_[static_cast<std::size_t>(s - sends_.begin())], *target_);
+}
+
+QWidget* brief_fader_page::selected_cell() const { return selected_; }
+
+bool brief_fader_page::step_selected(int steps) {
+  if (!selected_ || steps == 0) return false;
+  const int direction = steps > 0 ? 1 : -1;
+  for (int n = 0; n < std::abs(steps); ++n) console_encoder(0, direction);
+  return true;
 }
 
 // ---- selection ----

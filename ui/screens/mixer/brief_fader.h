@@ -57,6 +57,10 @@ class brief_fader_page : public page {
   void on_param(uint16_t id, uint16_t value, bool pushed) override;
   void on_name(int logical, const QString& text) override;
   void console_encoder(int encoder, int delta) override;
+  // The selected strip's fader or send, stepped by the keys as the first encoder steps it.
+  unsigned selected_param() const override;
+  QWidget* selected_cell() const override;
+  bool step_selected(int steps) override;
   // A and B the channel views, C the sends view (of the bus chosen before, AUX1 at first),
   // then the sends of AUX1..AUX8, FX1 and FX2.
   std::span<const char* const> part_names() const override;
