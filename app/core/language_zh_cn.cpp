@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 256> zh_cn_table{{
+constexpr std::array<translation_pair, 264> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -279,6 +279,14 @@ constexpr std::array<translation_pair, 256> zh_cn_table{{
     {"%llu given up, %llu confirmed late", "放弃%llu，迟确认%llu"},
     {"%llu not applied", "%llu项未生效"},
     {"Turn on the phantom power of %s?", "要打开%s的48V吗？"},
+    {"Replace scene %d '%s'?", "替换场景%d“%s”吗？"},
+    {"Replace scene %d?", "替换场景%d吗？"},
+    {"What the scene holds now will be lost.", "该场景现有的内容将丢失。"},
+    {"Call scene %d '%s'?", "调用场景%d“%s”吗？"},
+    {"Call scene %d?", "调用场景%d吗？"},
+    {"Changes to the mix not saved in any scene will be lost.", "未保存到任何场景的调音更改将丢失。"},
+    {"ASK FIRST", "先询问"},
+    {"The choice holds until the program ends: it could not be saved.", "此设置无法保存，仅在本次运行中有效。"},
 }};
 
 }  // namespace

@@ -1,6 +1,6 @@
 // nativecfg.ini: the few settings kept on this machine rather than on the console.
-// Section "app" holds DEBUG (read at start) and LANG (read at start, written when the
-// user picks another language). The file stays readable and writable by Windows' own
+// Section "app" holds DEBUG (read at start), LANG (read at start, written when the
+// user picks another language) and SCENEASK (the scene page's questions, on unless "no"). The file stays readable and writable by Windows' own
 // profile functions, so a settings file carried over from there keeps working.
 #pragma once
 
@@ -14,7 +14,7 @@ namespace vorante {
 inline constexpr const char* native_config_file = "nativecfg.ini";  // in the working directory
 inline constexpr const char* native_config_section = "app";
 inline constexpr const char* default_language = "en";
-// The file holds two short keys; anything far larger is not a settings file of ours.
+// The file holds a few short keys; anything far larger is not a settings file of ours.
 inline constexpr std::size_t native_config_max_bytes = 64 * 1024;
 
 // Profile text, read the way Windows reads it: the first section and the first key that

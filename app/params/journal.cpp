@@ -9,6 +9,15 @@
 
 namespace vorante {
 
+namespace {
+
+bool touches_mix(const journal_step& step) {
+  return std::any_of(step.entries.begin(), step.entries.end(),
+                     [](const journal_entry& e) { return e.item != journal_item::scene_name; });
+}
+
+}  // namespace
+
 void edit_journal::end_group() {
   if (depth_ == 0) return;
   if (--depth_ != 0) return;
@@ -21,6 +30,7 @@ void edit_journal::end_group() {
     open_ = {};
     return;
   }
+  if (touches_mix(open_)) mix_edited_ = true;
   undo_.push_back(std::move(open_));
   open_ = {};
   while (undo_.size() > journal_capacity) undo_.pop_front();
@@ -88,6 +98,8 @@ void edit_journal::forget() {
   undo_.clear();
   redo_.clear();
   open_ = {};
+  // What was changed was another console's mix.
+  mix_edited_ = false;
 }
 
 namespace {
@@ -126,6 +138,7 @@ journal_result edit_journal::replay(journal_target& target, std::deque<journal_s
   else
     std::for_each(step.entries.begin(), step.entries.end(), apply);
   replaying_ = false;
+  if (touches_mix(step)) mix_edited_ = true;
   to.push_back(std::move(step));
   while (to.size() > journal_capacity) to.pop_front();
   return result;

@@ -71,6 +71,14 @@ class edit_journal {
   journal_result undo(journal_target& target);
   journal_result redo(journal_target& target);
 
+  // Whether the engineer changed the mix (a parameter or a channel name: a scene's name is
+  // no part of it) since it last was a scene, as the scene questions need to know: a step
+  // made, undone or made again sets it, and so does one made while the link was down.
+  bool mix_edited() const { return mix_edited_; }
+  // The live mix is a scene now: the console confirmed a call or a save, or loaded a scene
+  // itself.
+  void mix_is_scene() { mix_edited_ = false; }
+
   std::size_t undo_count() const { return undo_.size(); }
   std::size_t redo_count() const { return redo_.size(); }
   const std::deque<journal_step>& undo_steps() const { return undo_; }
@@ -86,6 +94,7 @@ class edit_journal {
   journal_step open_;
   std::deque<journal_step> undo_, redo_;
   std::string console_;
+  bool mix_edited_ = false;
 };
 
 // What a step is called in a toast: the channel and parameter ("CH1 mute", "AUX3 fader"),

@@ -107,6 +107,7 @@ class param_store {
   // Every write of ours passes set_and_send, so the journal hears of each one there, and
   // of each value the console changed in store_received.
   edit_journal& journal() { return journal_; }
+  const edit_journal& journal() const { return journal_; }
 
  private:
   void change_hook(unsigned id);

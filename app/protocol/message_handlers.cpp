@@ -62,7 +62,11 @@ void message_handlers::notify_values(std::span<const uint8_t> payload, bool push
       if (is_meter_id(p.id) || p.id > last_param_id) continue;
       if (p.id == lock_state_id) lock_changed(p.value != 0);
     }
-    if (pushed && p.id == scene_change_marker_id) store_.resync_all();
+    if (pushed && p.id == scene_change_marker_id) {
+      // The console called (or stored) a scene itself: the live mix is that scene now.
+      store_.journal().mix_is_scene();
+      store_.resync_all();
+    }
     ui_.on_param(p.id, p.value, pushed);
     store_.tell_group_bar(p.id);
   }

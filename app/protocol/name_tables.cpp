@@ -5,12 +5,14 @@
 
 namespace vorante {
 
+std::string default_scene_name(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Scene%d", n);
+  return text;
+}
+
 name_tables::name_tables(ui_port& ui) : ui_(ui) {
-  for (int n = 1; n <= scene_count; ++n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "Scene%d", n);
-    store_name(scene_names_[n - 1], std::string_view(text));
-  }
+  for (int n = 1; n <= scene_count; ++n) store_name(scene_names_[n - 1], default_scene_name(n));
 }
 
 void name_tables::set_scene_name(int n, std::string_view text) {

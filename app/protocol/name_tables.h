@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/params/journal.h"
@@ -21,6 +22,9 @@ constexpr int channel_name_count = 60;
 // the tables are taken and change nothing.
 constexpr int max_confirmed_scene_slot = 32;
 constexpr int max_confirmed_channel_slot = 63;
+
+// "Scene<n>": the name every scene has until the console reports another.
+std::string default_scene_name(int n);
 
 class name_tables {
  public:

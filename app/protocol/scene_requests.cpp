@@ -41,12 +41,14 @@ void scene_requests::on_call_reply(std::span<const uint8_t> payload) {
   if (payload.empty() || payload[0] == 0 || payload[0] != call_.number) return;
   call_ = {};
   store_.request_all();
+  store_.journal().mix_is_scene();
   call_done_ = true;
   log_print("call scene %d success!\n", payload[0]);
 }
 
 void scene_requests::on_save_reply() {
   save_ = {};
+  store_.journal().mix_is_scene();
   save_done_ = true;
   log_print("save scene success!\n");
 }

@@ -1,7 +1,7 @@
 // A scene's round through the program, as an engineer makes it between soundcheck and
 // show: a fader set on the strips is saved into a scene, the scene is named and exported
-// to a file; the mix moves on, DIFF tells what a recall would bring back, CALL brings it
-// back; the file is imported into another scene, which then recalls the same mix.
+// to a file; the mix moves on, DIFF tells what a recall would bring back, CALL asks
+// before it drops the change and brings the scene back; the file is imported into another scene, which then recalls the same mix.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -206,6 +206,9 @@ class scene_round_journey : public journey::journey_test {
 
     const std::size_t calls_before = scenes_in(console(), message_code::call_scene).size();
     QVERIFY(user().click_text("CALL"));
+    // The fader moved since the save: the call asks before it drops that.
+    QTRY_VERIFY(label_shown(window(), "Call scene 4 'Soundcheck'?"));
+    QVERIFY(user().click_text("YES"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "CALL SUCCESS!"), change_wait_ms);
     QCOMPARE(scenes_in(console(), message_code::call_scene).size(), calls_before + 1);
     QCOMPARE(scenes_in(console(), message_code::call_scene).back(), 4);
@@ -252,6 +255,8 @@ class scene_round_journey : public journey::journey_test {
     QTRY_VERIFY(!label_shown(window(), "IMPORT SCENE SUCCESS!"));
     QVERIFY(user().click(scene_row(9)));
     QVERIFY(user().click_text("CALL"));
+    QTRY_VERIFY(label_shown(window(), "Call scene 9 'Soundcheck'?"));
+    QVERIFY(user().click_text("YES"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "CALL SUCCESS!"), change_wait_ms);
     QCOMPARE(scenes_in(console(), message_code::call_scene).back(), 9);
     QCOMPARE(console().value(ch1_fader), saved_level_);

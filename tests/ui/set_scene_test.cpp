@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "app/core/log.h"
+#include "app/core/translate.h"
 #include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
@@ -22,12 +23,15 @@
 #include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/fonts.h"
 #include "tests/support/page_rig.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
+#include "ui/screens/scenes/scene_question.h"
 #include "ui/screens/scenes/set_scene.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
@@ -569,16 +573,21 @@ class set_scene_test : public test::host_window_test {
     run_answered_transfer(r);
     QApplication::processEvents();
     const QRect diff = on_page(r.page->diff_button()), list = on_page(r.page->diff_list());
+    const QRect ask = on_page(r.page->ask_button());
     QVERIFY(r.page->diff_list()->isVisible());
     QVERIFY2(list.height() >= rows * scene_diff_row_height, qPrintable(QString::number(list.height())));
-    for (const QRect& ours : {diff, list}) QVERIFY(r.page->rect().contains(ours));
+    for (const QRect& ours : {diff, list, ask}) QVERIFY(r.page->rect().contains(ours));
+    QVERIFY2(!ask.isEmpty(), "ASK FIRST has room");
     for (std::size_t i = 0; i < parts.size(); ++i) {
       QCOMPARE(on_page(parts[i]), before[i]);
       QVERIFY2(!parts[i]->geometry().isEmpty(), "a part of the page has room");
       QVERIFY(!before[i].intersects(diff));
       QVERIFY(!before[i].intersects(list));
+      QVERIFY(!before[i].intersects(ask));
     }
     QVERIFY(!diff.intersects(list));
+    QVERIFY(!ask.intersects(diff));
+    QVERIFY(!ask.intersects(list));
     r.services.overlays.hide_toast();
   }
 
@@ -679,6 +688,224 @@ class set_scene_test : public test::host_window_test {
   }
 
  private slots:
+  // SAVE asks only when it would replace a show, CALL only when it would drop the
+  // engineer's changes; with the questions off neither asks. Where there is no question the
+  // request goes out at once; where there is one nothing goes out until YES.
+  void save_and_call_ask_only_when_they_would_lose_something_data() {
+    QTest::addColumn<bool>("call");
+    QTest::addColumn<QString>("name");  // "-" keeps the scene's default name
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("questions");
+    QTest::addColumn<QString>("question");  // empty: none
+    QTest::newRow("save onto an unnamed scene") << false << "-" << true << true << "";
+    QTest::newRow("save onto a scene whose name was emptied") << false << "" << true << true << "";
+    QTest::newRow("save onto a named scene") << false << "Sunday band" << false << true
+                                             << "Replace scene 2 'Sunday band'?";
+    QTest::newRow("save onto a named scene, questions off") << false << "Sunday band" << true << false << "";
+    QTest::newRow("call with no change since") << true << "Sunday band" << false << true << "";
+    QTest::newRow("call after an edit") << true << "Sunday band" << true << true << "Call scene 2 'Sunday band'?";
+    QTest::newRow("call after an edit, unnamed scene") << true << "-" << true << true << "Call scene 2 'Scene2'?";
+    QTest::newRow("call after an edit, name emptied") << true << "" << true << true << "Call scene 2?";
+    QTest::newRow("call after an edit, questions off") << true << "Sunday band" << true << false << "";
+  }
+  void save_and_call_ask_only_when_they_would_lose_something() {
+    QFETCH(bool, call);
+    QFETCH(QString, name);
+    QFETCH(bool, edited);
+    QFETCH(bool, questions);
+    QFETCH(QString, question);
+    QTemporaryDir home;
+    scene_rig r(host_);
+    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    if (!questions) r.services.scenes.set_questions(false);
+    if (name != "-") r.session.engine.names().set_scene_name(2, name.toStdString());
+    if (edited) {
+      r.session.store.journal().begin_group();
+      r.session.store.linked_set(param_id(kind_input, 0, code_input_fader), 300);
+      r.session.store.journal().end_group();
+    }
+    const auto pending = [&] { return call ? r.session.engine.scenes().pending_call() : r.session.engine.scenes().pending_save(); };
+    face_button* action = call ? r.page->call_button() : r.page->save_button();
+    click(r.page->row(1));
+    click(action);
+    if (question.isEmpty()) {
+      QVERIFY(!r.page->question() || !r.page->question()->isVisible());
+      QCOMPARE(pending(), 2);
+      QVERIFY(r.services.scenes.running());
+      return;
+    }
+    QVERIFY(r.page->question() && r.page->question()->isVisible());
+    QCOMPARE(r.page->question()->question()->text(), question);
+    QCOMPARE(r.page->question()->diff_button()->isVisible(), call);
+    QCOMPARE(pending(), 0);
+    QVERIFY(!r.services.scenes.running());
+    click(r.page->question()->no_button());
+    QVERIFY(!r.page->question()->isVisible());
+    r.tick();
+    QCOMPARE(pending(), 0);
+    QVERIFY(r.sent(call ? message_code::call_scene : message_code::save_scene).empty());
+    click(action);
+    QVERIFY(r.page->question()->isVisible());
+    click(r.page->question()->yes_button());
+    QVERIFY(!r.page->question()->isVisible());
+    QCOMPARE(pending(), 2);
+    r.tick();
+    QCOMPARE(r.sent(call ? message_code::call_scene : message_code::save_scene).size(), size_t(1));
+  }
+
+  // What the two questions lead to beyond YES and NO: DIFF reads the scene the question was
+  // about, a scene this program stored into asks before it is replaced even without a name,
+  // a confirmed call or save makes the mix one no question guards, and a question goes with
+  // its page.
+  void diff_stored_scenes_and_a_hidden_page() {
+    QTemporaryDir home;
+    scene_rig r(host_);
+    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    param_store& store = r.session.store;
+    const auto edit = [&](uint16_t level) {
+      store.journal().begin_group();
+      store.linked_set(param_id(kind_input, 0, code_input_fader), level);
+      store.journal().end_group();
+    };
+
+    // Scene 3 is saved without a question, then holds that save.
+    click(r.page->row(2));
+    click(r.page->save_button());
+    QCOMPARE(r.session.engine.scenes().pending_save(), 3);
+    r.tick();
+    r.deliver(message_code::save_scene, {3});
+    r.tick();
+    QVERIFY(!r.services.scenes.running());
+    QVERIFY(!store.journal().mix_edited());
+    click(r.page->save_button());
+    QVERIFY(r.page->question()->isVisible());
+    QCOMPARE(r.page->question()->question()->text(), QString("Replace scene 3 'Scene3'?"));
+    click(r.page->question()->no_button());
+
+    // DIFF instead of the call: the scene the question named is read, nothing is called.
+    edit(200);
+    click(r.page->call_button());
+    QVERIFY(r.page->question()->isVisible());
+    click(r.page->question()->diff_button());
+    QVERIFY(!r.page->question()->isVisible());
+    QVERIFY(r.page->exchange().running());
+    QCOMPARE(r.page->diff_scene(), 3);
+    QVERIFY(r.page->diff_list()->isVisible());
+    QCOMPARE(r.session.engine.scenes().pending_call(), 0);
+    run_answered_transfer(r);
+    QVERIFY(!r.page->exchange().running());
+
+    // The page going off screen takes its question along, unanswered.
+    click(r.page->call_button());
+    QVERIFY(r.page->question()->isVisible());
+    r.page->page_hidden();
+    QVERIFY(!r.page->question()->isVisible());
+    r.tick();
+    QVERIFY(r.sent(message_code::call_scene).empty());
+
+    // A call the console confirmed: the next one asks nothing.
+    r.page->page_shown();
+    click(r.page->call_button());
+    click(r.page->question()->yes_button());
+    r.tick();
+    r.deliver(message_code::call_scene, {3});
+    r.tick();
+    QVERIFY(!r.services.scenes.running());
+    r.services.overlays.hide_toast();
+    click(r.page->call_button());
+    QVERIFY(!r.page->question()->isVisible());
+    QCOMPARE(r.session.engine.scenes().pending_call(), 3);
+  }
+
+  // ASK FIRST shows the choice and keeps it in the settings file, where a program started
+  // later finds it; a file that cannot be written still holds the choice for this run.
+  void ask_first_keeps_the_choice_for_the_next_start() {
+    QTemporaryDir home;
+    const std::string path = home.filePath("nativecfg.ini").toStdString();
+    {
+      scene_rig r(host_);
+      r.services.scenes.set_config_path(path);
+      r.page->page_shown();
+      QVERIFY(r.page->ask_button()->isChecked());
+      click(r.page->ask_button());
+      QVERIFY(!r.page->ask_button()->isChecked());
+      QVERIFY(!r.services.scenes.questions_on());
+      QVERIFY(toast_text().isEmpty());
+    }
+    {
+      scene_rig r(host_);
+      r.services.scenes.set_config_path(path);
+      r.page->page_shown();
+      QVERIFY(!r.page->ask_button()->isChecked());
+      click(r.page->ask_button());
+      QVERIFY(r.page->ask_button()->isChecked());
+    }
+    scene_rig r(host_);
+    r.services.scenes.set_config_path(path);
+    r.page->page_shown();
+    QVERIFY(r.page->ask_button()->isChecked());
+    // A folder where the file should be: nothing can be written there.
+    r.services.scenes.set_config_path(home.path().toStdString());
+    click(r.page->ask_button());
+    QVERIFY(!r.page->ask_button()->isChecked());
+    QVERIFY(!r.services.scenes.questions_on());
+    QVERIFY(!toast_text().isEmpty());
+    r.services.overlays.hide_toast();
+  }
+
+  // Both questions in Chinese, whole inside their box in the program's own font; pictures
+  // of both in both languages when VORANTE_SCENE_SHOTS names a folder.
+  void the_questions_read_in_both_languages_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("en") << "en" << "Replace scene 2 'Sunday band'?" << "Call scene 2 'Sunday band'?";
+    QTest::newRow("zh-cn") << "zh-cn" << QString::fromUtf8("替换场景2“Sunday band”吗？")
+                           << QString::fromUtf8("调用场景2“Sunday band”吗？");
+  }
+  void the_questions_read_in_both_languages() {
+    QFETCH(QString, locale);
+    QFETCH(QString, replace);
+    QFETCH(QString, call);
+    QVERIFY(fonts_init());
+    QVERIFY(select_language(locale.toUtf8().constData()));
+    struct english_after {
+      ~english_after() { select_language("en"); }
+    } restore;
+    QTemporaryDir home;
+    scene_rig r(host_);
+    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    r.session.engine.names().set_scene_name(2, "Sunday band");
+    r.page->page_shown();
+    const QString dir = qEnvironmentVariable("VORANTE_SCENE_SHOTS");
+    const auto look = [&](const QString& expected, const char* shot) {
+      scene_question* q = r.page->question();
+      QVERIFY(q && q->isVisible());
+      QApplication::processEvents();
+      QCOMPARE(q->question()->text(), expected);
+      // Every line of the question and the answers inside the box.
+      for (QWidget* w : {static_cast<QWidget*>(q->question()), static_cast<QWidget*>(q->detail()),
+                         static_cast<QWidget*>(q->yes_button())}) {
+        const QRect in_box(w->mapTo(q->box(), QPoint(0, 0)), w->size());
+        QVERIFY2(q->box()->rect().contains(in_box), qPrintable(w->objectName()));
+      }
+      const QFontMetrics m(q->detail()->font());
+      QVERIFY(m.boundingRect(q->detail()->rect(), Qt::TextWordWrap, q->detail()->text()).height() <= q->detail()->height());
+      if (!dir.isEmpty()) QVERIFY(host_->grab().save(dir + "/" + shot + "_" + locale + ".png"));
+    };
+    click(r.page->row(1));
+    click(r.page->save_button());
+    look(replace, "question_save");
+    click(r.page->question()->no_button());
+    r.session.store.journal().begin_group();
+    r.session.store.linked_set(param_id(kind_input, 0, code_input_fader), 300);
+    r.session.store.journal().end_group();
+    click(r.page->call_button());
+    look(call, "question_call");
+    click(r.page->question()->no_button());
+    if (!dir.isEmpty()) QVERIFY(host_->grab().save(dir + "/ask_first_" + locale + ".png"));
+  }
+
   // Pictures of the page and of every message it shows, for looking at: only when
   // VORANTE_SCENE_SHOTS names a folder.
   void screenshots_of_every_message() {
@@ -703,12 +930,18 @@ class set_scene_test : public test::host_window_test {
     r.tick();
     shot("toast_call_success");
     r.services.overlays.hide_toast();
-    click(r.page->save_button());
+    // Scene 1 has a name: SAVE asks first.
+    const auto replace = [&] {
+      click(r.page->save_button());
+      QVERIFY(r.page->question() && r.page->question()->isVisible());
+      click(r.page->question()->yes_button());
+    };
+    replace();
     for (int t = 0; t < 50; ++t) r.tick();
     shot("overlay_save_fail");
     r.services.overlays.hide_busy();
     r.deliver(message_code::save_scene, {1});
-    click(r.page->save_button());
+    replace();
     r.tick();
     r.tick();
     shot("toast_save_success");

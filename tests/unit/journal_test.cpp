@@ -2,6 +2,8 @@
 // left alone because the console changed it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/params/journal.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/undo.h"
@@ -234,6 +236,140 @@ TEST(journal, undoing_one_step_costs_one_write_frame) {
   ASSERT_EQ(pairs.size(), 1u);
   EXPECT_EQ(pairs[0].id, ch1_mute);
   EXPECT_EQ(pairs[0].value, 1);
+}
+
+// What the scene page's CALL question takes for a change of the mix: the engineer's own
+// steps on parameters and channel names, and their undo and redo; not a scene's name, not a
+// drag back to where it began, not what the console or the program itself writes.
+TEST(journal, which_edits_change_the_mix) {
+  struct edit_case {
+    const char* what;
+    std::function<void(journal_fixture&)> act;
+    bool changes_mix;
+  };
+  const edit_case cases[] = {
+      {"a fader step", [](journal_fixture& f) { f.edit(ch1_fader, 400); }, true},
+      {"a channel rename",
+       [](journal_fixture& f) {
+         f.journal().begin_group();
+         f.names.set_channel_name(2, "Kick");
+         f.journal().end_group();
+       },
+       true},
+      {"a scene rename",
+       [](journal_fixture& f) {
+         f.journal().begin_group();
+         f.names.set_scene_name(4, "Sunday band");
+         f.journal().end_group();
+       },
+       false},
+      {"a drag back to its start",
+       [](journal_fixture& f) {
+         const uint16_t start = f.store.get(ch1_fader);
+         f.journal().begin_group();
+         f.store.linked_set(ch1_fader, 100);
+         f.store.linked_set(ch1_fader, start);
+         f.journal().end_group();
+       },
+       false},
+      {"a write of the program's own", [](journal_fixture& f) { f.store.linked_set(ch1_fader, 400); }, false},
+      {"a value the console pushed", [](journal_fixture& f) { f.store.store_received(ch1_mute, 0); }, false},
+      {"a step still open (a drag held)",
+       [](journal_fixture& f) {
+         f.journal().begin_group();
+         f.store.linked_set(ch1_fader, 400);
+       },
+       false},
+  };
+  for (const edit_case& c : cases) {
+    journal_fixture f;
+    c.act(f);
+    EXPECT_EQ(f.journal().mix_edited(), c.changes_mix) << c.what;
+  }
+}
+
+TEST(journal, undo_and_redo_change_the_mix_again_and_another_console_starts_clean) {
+  journal_fixture f;
+  f.edit(ch1_fader, 400);
+  f.edit(ch2_fader, 500);
+  f.journal().mix_is_scene();
+  EXPECT_FALSE(f.journal().mix_edited());
+  f.undo();
+  EXPECT_TRUE(f.journal().mix_edited());
+  f.journal().mix_is_scene();
+  f.redo();
+  EXPECT_TRUE(f.journal().mix_edited());
+
+  // With nothing left to take back, an undo changes nothing.
+  journal_fixture empty;
+  empty.undo();
+  EXPECT_FALSE(empty.journal().mix_edited());
+
+  f.journal().console_is("10.0.0.5 mixer");
+  f.edit(ch1_mute, 0);
+  f.journal().console_is("10.0.0.9 stage");
+  EXPECT_FALSE(f.journal().mix_edited());
+}
+
+// The console tells the engine when the live mix has become a scene: it confirms the call
+// or the save asked for, or it loads a scene of its own accord and pushes its scene marker.
+TEST(journal, the_mix_is_a_scene_again_after_the_console_calls_or_saves_one) {
+  struct console_case {
+    const char* what;
+    std::function<void(test::engine_rig<>&)> act;
+    bool still_edited;
+  };
+  const auto pushed_marker = [](uint16_t scene) {
+    const id_value pair{scene_change_marker_id, scene};
+    return make_param_change(std::span<const id_value>(&pair, 1));
+  };
+  const console_case cases[] = {
+      {"a call confirmed",
+       [](test::engine_rig<>& r) {
+         r.engine.scenes().request_call(3);
+         r.pass();
+         r.deliver(make_call_scene_done(3));
+       },
+       false},
+      {"a save confirmed",
+       [](test::engine_rig<>& r) {
+         r.engine.scenes().request_save(3);
+         r.pass();
+         r.deliver(make_save_scene_done(3));
+       },
+       false},
+      {"a scene the console loaded itself", [&](test::engine_rig<>& r) { r.deliver(pushed_marker(7)); }, false},
+      {"the confirmation of another scene's call",
+       [](test::engine_rig<>& r) {
+         r.engine.scenes().request_call(3);
+         r.pass();
+         r.deliver(make_call_scene_done(5));
+       },
+       true},
+      {"a call not yet confirmed",
+       [](test::engine_rig<>& r) {
+         r.engine.scenes().request_call(3);
+         r.pass();
+       },
+       true},
+      {"another value pushed",
+       [](test::engine_rig<>& r) {
+         const id_value pair{ch2_fader, 300};
+         r.deliver(make_param_change(std::span<const id_value>(&pair, 1)));
+       },
+       true},
+  };
+  for (const console_case& c : cases) {
+    test::engine_rig<> rig;
+    rig.pass();
+    rig.store.journal().begin_group();
+    rig.store.linked_set(ch1_fader, 400);
+    rig.store.journal().end_group();
+    ASSERT_TRUE(rig.store.journal().mix_edited());
+    c.act(rig);
+    rig.pass();
+    EXPECT_EQ(rig.store.journal().mix_edited(), c.still_edited) << c.what;
+  }
 }
 
 }  // namespace

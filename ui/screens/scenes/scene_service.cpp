@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/core/translate.h"
+#include "app/core/native_config.h"
 #include "app/link/session.h"
+#include "app/settings/scene_questions.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"
@@ -27,7 +29,8 @@ scene_service::scene_service(link_session& session, overlays& on_screen, clock_f
     : session_(session),
       overlays_(on_screen),
       clock_(std::move(clock)),
-      operation_(session.engine.scenes(), session.engine.surface(), session.store, events()) {
+      operation_(session.engine.scenes(), session.engine.surface(), session.store, events()),
+      config_path_(native_config_file) {
   progress_.setInterval(scene_progress_ms);
   connect(&progress_, &QTimer::timeout, this, [this] { operation_.progress_tick(); });
   blink_.setInterval(scene_blink_ms);
@@ -69,6 +72,48 @@ scene_operation_events scene_service::events() {
 }
 
 void scene_service::attach_page(set_scene_page* page) { page_ = page; }
+
+bool scene_service::start(bool call, int scene) {
+  if (!operation_.start(call, scene)) return false;
+  note_save();
+  return true;
+}
+
+bool scene_service::save_scene(int key) {
+  if (!operation_.save_key(key)) return false;
+  note_save();
+  return true;
+}
+
+void scene_service::key_pressed(int code) {
+  operation_.key_pressed(code, clock_());
+  note_save();
+}
+
+void scene_service::note_save() {
+  const int scene = session_.engine.scenes().pending_save();
+  if (scene >= 1 && scene <= static_cast<int>(stored_.size())) stored_.set(static_cast<std::size_t>(scene - 1));
+}
+
+bool scene_service::questions_on() {
+  if (!questions_) questions_ = scene_questions_on(config_path_);
+  return *questions_;
+}
+
+bool scene_service::set_questions(bool on) {
+  questions_ = on;
+  return store_scene_questions(on, config_path_);
+}
+
+void scene_service::set_config_path(std::string path) {
+  config_path_ = std::move(path);
+  questions_.reset();
+}
+
+bool scene_service::holds_show(int scene) const {
+  if (scene < 1 || scene > static_cast<int>(stored_.size())) return false;
+  return stored_.test(static_cast<std::size_t>(scene - 1)) || scene_is_named(scene, session_.engine.names().scene_name(scene));
+}
 
 void scene_service::set_key_lock(bool locked) {
   operation_.set_key_lock(locked);

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QPointer>
 #include <QTimer>
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "app/scenes/scene_operation.h"
 #include "ui/foundation/colour.h"
@@ -32,12 +35,12 @@ class scene_service : public QObject {
   ~scene_service() override;
 
   // The page's CALL and SAVE of a scene (1..12); false while one runs or for no scene.
-  bool start(bool call, int scene) { return operation_.start(call, scene); }
+  bool start(bool call, int scene);
   // Scene keys 0..5, as the console's keys press them (see scene_operation).
   bool call_scene(int key) { return operation_.call_key(key); }
-  bool save_scene(int key) { return operation_.save_key(key); }
+  bool save_scene(int key);
   // What a scene key does (code 43..48, bit 15 for a long press).
-  void key_pressed(int code) { operation_.key_pressed(code, clock_()); }
+  void key_pressed(int code);
   bool running() const { return operation_.running(); }
   bool blinking() const { return operation_.blinking(); }
   // One tick of the operation's progress, as its timer runs it.
@@ -53,11 +56,25 @@ class scene_service : public QObject {
   // is one overlay, and the operation leaves it alone while it is up).
   void show_busy_text(const QString& text, rgb565 colour);
 
+  // Whether the page's SAVE and CALL ask first. The choice is read from the program's
+  // settings file when first needed and written there when the user changes it; a file that
+  // cannot be written still leaves the choice made for this run.
+  bool questions_on();
+  // False when the choice could not be kept for the next start.
+  bool set_questions(bool on);
+  // Where the choice is kept: nativecfg.ini in the working directory (tests use their own).
+  void set_config_path(std::string path);
+  // Whether a SAVE onto scene n would replace a show: the scene has a name of its own, or
+  // this program stored into it (a scene saved before it was named is no empty scene).
+  bool holds_show(int scene) const;
+
   // The scene page, while it exists: a key's scene is selected on it, the lock follows.
   void attach_page(set_scene_page* page);
 
  private:
   scene_operation_events events();
+  // The save asked of the console, whoever asked it, makes its scene one that holds a show.
+  void note_save();
 
   link_session& session_;
   overlays& overlays_;
@@ -67,6 +84,9 @@ class scene_service : public QObject {
   QTimer blink_;
   QPointer<QWidget> busy_;
   QPointer<set_scene_page> page_;
+  std::string config_path_;
+  std::optional<bool> questions_;
+  std::bitset<16> stored_;
 };
 
 }  // namespace vorante

@@ -21,6 +21,7 @@
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_colours.h"
+#include "ui/screens/scenes/scene_question.h"
 #include "ui/screens/scenes/scene_service.h"
 #include "ui/widgets/elide.h"
 #include "ui/widgets/list_keys.h"
@@ -56,6 +57,17 @@ constexpr const char* diff_indent = "    ";
 QString tr_format(const char* english, int n) {
   char text[96];
   std::snprintf(text, sizeof text, translate_text(english), n);
+  return QString::fromUtf8(text);
+}
+
+// A question naming scene n and its name ("Replace scene 4 'Sunday band'?"); a scene without
+// a name is named by its number alone.
+QString scene_question_text(const char* named, const char* unnamed, int n, std::string_view name) {
+  char text[256];
+  if (name.empty())
+    std::snprintf(text, sizeof text, translate_text(unnamed), n);
+  else
+    std::snprintf(text, sizeof text, translate_text(named), n, std::string(name).c_str());
   return QString::fromUtf8(text);
 }
 
@@ -159,6 +171,8 @@ set_scene_page::set_scene_page(QWidget* parent, page_env& env)
 }
 
 set_scene_page::~set_scene_page() {
+  // The question sits on the window, which outlives the page.
+  if (question_) delete question_;
   if (open_dialog_) delete open_dialog_;
   if (save_dialog_) delete save_dialog_;
 }
@@ -260,6 +274,11 @@ void set_scene_page::build_diff() {
   list_keys::attach(diff_list_);
   // Shown by the first DIFF.
   diff_list_->hide();
+  // Whether SAVE and CALL ask first: lit while they do.
+  ask_ = new scene_button(this);
+  ask_->setObjectName("scene_ask_first");
+  ask_->set_text(tr_text("ASK FIRST"));
+  connect(ask_, &QAbstractButton::clicked, this, &set_scene_page::ask_clicked);
   for (QWidget* w : {static_cast<QWidget*>(lock_), side_, area_}) w->installEventFilter(this);
 }
 
@@ -272,6 +291,9 @@ void set_scene_page::place_diff() {
   const int bottom = height() - page_padding;
   const int button_left = lock.right() + 1 + button_gap;
   diff_->setGeometry(button_left, lock.top(), std::max(0, std::min(lock.width(), right - button_left)), lock.height());
+  // ASK FIRST beside EXPORT, above DIFF.
+  const QRect exp(export_button()->mapTo(this, QPoint(0, 0)), export_button()->size());
+  ask_->setGeometry(button_left, exp.top(), std::max(0, std::min(exp.width(), right - button_left)), exp.height());
   const int top = lock.bottom() + 1 + button_gap;
   diff_list_->setGeometry(lock.left(), top, std::max(0, right - lock.left()), std::max(0, bottom - top));
 }
@@ -313,6 +335,7 @@ void set_scene_page::page_shown() {
 
 void set_scene_page::refill() {
   lock_->setChecked(scenes_.key_lock());
+  ask_->setChecked(scenes_.questions_on());
   const uint16_t current = scene_param();
   current_seen_ = current;
   if (current >= 1 && current <= scene_rows) row(current - 1)->setChecked(true);
@@ -324,6 +347,8 @@ void set_scene_page::refill() {
 
 void set_scene_page::page_hidden() {
   if (poll_) delete poll_;
+  // A question about this page's scenes does not stay over another page.
+  if (question_) question_->withdraw();
 }
 
 void set_scene_page::on_param(uint16_t id, uint16_t value, bool pushed) {
@@ -376,8 +401,52 @@ void set_scene_page::rename_clicked() {
   env_.services.overlays.open_entry(r);
 }
 
-void set_scene_page::call_clicked() { scenes_.start(true, selected_or_hint(*this, env_.services.overlays)); }
-void set_scene_page::save_clicked() { scenes_.start(false, selected_or_hint(*this, env_.services.overlays)); }
+scene_question* set_scene_page::question() const { return question_.data(); }
+
+scene_question& set_scene_page::question_layer() {
+  if (!question_) question_ = new scene_question(env_.services.overlays.host());
+  return *question_;
+}
+
+void set_scene_page::call_clicked() {
+  const int s = selected_or_hint(*this, env_.services.overlays);
+  if (s == 0 || scenes_.running()) return;
+  // The question guards the engineer's own work: what was changed here since the console
+  // last called or stored a scene. Changes from elsewhere are not the engineer's to lose.
+  if (!scenes_.questions_on() || !env_.session.store.journal().mix_edited()) {
+    scenes_.start(true, s);
+    return;
+  }
+  const std::string_view name = env_.session.engine.names().scene_name(s);
+  question_layer().ask(scene_question_text("Call scene %d '%s'?", "Call scene %d?", s, name),
+                       tr_text("Changes to the mix not saved in any scene will be lost."), true,
+                       [this, s](scene_answer a) {
+                         if (a == scene_answer::yes) scenes_.start(true, s);
+                         else if (a == scene_answer::diff) start_diff(s);
+                       });
+}
+
+void set_scene_page::save_clicked() {
+  const int s = selected_or_hint(*this, env_.services.overlays);
+  if (s == 0 || scenes_.running()) return;
+  if (!scenes_.questions_on() || !scenes_.holds_show(s)) {
+    scenes_.start(false, s);
+    return;
+  }
+  const std::string_view name = env_.session.engine.names().scene_name(s);
+  question_layer().ask(scene_question_text("Replace scene %d '%s'?", "Replace scene %d?", s, name),
+                       tr_text("What the scene holds now will be lost."), false, [this, s](scene_answer a) {
+                         if (a == scene_answer::yes) scenes_.start(false, s);
+                       });
+}
+
+void set_scene_page::ask_clicked() {
+  const bool on = !scenes_.questions_on();
+  if (!scenes_.set_questions(on))
+    env_.services.overlays.show_toast(tr_text("The choice holds until the program ends: it could not be saved."),
+                                      toast_yellow, toast_default_ms);
+  ask_->setChecked(on);
+}
 
 void set_scene_page::lock_clicked() {
   const bool locked = !scenes_.key_lock();
@@ -410,8 +479,12 @@ void set_scene_page::export_clicked() {
 
 void set_scene_page::diff_clicked() {
   const int s = selected_or_hint(*this, env_.services.overlays);
+  if (s != 0) start_diff(s);
+}
+
+void set_scene_page::start_diff(int s) {
   // The read shares the transfer image with the import and the export.
-  if (s == 0 || exchange_.running()) return;
+  if (exchange_.running()) return;
   if (!exchange_.start_read(s, env_.nav.now())) return;
   diff_scene_ = s;
   diff_reading_ = true;

@@ -5,6 +5,11 @@
 // scene_service runs the operation). The scene keys of the console use the same call and
 // save, whether the page exists or not.
 //
+// SAVE onto a scene that holds a show, and CALL while the live mix has changes no scene
+// holds, ask first (scene_question), unless the user turned the questions off with ASK
+// FIRST (right of EXPORT); the CALL question offers DIFF. The questions only stand before
+// the call and the save, which stay as they are.
+//
 // DIFF reads the selected scene's values from the console (as the export does) and lists
 // what a recall would change, channel by channel. The button (right of LOCK MIX1-6) and its
 // list (below it) sit outside the page's layout, in the corner the page leaves empty: they
@@ -34,6 +39,7 @@ class QLabel;
 namespace vorante {
 
 class face_button;
+class scene_question;
 class scene_service;
 class text_list;
 
@@ -66,6 +72,7 @@ class set_scene_page : public page {
   void export_clicked();
   void lock_clicked();
   void diff_clicked();
+  void ask_clicked();
   void select_row(int i);
   // The first checked row as a scene number (1..12), 0 for none.
   int selected_scene() const;
@@ -87,6 +94,9 @@ class set_scene_page : public page {
   face_button* export_button() const { return buttons_[4]; }
   face_button* lock_button() const { return lock_; }
   face_button* diff_button() const { return diff_; }
+  face_button* ask_button() const { return ask_; }
+  // The question SAVE or CALL asks, once one was asked (it is hidden between questions).
+  scene_question* question() const;
   text_list* diff_list() const { return diff_list_; }
   // The scene the list shows (or reads), 0 before the first DIFF.
   int diff_scene() const { return diff_scene_; }
@@ -120,6 +130,10 @@ class set_scene_page : public page {
   void save_file(const std::string& json);
   uint16_t scene_param() const;
   void place_diff();
+  // Reads scene s for the diff list.
+  void start_diff(int s);
+  // The question over the window, made on first use.
+  scene_question& question_layer();
   void diff_read();
   void diff_failed();
   void show_diff_progress();
@@ -136,6 +150,8 @@ class set_scene_page : public page {
   std::array<face_button*, 5> buttons_{};
   face_button* lock_ = nullptr;
   face_button* diff_ = nullptr;
+  face_button* ask_ = nullptr;
+  QPointer<scene_question> question_;
   text_list* diff_list_ = nullptr;
   int diff_scene_ = 0;
   bool diff_reading_ = false;

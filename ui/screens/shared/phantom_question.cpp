@@ -20,20 +20,14 @@ namespace vorante {
 
 namespace {
 
-constexpr rgb565 box_colour = 0xFCC0;
-constexpr rgb565 box_border = 0x8200;  // the box's own orange, darker
 constexpr int box_width_percent = 70;
 constexpr int box_height_percent = 50;
-constexpr int box_radius = 4;
-constexpr int box_gap = 48;
-constexpr QSize answer_size{120, 60};
-constexpr int question_px = 24;
-constexpr int channel_line_px = 20;
+constexpr int box_gap = question_gap;
+constexpr QSize answer_size = question_answer_size;
+constexpr int question_px = question_text_px;
+constexpr int channel_line_px = question_line_px;
 constexpr int channel_line_gap = 8;
 constexpr const char* channel_line_text = "Turn on the phantom power of %s?";
-
-// The box the question sits in: orange, rounded, with a thin darker edge.
-constexpr panel_look question_box{.fill = box_colour, .border = box_border, .border_alpha = 255, .radius = box_radius};
 
 // The question with room under it for the line that names the channel: the two read as one
 // text, and the answers keep their place below it.
@@ -61,7 +55,7 @@ QRect phantom_box_rect(QSize area) {
 }
 
 phantom_question::phantom_question(QWidget* parent) : QWidget(parent) {
-  box_ = new box_panel(question_box, this);
+  box_ = new box_panel(question_box_look, this);
   box_->setObjectName("phantom_box");
   auto* column = new QVBoxLayout(box_);
   column->setContentsMargins(box_gap / 2, box_gap / 2, box_gap / 2, box_gap / 2);

@@ -8,11 +8,22 @@
 #include <QRect>
 #include <QWidget>
 
+#include "ui/widgets/box_panel.h"
+
 class QLabel;
 
 namespace vorante {
 
 class button;
+
+// The look the program's questions share, this one's and those of the scene page: an
+// orange, rounded box with a thin darker edge, the question in black, and answers of one
+// size set well apart.
+inline constexpr panel_look question_box_look{.fill = 0xFCC0, .border = 0x8200, .border_alpha = 255, .radius = 4};
+inline constexpr int question_gap = 48;
+inline constexpr QSize question_answer_size{120, 60};
+inline constexpr int question_text_px = 24;
+inline constexpr int question_line_px = 20;
 
 // Where the box sits in an area of `area`.
 QRect phantom_box_rect(QSize area);
