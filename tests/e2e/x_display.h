@@ -26,6 +26,7 @@ namespace vorante::test {
 constexpr const char* xvfb_path = "/usr/bin/Xvfb";
 constexpr const char* xdotool_path = "/usr/bin/xdotool";
 constexpr const char* xwd_path = "/usr/bin/xwd";
+constexpr const char* xprop_path = "/usr/bin/xprop";
 
 class x_server {
  public:

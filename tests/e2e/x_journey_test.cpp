@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -332,6 +333,25 @@ TEST_F(x_journey, drags_the_playback_level_and_only_that) {
   ASSERT_TRUE(wait_until([&] { return written(switch_id, 1); }, change_limit));
   EXPECT_TRUE(writes_of(fader_id(0)).empty()) << "the channel fader was written";
   for (const uint16_t v : writes_of(level_id)) EXPECT_LE(v, 100) << "a level above 100%";
+}
+
+// The desktop finds the menu entry of the window by its class, and shows the window's icon
+// in its dock or task bar: the window carries both, also run from the build tree.
+TEST_F(x_journey, the_window_carries_the_menu_entry_s_class_and_the_icon) {
+  std::ifstream entry(VORANTE_DESKTOP_ENTRY);
+  std::string line, wm_class;
+  while (std::getline(entry, line))
+    if (line.starts_with("StartupWMClass=")) wm_class = line.substr(line.find('=') + 1);
+  ASSERT_FALSE(wm_class.empty()) << "the menu entry names no window class";
+
+  ASSERT_NO_FATAL_FAILURE(start({}));
+  // Read whole, xprop names the icon's size and leaves its pixels out; the compiled-in icon
+  // is 256 x 256.
+  const auto props =
+      test::run_process({test::xprop_path, "-len", "100000000", "-id", window_, "WM_CLASS", "_NET_WM_ICON"});
+  ASSERT_EQ(props.status, 0) << props.out;
+  EXPECT_NE(props.out.find("WM_CLASS(STRING) = \"vorante\", \"" + wm_class + "\""), std::string::npos) << props.out;
+  EXPECT_NE(props.out.find("Icon (256 x 256)"), std::string::npos) << props.out.substr(0, 300);
 }
 
 }  // namespace

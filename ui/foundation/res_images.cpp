@@ -90,4 +90,9 @@ QImage builtin_logo() {
   return logo;
 }
 
+QImage builtin_desktop_icon() {
+  static const QImage icon = png_image_from_memory(embedded_desktop_icon_png());
+  return icon;
+}
+
 }  // namespace vorante

@@ -27,5 +27,7 @@ QImage recoloured(const QImage& image, QColor colour, int opacity = 255);
 
 // The product logo compiled into the program (140 x 36).
 QImage builtin_logo();
+// The desktop icon compiled into the program (256 x 256), the window's icon.
+QImage builtin_desktop_icon();
 
 }  // namespace vorante

@@ -4,6 +4,7 @@
 // probe, second pass, UI and link), then the Qt event loop runs everything until the window
 // is closed.
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "app/protocol/ticks.h"
 #include "app/os/probe.h"
 #include "ui/foundation/fonts.h"
+#include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/platform/debug_launcher.h"
 #include "ui/platform/main_loop.h"
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QString::fromUtf8(product_name()));
   // Lets the desktop match the window with the menu entry and its icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_app_id));
+  // The installed theme's icon when there is one (it may be sharper at some sizes), else
+  // the same artwork compiled in, so a run from the build tree shows it too.
+  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktop_app_id),
+                                               QIcon(QPixmap::fromImage(builtin_desktop_icon()))));
   // The splash and the launcher come and go before the main window; only closing the
   // main window ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
