@@ -12,7 +12,6 @@ if(VORANTE_HARDEN AND NOT VORANTE_SANITIZE AND NOT VORANTE_FUZZ)
   if(NOT VORANTE_DPKG_BUILDFLAGS)
     message(WARNING "dpkg-buildflags not found (package dpkg-dev): building without hardening flags")
   else()
-    set(vorante_hardening_flags "")
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
       execute_process(
         COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -26,7 +25,10 @@ if(VORANTE_HARDEN AND NOT VORANTE_SANITIZE AND NOT VORANTE_FUZZ)
       list(FILTER flags EXCLUDE REGEX "^-(O.*|g.*|ffile-prefix-map=.*|fdebug-prefix-map=.*)$")
       set(vorante_${kind} ${flags})
     endforeach()
-    add_compile_options(${vorante_CPPFLAGS} ${vorante_CXXFLAGS})
+    # Fortified calls need the optimiser: a build without it (Debug) would only be warned
+    # about in every file.
+    add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${vorante_CPPFLAGS}>"
+      ${vorante_CXXFLAGS})
     add_link_options(${vorante_LDFLAGS})
     string(JOIN " " shown ${vorante_CPPFLAGS} ${vorante_CXXFLAGS} ${vorante_LDFLAGS})
     message(STATUS "Hardening: ${shown}")
