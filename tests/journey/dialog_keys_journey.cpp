@@ -1,6 +1,7 @@
 // The engineer answers every question and dialog from the keyboard: each one is opened as a
 // user opens it, Escape must take it away and leave the console as it was, Return must do
 // what its confirming button does, checked at the console. Last, Ctrl+Q closes the program.
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -282,6 +283,133 @@ class dialog_keys_journey : public journey::journey_test {
         QCOMPARE(prog().console().port(), console().port());
         break;
     }
+  }
+
+  // The colour picker has no CANCEL: Escape takes it away as a click beside it does, and
+  // the channel keeps its colour. Return has nothing to confirm there and changes nothing.
+  void escape_closes_the_colour_picker() {
+    const unsigned ch2_colour = colour_base_id + logical_of(kind_input, 1);
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(strip_named(window(), "CH2"));
+    QVERIFY(user().click(strip_named(window(), "CH2")->name_button()));
+    QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty());
+    if (!reachable_named(window(), "channel_name")) QVERIFY(user().click_text("PARAMETERS"));
+    QVERIFY(user().click(wait_for("channel_name")));
+    QPointer<QWidget> picker = wait_for("colour_picker");
+    QVERIFY(picker);
+    const uint16_t before = stored(ch2_colour);
+    console().mark();
+
+    user().press_key(Qt::Key_Return);
+    QTest::qWait(quiet_ms);
+    QVERIFY(reachable_named(window(), "colour_swatch_3"));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(gone(picker));
+    QTest::qWait(quiet_ms);
+    QCOMPARE(stored(ch2_colour), before);
+    QVERIFY(console().writes_to(ch2_colour).empty());
+    // The key was the picker's: the editor under it is still open.
+    QVERIFY(reachable_named(window(), "channel_name"));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(strip_named(window(), "CH2"));
+  }
+
+  // Renaming a channel: Escape leaves the old name (nothing sent), Return takes the new one.
+  void a_channel_rename_answers_escape_and_return() {
+    QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty() || strip_named(window(), "CH2"));
+    if (!reachable_named(window(), "channel_name")) {
+      QVERIFY(user().click(strip_named(window(), "CH2")->name_button()));
+      QTRY_VERIFY(!widgets_showing(window(), "PARAMETERS").isEmpty());
+      if (!reachable_named(window(), "channel_name")) QVERIFY(user().click_text("PARAMETERS"));
+    }
+    QWidget* name = wait_for("channel_name");
+    QVERIFY(name);
+    const QString before = journey::shown_text(name);
+    const auto names_sent = [&](const std::string& text) {
+      const auto payloads = console().received(message_code::set_channel_name);
+      return std::count_if(payloads.begin(), payloads.end(), [&](const std::vector<uint8_t>& p) {
+        return std::string(p.begin(), p.end()).find(text) != std::string::npos;
+      });
+    };
+    const auto rename = [&](const QString& text, Qt::Key key) {
+      const QPoint at = journey::centre_in(window(), name);
+      user().press(at);
+      QTRY_VERIFY(reachable_named<QLineEdit>(window(), "text_entry"));
+      user().release(at);
+      user().press_key(Qt::Key_A, Qt::ControlModifier);
+      user().type(text);
+      user().press_key(key);
+      QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    };
+    rename("Bass DI", Qt::Key_Escape);
+    QTest::qWait(quiet_ms);
+    QCOMPARE(journey::shown_text(name), before);
+    QCOMPARE(names_sent("Bass DI"), 0L);
+    // Escape was the entry's: the editor is still open.
+    QVERIFY(reachable(window(), name));
+    rename("Bass DI", Qt::Key_Return);
+    QTRY_COMPARE(journey::shown_text(name), QString("Bass DI"));
+    QTRY_VERIFY_WITH_TIMEOUT(names_sent("Bass DI") > 0, change_wait_ms);
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(strip_named(window(), "Bass DI"));
+  }
+
+  // A refusal shown as a modal toast over the change-password dialog is on top: Return
+  // answers the toast's screen, not the dialog under it, so no password change goes out.
+  void a_modal_toast_keeps_return_from_the_dialog_under_it() {
+    const long passwords = commands_with("CMD=CHGPWD");
+    QPointer<QWidget> dialog = open(dialog_row::password);
+    QVERIFY(dialog);
+    QVERIFY(user().click(wait_for("password_field_1")));
+    QTRY_VERIFY(reachable_named<QLineEdit>(window(), "text_entry"));
+    user().type("a b");
+    user().press_key(Qt::Key_Return);
+    QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    // The refusal stays up for seconds: the keys below come while it shows.
+    QTRY_VERIFY(journey::on_screen(window(), window()->findChild<QWidget*>("toast_bubble")));
+
+    user().press_key(Qt::Key_Return);
+    QTest::qWait(quiet_ms);
+    QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
+    QVERIFY(!gone(dialog));
+
+    // Once the toast has gone the keys are the dialog's again.
+    QTRY_VERIFY_WITH_TIMEOUT(!journey::on_screen(window(), window()->findChild<QWidget*>("toast_bubble")), change_wait_ms);
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(gone(dialog));
+    QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
+  }
+
+  // The scene file dialogs are windows of their own with a text field for the name:
+  // Escape there closes the dialog and imports nothing, and the program's page stays.
+  void escape_closes_the_scene_file_dialog() {
+    QVERIFY(open(dialog_row::scene_rename));
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
+    const auto file_dialog = [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+      return static_cast<QFileDialog*>(nullptr);
+    };
+    QVERIFY(user().click_text("IMPORT"));
+    QTRY_VERIFY(file_dialog() != nullptr);
+    QPointer<QFileDialog> dialog = file_dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QWindow* w = dialog->windowHandle();
+    for (const QChar c : QString("nothing-here.scn")) {
+      QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), {});
+      QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
+    }
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    QTest::qWait(quiet_ms);
+    QVERIFY(console().received(message_code::scene_values_write).empty());
+    QVERIFY(reachable(window(), scene_row(3)));
+    // Back in the program's window, as the dialog leaves the user.
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
   }
 
   void ctrl_q_closes_the_window() {

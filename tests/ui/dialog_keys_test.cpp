@@ -6,6 +6,7 @@
 
 #include "tests/ui/host_window.h"
 #include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/overlay_layer.h"
 
 using namespace vorante;
 
@@ -89,6 +90,56 @@ class dialog_keys_test : public test::host_window_test {
 
     QCOMPARE(answer_dialog_key(host_, key), taken);
     QCOMPARE(clicks.join(' '), pressed);
+  }
+
+  // A layer that is no dialog, over or under one: a modal toast (it swallows touches) over
+  // the dialog is on top and the key reaches nothing; one that lets touches through, or
+  // one under the dialog, leaves the key to the dialog.
+  void a_layer_over_the_dialog_keeps_the_key_from_it_data() {
+    QTest::addColumn<QString>("cover");  // "modal" or "see-through"
+    QTest::addColumn<bool>("over");      // raised over the dialog, or under it
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");
+
+    QTest::newRow("modal toast over: Return presses nothing") << "modal" << true << int(Qt::Key_Return) << "";
+    QTest::newRow("modal toast over: Escape presses nothing") << "modal" << true << int(Qt::Key_Escape) << "";
+    QTest::newRow("a toast touches pass through") << "see-through" << true << int(Qt::Key_Return) << "confirm";
+    QTest::newRow("modal layer under the dialog") << "modal" << false << int(Qt::Key_Escape) << "cancel";
+  }
+
+  void a_layer_over_the_dialog_keeps_the_key_from_it() {
+    QFETCH(QString, cover);
+    QFETCH(bool, over);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+
+    auto* toast = new overlay_layer(host_);
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents, cover == "see-through");
+    layer a(host_, "a");
+    toast->show();
+    a.dialog->show();
+    (over ? toast : a.dialog)->raise();
+    QStringList clicks;
+    connect(a.confirm, &QAbstractButton::clicked, this, [&clicks] { clicks << "confirm"; });
+    connect(a.cancel, &QAbstractButton::clicked, this, [&clicks] { clicks << "cancel"; });
+
+    QVERIFY(answer_dialog_key(host_, key));
+    QCOMPARE(clicks.join(' '), pressed);
+    QCOMPARE(dialog_covered(host_), pressed.isEmpty());
+  }
+
+  // A layer with no cancelling button that a click beside it closes (the colour picker):
+  // Escape closes it, Return is its own and does nothing.
+  void escape_dismisses_a_layer_without_buttons() {
+    auto* picker = new QWidget(host_);
+    picker->setGeometry(host_->rect());
+    int dismissed = 0;
+    dialog_keys::attach_dismiss(picker, [&dismissed] { ++dismissed; });
+    picker->show();
+    QVERIFY(answer_dialog_key(host_, Qt::Key_Return));
+    QCOMPARE(dismissed, 0);
+    QVERIFY(answer_dialog_key(host_, Qt::Key_Escape));
+    QCOMPARE(dismissed, 1);
   }
 };
 

@@ -1,11 +1,14 @@
 // The text list's scrolling rules and the disc's states.
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
 #include "ui/widgets/disc.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/text_list.h"
 
 namespace vorante {
@@ -208,6 +211,99 @@ class media_widgets_test : public test::host_window_test {
     else
       list->show_row(action.mid(5).toInt());
     QCOMPARE(list->offset(), expected);
+  }
+
+  // 50 rows of 20 px in 199 px: nine whole rows to a page. The keys move the selection
+  // and keep the whole row in view, scrolling no more than they must.
+  void keys_move_the_selection_and_keep_it_in_view_data() {
+    QTest::addColumn<int>("selected");  // -1: none
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("expected_offset");
+    QTest::newRow("down inside the view") << 3 << 0 << int(Qt::Key_Down) << 4 << 0;
+    QTest::newRow("down onto a row cut at the bottom") << 8 << 0 << int(Qt::Key_Down) << 9 << -1;
+    QTest::newRow("up onto a row above the view") << 10 << -200 << int(Qt::Key_Up) << 9 << -180;
+    QTest::newRow("down from a row scrolled away") << 2 << -400 << int(Qt::Key_Down) << 3 << -60;
+    QTest::newRow("up at the top stays") << 0 << 0 << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("down at the end stays") << 49 << -801 << int(Qt::Key_Down) << 49 << -801;
+    QTest::newRow("page down") << 3 << 0 << int(Qt::Key_PageDown) << 12 << -61;
+    QTest::newRow("page up past the top") << 5 << 0 << int(Qt::Key_PageUp) << 0 << 0;
+    QTest::newRow("end") << 3 << 0 << int(Qt::Key_End) << 49 << -801;
+    QTest::newRow("home") << 40 << -700 << int(Qt::Key_Home) << 0 << 0;
+    QTest::newRow("nothing selected: down starts at the top row in view") << -1 << -400 << int(Qt::Key_Down) << 20 << -400;
+    QTest::newRow("a key the list does not take") << 3 << 0 << int(Qt::Key_Left) << 3 << 0;
+  }
+  void keys_move_the_selection_and_keep_it_in_view() {
+    QFETCH(int, selected);
+    QFETCH(int, offset);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    QFETCH(int, expected_offset);
+    text_list* list = make_list(50);
+    list->select(selected);
+    list->set_offset(offset);
+    QSignalSpy moved(list, &text_list::selection_moved);
+    QSignalSpy clicked(list, &text_list::row_clicked);
+    QCOMPARE(list->key_step(key), key != Qt::Key_Left);
+    QCOMPARE(list->selected(), to);
+    QCOMPARE(list->offset(), expected_offset);
+    QCOMPARE(moved.count(), to != selected ? 1 : 0);
+    // Moving is not choosing.
+    QCOMPARE(clicked.count(), 0);
+  }
+
+  void return_chooses_the_selected_row_and_a_list_to_read_only_scrolls() {
+    text_list* list = make_list(50);
+    QSignalSpy clicked(list, &text_list::row_clicked);
+    QVERIFY(!list->key_step(Qt::Key_Return));  // nothing selected, nothing to choose
+    list->select(7);
+    QVERIFY(list->key_step(Qt::Key_Return));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), 7);
+
+    list->set_key_mode(text_list::key_mode::view);
+    const std::pair<int, int> steps[] = {{Qt::Key_Down, -20}, {Qt::Key_PageDown, -200}, {Qt::Key_End, -801},
+                                         {Qt::Key_Down, -801}, {Qt::Key_Up, -781},      {Qt::Key_Home, 0},
+                                         {Qt::Key_Up, 0}};
+    for (const auto& [key, offset] : steps) {
+      QVERIFY(list->key_step(key));
+      QCOMPARE(list->offset(), offset);
+    }
+    QCOMPARE(list->selected(), 7);
+    QVERIFY(!list->key_step(Qt::Key_Return));
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!make_list(0)->key_step(Qt::Key_Down));
+  }
+
+  // A notch scrolls the desktop's wheel lines, a touchpad's small steps add up, and the
+  // list stops at its ends; a list that fits does not move.
+  void the_wheel_scrolls_within_the_range() {
+    text_list* list = make_list(50);
+    QSignalSpy touched(list, &text_list::touched);
+    const int notch = QApplication::wheelScrollLines() * list->row_height();
+    const auto wheel = [list](int delta) {
+      QWheelEvent e(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(list, &e);
+      return e.isAccepted();
+    };
+    QVERIFY(wheel(-120));
+    QCOMPARE(list->offset(), -notch);
+    for (int i = 0; i < 4; ++i) wheel(-30);
+    QCOMPARE(list->offset(), -2 * notch);
+    wheel(120 * 100);
+    QCOMPARE(list->offset(), 0);
+    wheel(-120 * 100);
+    QCOMPARE(list->offset(), list->visible_height() - list->content_height());
+    QVERIFY(touched.count() >= 4);
+    QVERIFY(takes_wheel_at(list));
+
+    text_list* fits = make_list(5);
+    QWheelEvent e(QPointF(50, 50), fits->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -360), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fits, &e);
+    QCOMPARE(fits->offset(), 0);
   }
 
   void only_the_rows_in_view_are_drawn_and_2000_rows_paint_fast() {

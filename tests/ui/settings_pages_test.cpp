@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 #include <fstream>
@@ -32,6 +34,9 @@
 #include "ui/screens/settings/set_sys_page.h"
 #include "ui/screens/settings/setting_page.h"
 #include "ui/shell/settings_link.h"
+#include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/list_keys.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/overlays.h"
@@ -532,6 +537,48 @@ class settings_pages_test : public test::host_window_test {
              std::vector<std::string>{"WIFI_MODE=sta\nSTA_SSID=FOH-5G\nSTA_KEY=letmein99\n"});
     QCOMPARE(net->station_ssid_label()->text(), QString("FOH-5G"));
     QVERIFY(!net->ssid_popup()->isVisible());
+  }
+
+  // More networks than the box shows: the wheel is the list's, the keys pick one after the
+  // other and keep it in view, Escape cancels and Return joins the one picked.
+  void the_network_list_answers_the_wheel_and_the_keys() {
+    settings_rig rig(host_);
+    network_page* net = rig.network();
+    QVERIFY(click(net->mode_box(true)));
+    QVERIFY(click(net->wifi_button()));
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 20; ++i) texts.push_back("Net " + std::to_string(i));
+    const std::vector<std::string_view> names(texts.begin(), texts.end());
+    rig.deliver(make_network_list(names));
+    const QList<QAbstractButton*> entries = net->network_entries();
+    QCOMPARE(entries.size(), 20);
+    auto* scroll = net->ssid_popup()->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(takes_wheel_at(entries[3]));
+    const auto in_view = [scroll](QAbstractButton* e) {
+      return scroll->viewport()->rect().contains(QRect(e->mapTo(scroll->viewport(), QPoint(0, 0)), e->size()));
+    };
+
+    rig.forget_sent();
+    QVERIFY(answer_list_key(host_, Qt::Key_End, std::nullopt));
+    QVERIFY(entries.back()->isChecked());
+    QVERIFY(in_view(entries.back()));
+    QVERIFY(answer_list_key(host_, Qt::Key_Home, std::nullopt));
+    QVERIFY(entries[0]->isChecked() && !entries.back()->isChecked());
+    QVERIFY(in_view(entries[0]));
+    QVERIFY(answer_list_key(host_, Qt::Key_Down, std::nullopt));
+    QVERIFY(entries[1]->isChecked() && !entries[0]->isChecked());
+    QVERIFY(answer_dialog_key(host_, Qt::Key_Escape));
+    QVERIFY(!net->ssid_popup()->isVisible());
+    QVERIFY(rig.texts(message_code::config_command).empty());
+
+    QVERIFY(click(net->wifi_button()));
+    QVERIFY(answer_list_key(host_, Qt::Key_Down, std::nullopt));
+    QVERIFY(entries[2]->isChecked());
+    QVERIFY(answer_dialog_key(host_, Qt::Key_Return));
+    QVERIFY(!net->ssid_popup()->isVisible());
+    QCOMPARE(rig.texts(message_code::config_command), std::vector<std::string>{"WIFI_MODE=sta\nSTA_SSID=Net 3\nSTA_KEY=\n"});
   }
 
   // --- recorder routing ---------------------------------------------------------------------

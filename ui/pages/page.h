@@ -86,6 +86,10 @@ class page : public QWidget {
   // none.
   virtual int media_source_shown() const { return 0; }
 
+  // The parameter of the cell selected on the page, which Return opens for typing; 0 when
+  // the page has no selected cell.
+  virtual unsigned selected_param() const { return 0; }
+
   // Events for the page on screen; container pages pass them to their current child.
   virtual void console_key(int key) { (void)key; }
   virtual void console_encoder(int encoder, int delta) { (void)encoder, (void)delta; }

@@ -12,6 +12,7 @@
 #include "app/os/transport_factory.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
+#include "ui/platform/list_key_filter.h"
 #include "ui/platform/main_frame.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/page_stack.h"
@@ -26,6 +27,7 @@
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/shell/start_pages.h"
+#include "ui/shell/value_typing.h"
 
 namespace vorante {
 
@@ -134,6 +136,10 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);
   // After the router, so an arrow key's encoder step is journaled as one edit.
   gestures_ = std::make_unique<edit_gestures>(&window_, nav);
+  // After the gestures: the Return that opens a value for typing is not also an edit.
+  typing_ = std::make_unique<value_typing>(&window_, nav, services_->overlays);
+  // Last, so it sees a key first: a list that takes it leaves nothing for the others.
+  list_keys_ = std::make_unique<list_key_filter>(&window_);
   install_shortcuts(window_, nav);
   // The console reports its name after every full read: another console (or the same name
   // at another address) makes the journal's steps meaningless.

@@ -17,7 +17,9 @@ namespace vorante {
 
 class connect_dialog;
 class edit_gestures;
+class value_typing;
 class input_router;
+class list_key_filter;
 class link_session;
 class main_loop;
 class page_registry;
@@ -51,6 +53,8 @@ class program {
   shell_navigator& nav() { return *nav_; }
   shell_services& services() { return *services_; }
   connect_dialog& dialog() { return *dialog_; }
+  // The window's input beyond the widgets: the keypad codes and the wheel as the encoder.
+  input_router& input() { return *input_; }
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
@@ -69,6 +73,8 @@ class program {
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;
+  std::unique_ptr<value_typing> typing_;
+  std::unique_ptr<list_key_filter> list_keys_;
 };
 
 }  // namespace vorante

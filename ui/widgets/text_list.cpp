@@ -1,13 +1,16 @@
 #include "ui/widgets/text_list.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "ui/foundation/assign.h"
 #include "ui/foundation/colour.h"
+#include "ui/widgets/param_tag.h"
 
 namespace vorante {
 
@@ -38,6 +41,7 @@ text_list::text_list(QWidget* parent) : QWidget(parent), row_height_(fontMetrics
     }
   });
   connect(&anim_, &QVariantAnimation::finished, this, [this] { motion_ = motion::none; });
+  set_takes_wheel(this);
 }
 
 QRect text_list::content_rect() const { return contentsRect(); }
@@ -139,6 +143,89 @@ void text_list::page_down() {
   int offset = offset_ - visible_height_;
   if (offset < 0 && offset + content_height() < visible_height_) offset = visible_height_ - content_height();
   set_offset(offset);
+}
+
+int text_list::clamped(int offset) const {
+  return std::clamp(offset, std::min(0, visible_height_ - content_height()), 0);
+}
+
+int text_list::rows_per_page() const { return std::max(1, visible_height_ / row_height_); }
+
+void text_list::keep_in_view(int index) {
+  if (index < 0 || index >= count()) return;
+  const int top = index * row_height_;
+  int offset = offset_;
+  if (top + row_height_ + offset > visible_height_) offset = visible_height_ - top - row_height_;
+  if (top + offset < 0) offset = -top;
+  anim_.stop();
+  motion_ = motion::none;
+  set_offset(clamped(offset));
+}
+
+// --- desktop input ----------------------------------------------------------------------
+
+void text_list::wheelEvent(QWheelEvent* event) {
+  // A notch scrolls as many rows as the desktop's setting says; finer wheels and touchpads
+  // add up until they make a whole pixel.
+  wheel_rest_ += event->angleDelta().y() * QApplication::wheelScrollLines() * row_height_;
+  const int px = wheel_rest_ / 120;
+  wheel_rest_ -= px * 120;
+  event->accept();
+  if (px == 0 || rows_.empty()) return;
+  anim_.stop();
+  motion_ = motion::none;
+  set_offset(clamped(offset_ + px));
+  emit touched();
+}
+
+bool text_list::key_step(int qt_key) {
+  if (rows_.empty()) return false;
+  const bool choose = qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter;
+  if (key_mode_ == key_mode::view) {
+    const int end = std::min(0, visible_height_ - content_height());
+    int offset = offset_;
+    switch (qt_key) {
+      case Qt::Key_Up: offset += row_height_; break;
+      case Qt::Key_Down: offset -= row_height_; break;
+      case Qt::Key_PageUp: offset += rows_per_page() * row_height_; break;
+      case Qt::Key_PageDown: offset -= rows_per_page() * row_height_; break;
+      case Qt::Key_Home: offset = 0; break;
+      case Qt::Key_End: offset = end; break;
+      default: return false;
+    }
+    anim_.stop();
+    motion_ = motion::none;
+    set_offset(clamped(offset));
+    emit touched();
+    return true;
+  }
+  if (choose) {
+    if (selected_ < 0) return false;
+    emit touched();
+    emit row_clicked(selected_);
+    return true;
+  }
+  // Without a selection the first key starts from the rows in view.
+  const int from = selected_ >= 0 ? selected_ : first_visible_row();
+  const bool fresh = selected_ < 0;
+  int to = from;
+  switch (qt_key) {
+    case Qt::Key_Up: to = fresh ? from : from - 1; break;
+    case Qt::Key_Down: to = fresh ? from : from + 1; break;
+    case Qt::Key_PageUp: to = from - rows_per_page(); break;
+    case Qt::Key_PageDown: to = from + rows_per_page(); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count() - 1; break;
+    default: return false;
+  }
+  to = std::clamp(to, 0, count() - 1);
+  if (to != selected_) {
+    select(to);
+    emit selection_moved(to);
+  }
+  keep_in_view(to);
+  emit touched();
+  return true;
 }
 
 // --- touch ------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // of the media player. It draws only the rows inside its content area, so a list of
 // thousands of rows costs no more to paint than a screenful. A press that moves less than
 // the scroll threshold is a click; a drag scrolls, and on release the list springs back
-// into range or coasts on with the finger's last speed.
+// into range or coasts on with the finger's last speed. On a desktop the wheel scrolls it
+// (it is marked as taking the wheel, so the wheel over it is not the console's encoder) and
+// the keyboard moves through it (key_step).
 #pragma once
 
 #include <QColor>
@@ -24,6 +26,10 @@ class text_list : public QWidget {
   Q_OBJECT
 
  public:
+  // What the arrow keys move: the selected row (a list to choose from) or only the view
+  // (a list that is read, where a selection means nothing).
+  enum class key_mode { selection, view };
+
   struct row {
     QString text;
     QString suffix;
@@ -61,6 +67,16 @@ class text_list : public QWidget {
   int first_visible_row() const;
 
   void set_colours(QColor background, QColor text);
+  void set_key_mode(key_mode mode) { key_mode_ = mode; }
+
+  // The keyboard: Up/Down a row, Page Up/Page Down a page, Home/End to the ends; the
+  // selected row (or, in view mode, the rows in view) moves and stays in view. Return and
+  // Enter choose the selected row as a click on it does. False for a key the list does
+  // not take, or with nothing to move.
+  bool key_step(int qt_key);
+  // Scrolls the least that shows the whole row (the top of it when it is taller than the
+  // view).
+  void keep_in_view(int index);
   // Sets the offset directly (tests and owners that restore a position).
   void set_offset(int offset);
 
@@ -69,7 +85,9 @@ class text_list : public QWidget {
   void value_changed();
   // A click chose the row (select() does not send this).
   void row_clicked(int index);
-  // Any press, drag or release on the list.
+  // The keyboard moved the selection to the row (select() does not send this).
+  void selection_moved(int index);
+  // Any press, drag or release on the list, a turn of the wheel over it or a key it took.
   void touched();
 
  protected:
@@ -79,6 +97,7 @@ class text_list : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   enum class motion { none, spring, inertia };
@@ -86,6 +105,10 @@ class text_list : public QWidget {
   void release(int y);
   void spring_to(int target);
   void coast(int speed);
+  // The offset kept inside the scroll range: the top row at the top at most, the last
+  // row at the bottom at least.
+  int clamped(int offset) const;
+  int rows_per_page() const;
 
   std::vector<row> rows_;
   int selected_ = -1;
@@ -106,6 +129,8 @@ class text_list : public QWidget {
   QVariantAnimation anim_;
   motion motion_ = motion::none;
   int rows_drawn_ = 0;
+  key_mode key_mode_ = key_mode::selection;
+  int wheel_rest_ = 0;  // wheel angle not yet turned into whole pixels
 };
 
 }  // namespace vorante

@@ -35,6 +35,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/pan_bar.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/toggle_button.h"
@@ -212,6 +213,16 @@ void edit_input_page::refill() {
   refresh_groups();
   refresh_link();
   refresh_recorder();
+  tag_readouts();
+}
+
+void edit_input_page::tag_readouts() {
+  for (const auto& [id, cell] : cells_) tag_param(cell, static_cast<unsigned>(id), param_role::readout);
+  tag_param(right_.vol, input_id(code_input_fader), param_role::readout);
+  for (int n = 0; n < edit_input_send_strips; ++n) {
+    const channel_ref t = send_targets_[static_cast<std::size_t>(n)];
+    tag_param(sends_[static_cast<std::size_t>(n)]->readout(), send_param_id(index_, t.kind, t.index), param_role::readout);
+  }
 }
 
 void edit_input_page::page_hidden() { delete meter_timer_.data(); }

@@ -74,6 +74,7 @@ class edit_input_page : public page {
 
   // ---- the user's actions, as the controls run them ----
   void select_cell(int id);  // -1 deselects
+  unsigned selected_param() const override { return selected_ < 0 ? 0 : static_cast<unsigned>(selected_); }
   void show_tab(int tab);
   std::span<const char* const> part_names() const override;  // the tabs by edit_input_tab
   bool show_part(int part) override;
@@ -152,6 +153,8 @@ class edit_input_page : public page {
   void move_left_parts(bool into_overview);
   void show_names();
   int send_strip_of(int code) const;
+  // The cells and send levels a double-click opens for typing follow the channel.
+  void tag_readouts();
 
   page_env& env_;
   int index_ = -1;

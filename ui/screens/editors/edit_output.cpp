@@ -37,6 +37,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_fonts.h"
@@ -292,6 +293,9 @@ void edit_output_page::refill() {
   choose_bank(first_open_ ? 0 : bank_);
   first_open_ = false;
   refresh_groups();
+  // A band's gain shows as the slider alone: the band's label above it opens it for typing.
+  for (int b = 0; b < edit_output_geq_bands; ++b)
+    tag_param(geq_labels_[static_cast<std::size_t>(b)], own_id(geq_gain_code(b)), param_role::readout);
   on_param(output_stereo_bits_id, store.get(output_stereo_bits_id), false);
 }
 

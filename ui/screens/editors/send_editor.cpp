@@ -29,6 +29,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/tile.h"
 
 namespace vorante {
@@ -398,6 +399,21 @@ void send_editor_page::choose_bank(int n) {
   }
   sends_refilled();
   for (std::size_t s = 0; s < sends_.size(); ++s) show_send(static_cast<int>(s));
+  tag_readouts();
+}
+
+void send_editor_page::tag_readouts() {
+  // A cell shown with another type than its parameter's own (the effects' untyped EQ) is
+  // not typed into: the text would be read with the wrong type.
+  for (const auto& [code, cell] : cells_) {
+    const unsigned id = own_id(code);
+    tag_param(cell, cell_value_type(id) == param_value_type(id) ? id : 0, param_role::readout);
+  }
+  tag_param(right_.vol, own_id(fader_code_), param_role::readout);
+  for (std::size_t n = 0; n < sends_.size(); ++n) {
+    const unsigned id = strip_send_id(static_cast<int>(n));
+    tag_param(sends_[n]->readout(), id == no_param_id ? 0 : id, param_role::readout);
+  }
 }
 
 void send_editor_page::show_send(int n) {

@@ -45,6 +45,9 @@ class send_editor_page : public page {
 
   // ---- the user's actions ----
   void select_cell(int id);  // -1: the channel fader
+  unsigned selected_param() const override {
+    return selected_ < 0 || selected_ == no_param_id ? 0 : static_cast<unsigned>(selected_);
+  }
   void universal_moved(double value);
   void choose_bank(int bank);
   void send_moved(int strip, double db);
@@ -138,6 +141,8 @@ class send_editor_page : public page {
   static std::vector<std::pair<int, QString>> bank_choices(int count, int relabelled = -1, const QString& label = {});
   QWidget* build_send_area(int strips, int bank_strips, const std::vector<std::pair<int, QString>>& banks);
   void place_sends_panel();
+  // The cells and send levels a double-click opens for typing follow the channel and bank.
+  void tag_readouts();
 
   page_env& env_;
   const int kind_;

@@ -109,6 +109,7 @@ class player_page : public page {
   void start_browsing();
   void select_playing_file();
   void fill_files();
+  const playlist_folder* load_files();
   void file_clicked(int row);
   void start_rescan();
   void take_saved_list();

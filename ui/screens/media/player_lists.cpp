@@ -177,6 +177,15 @@ void player_page::select_playing_file() {
 }
 
 void player_page::fill_files() {
+  const playlist_folder* folder = load_files();
+  files_->show();
+  folders_->hide();
+  path_->setText(folder ? QString::fromStdString(folder->name) : QString());
+}
+
+// The files list always holds the selected folder's files, shown or not: the scan adds to
+// it and the playing file is found in it by row.
+const playlist_folder* player_page::load_files() {
   files_->clear();
   const playlist_folder* folder = folder_at(selected_folder());
   if (folder) {
@@ -189,9 +198,7 @@ void player_page::fill_files() {
       }
     }
   }
-  files_->show();
-  folders_->hide();
-  path_->setText(folder ? QString::fromStdString(folder->name) : QString());
+  return folder;
 }
 
 void player_page::file_clicked(int row) {

@@ -19,6 +19,7 @@
 #include "ui/widgets/disc.h"
 #include "ui/widgets/elide.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/list_keys.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
@@ -253,8 +254,17 @@ QWidget* player_page::build_player_view() {
             else
               media_.play();
           }));
-  for (text_list* l : {folders_, spare_, files_})
+  for (text_list* l : {folders_, spare_, files_}) {
     connect(l, &text_list::touched, this, [this] { start_browsing(); });
+    // Up/Down move through the folders or files, Return opens the folder or plays the file.
+    list_keys::attach(l);
+  }
+  // The keys moved to another folder: its files wait behind the folder list, as a click
+  // would have loaded them.
+  for (text_list* l : {folders_, spare_})
+    connect(l, &text_list::selection_moved, this, [this, l](int) {
+      if (l == folders_) load_files();
+    });
   for (text_list* l : {folders_, spare_})
     connect(l, &text_list::row_clicked, this, [this](int) {
       if (usable_) fill_files();

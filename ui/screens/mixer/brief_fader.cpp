@@ -21,6 +21,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
 
@@ -467,6 +468,18 @@ void brief_fader_page::refill_values() {
   if (target_)
     for (int n = 0; n < placed_; ++n) show_send(n);
   refill_lr();
+  tag_readouts();
+}
+
+void brief_fader_page::tag_readouts() {
+  for (std::size_t n = 0; n < faders_.size(); ++n) {
+    const channel_ref c = fader_channels_[n];
+    tag_param(faders_[n]->readout(), param_id(c.kind, c.index, code_fader), param_role::readout);
+  }
+  for (int n = 0; n < overview_send_strips; ++n) {
+    const unsigned id = target_ && n < placed_ ? overview_send_id(send_channels_[static_cast<std::size_t>(n)], *target_) : 0;
+    tag_param(sends_[static_cast<std::size_t>(n)]->readout(), id == no_param_id ? 0 : id, param_role::readout);
+  }
 }
 
 void brief_fader_page::refill_colours() {

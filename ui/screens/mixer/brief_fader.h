@@ -100,6 +100,8 @@ class brief_fader_page : public page {
   void select_strip(name_button_fader_strip* s);
   void show_send(int strip);
   void refill_values();
+  // The fader and send readouts a double-click opens for typing follow the view.
+  void tag_readouts();
   void refill_colours();
   void refill_lr();
   void refill_names();

@@ -23,6 +23,8 @@
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/list_keys.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/widget_fonts.h"
 #include "ui/widgets/ui_text.h"
 
@@ -241,6 +243,10 @@ void connect_dialog::build() {
   scroller->viewport()->setAutoFillBackground(false);
   list_->setAutoFillBackground(false);
   column->addWidget(scroller);
+  // More consoles than fit scroll with the wheel, not the console's encoder behind the
+  // dialog; the keys pick one after the other and keep it in view.
+  set_takes_wheel(scroller);
+  list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
 
   auto* commands = new QHBoxLayout;
   auto* connect_b = command_button("Connect", panel);
@@ -323,6 +329,17 @@ void connect_dialog::show_status(const char* english) {
   if (!status_) return;
   status_->setVisible(english != nullptr);
   if (english) status_->setText(tr_text(english));
+}
+
+bool connect_dialog::step_choice(QScrollArea* scroller, int key) {
+  const int count = static_cast<int>(entries_.size());
+  if (!choices_) return false;
+  const auto to = stepped_row(key, choices_->checkedId(), count, scroller->viewport()->height() / entry_height);
+  QAbstractButton* b = to ? entry_button(*to) : nullptr;
+  if (b == nullptr) return false;
+  b->setChecked(true);
+  scroller->ensureWidgetVisible(b, 0, 0);
+  return true;
 }
 
 QAbstractButton* connect_dialog::entry_button(int n) const { return choices_ ? choices_->button(n) : nullptr; }

@@ -19,6 +19,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -96,6 +97,8 @@ class connect_dialog : public QObject {
   void close();
   void step_round();
   void fill_list();
+  // Up/Down, Page Up/Page Down, Home/End in the list: the checked console moves.
+  bool step_choice(QScrollArea* scroller, int key);
   void show_status(const char* english);
   void build_link_section(QWidget* panel, QVBoxLayout* column);
   void update_link_section();

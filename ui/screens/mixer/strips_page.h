@@ -94,6 +94,8 @@ class strips_page : public page {
   // strips_page_redraw.cpp: from the store to the widgets.
   // Every strip, the main section and the DCA row from the store.
   void refill();
+  // The fader readouts a double-click opens for typing follow the bank.
+  void tag_readouts();
   void mark(uint16_t id);
   redraw_outcome redraw_param(unsigned id);
   redraw_outcome redraw_part(int n, strip_part part, int code);

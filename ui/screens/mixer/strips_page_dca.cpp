@@ -13,6 +13,8 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
+#include "ui/widgets/level_readout.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -74,6 +76,7 @@ redraw_outcome strips_dca_row::redraw_param(unsigned id) {
 
 void strips_dca_row::redraw_all() {
   for (int d = 0; d < dca_count; ++d) {
+    tag_param(strips_[static_cast<size_t>(d)]->readout(), fader_id(d), param_role::readout);
     redraw_fader(d);
     redraw_on(d);
   }

@@ -19,6 +19,8 @@
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/pan_bar.h"
+#include "ui/widgets/level_readout.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/sends_panel.h"
 
 namespace vorante {
@@ -193,8 +195,16 @@ void strips_page::refill() {
   }
   update_pan_clicks();
   highlight_selection();
+  tag_readouts();
   main_->redraw_all();
   dca_row_->redraw_all();
+}
+
+void strips_page::tag_readouts() {
+  for (int n = 0; n < strip_count; ++n) {
+    const strip_record& r = record(n);
+    tag_param(strip(n)->readout(), r.in_use ? param_id(r.kind, r.index, code_fader) : 0, param_role::readout);
+  }
 }
 
 void strips_page::reset_meters() {

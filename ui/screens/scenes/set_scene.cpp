@@ -23,6 +23,7 @@
 #include "ui/widgets/widget_colours.h"
 #include "ui/screens/scenes/scene_service.h"
 #include "ui/widgets/elide.h"
+#include "ui/widgets/list_keys.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/text_list.h"
 #include "ui/widgets/toast.h"
@@ -204,6 +205,12 @@ void set_scene_page::build_list(QGridLayout* grid) {
     names_[static_cast<std::size_t>(i)] = r->name;
   }
   grid->addWidget(list, 1, 0);
+  // The twelve rows always fit: the keys move the selected scene, as a click on a row does.
+  list_keys::attach(list, [this](int key) {
+    const auto to = stepped_row(key, selected_scene() - 1, scene_rows, scene_rows);
+    if (to) select_row(*to);
+    return to.has_value();
+  });
 }
 
 void set_scene_page::build_buttons(QGridLayout* grid) {
@@ -248,6 +255,9 @@ void set_scene_page::build_diff() {
   diff_list_->set_row_height(scene_diff_row_height);
   diff_list_->set_colours(to_qcolor(scene_row_background), to_qcolor(theme::white));
   diff_list_->setObjectName("scene_diff_list");
+  // A list to read: the keys scroll it.
+  diff_list_->set_key_mode(text_list::key_mode::view);
+  list_keys::attach(diff_list_);
   // Shown by the first DIFF.
   diff_list_->hide();
   for (QWidget* w : {static_cast<QWidget*>(lock_), side_, area_}) w->installEventFilter(this);

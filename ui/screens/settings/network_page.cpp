@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <algorithm>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,9 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
+#include "ui/widgets/dialog_keys.h"
+#include "ui/widgets/list_keys.h"
+#include "ui/widgets/param_tag.h"
 
 namespace vorante {
 
@@ -291,6 +295,22 @@ QWidget* network_page::build_popup() {
   list_column_->setSpacing(0);
   list_column_->addStretch(1);
   scroll->setWidget(list_);
+  // A long list of networks scrolls with the wheel; the console's encoder stays still. The
+  // keys pick one network after the other and keep it in view.
+  set_takes_wheel(scroll);
+  list_keys::attach(scroll, [this, scroll](int key) {
+    const QList<QAbstractButton*> entries = network_entries();
+    int at = -1;
+    for (int i = 0; i < entries.size(); ++i)
+      if (entries[i]->isChecked()) at = i;
+    const int row = entries.isEmpty() ? 1 : std::max(1, entries.front()->height());
+    const auto to = stepped_row(key, at, static_cast<int>(entries.size()), scroll->viewport()->height() / row);
+    if (!to) return false;
+    QAbstractButton* e = entries[*to];
+    for (QAbstractButton* other : entries) other->setChecked(other == e);
+    scroll->ensureWidgetVisible(e, 0, 0);
+    return true;
+  });
   c->addWidget(scroll, 1);
 
   auto* key_row = new QHBoxLayout;
@@ -319,6 +339,8 @@ QWidget* network_page::build_popup() {
   });
   connect(cancel, &QAbstractButton::clicked, backdrop, &QWidget::hide);
   connect(ok, &QAbstractButton::clicked, this, &network_page::popup_ok);
+  // Return joins the network picked (OK), Escape cancels.
+  dialog_keys::attach(backdrop, ok, cancel);
   backdrop->hide();
   return backdrop;
 }

@@ -16,6 +16,7 @@
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
@@ -134,6 +135,13 @@ QWidget* open_colour_picker(overlays& on_screen, param_store& store, std::option
     grid->addWidget(s, (n - 1) / picker_columns, (n - 1) % picker_columns);
   }
   column->addLayout(grid);
+
+  // Escape closes it as a click beside the panel does, leaving the colour as it was; there
+  // is nothing for Return to confirm.
+  dialog_keys::attach_dismiss(backdrop, [backdrop] {
+    backdrop->hide();
+    backdrop->deleteLater();
+  });
 
   panel->adjustSize();
   const QPoint corner = at ? *at : QPoint((backdrop->width() - panel->width()) / 2,
