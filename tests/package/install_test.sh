@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree as a user gets it from `cmake --install`: exactly the files expected,
 # the desktop entry valid, the icon in every size, each program answering --help and
-# --version, and the program started the way the desktop menu starts it.
+# --version with a manual page that says the same, documentation that holds on an
+# installed system, and the program started the way the desktop menu starts it.
 # Usage: install_test.sh CMAKE BUILD_DIR UI(ON|OFF) APP_ID VERSION
 set -uo pipefail
 cmake=$1 build=$2 ui=$3 app_id=$4 version=$5
@@ -32,7 +33,7 @@ if [ "$ui" = ON ]; then
   expected+=("$entry" "share/icons/hicolor/scalable/apps/$app_id.svg")
   for s in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
 fi
-for p in "${programs[@]}"; do expected+=("bin/$p"); done
+for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
 
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) \
   >"$work/files.diff" || fail "installed files differ from the expected ones (< missing, > unexpected):
@@ -85,17 +86,51 @@ for p in "${programs[@]}"; do
     fail "$p --help does not point at the installed documentation: $out"
 done
 
+# --- the manual pages --------------------------------------------------------------------
+# Each is made from the installed program's --help: every option the help names is on
+# the page, and the page names the documentation of this installation, not a build tree.
+for p in "${programs[@]}"; do
+  page=$prefix/share/man/man1/$p.1.gz
+  [ -f "$page" ] && [ -x "$prefix/bin/$p" ] || continue
+  # The page as text: roff's escaped minus signs and font changes undone.
+  text=$(gzip -dc "$page" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\f([A-Z][A-Z]//g' -e 's/\\[,\/]//g')
+  grep -q "^\.TH ${p^^} \"1\"" <<<"$text" || fail "$p.1.gz is not the section 1 page of $p"
+  options=$("$prefix/bin/$p" --help 2>&1 | grep -oE '(^| )--?[a-z][a-z0-9-]*' | tr -d ' ' | sort -u)
+  for o in $options; do
+    grep -qF -- "$o" <<<"$text" || fail "$p.1.gz lacks $o, which $p --help names"
+  done
+  grep -qF "documentation: $prefix/share/doc/vorante" <<<"$text" ||
+    fail "$p.1.gz does not name the installed documentation $prefix/share/doc/vorante"
+done
+
+# --- the documentation -------------------------------------------------------------------
+# The installed pages speak to a user of the installed programs: no command of a source
+# tree (./scripts/..., build/...), and every link to a file leads to one installed.
+docs=$prefix/share/doc/vorante
+for page in "$docs"/*.md; do
+  [ -f "$page" ] || continue
+  name=${page#"$docs"/}
+  tree=$(grep -nE '(^|[^[:alnum:]_.-])(\./)?(scripts|build)/' "$page")
+  [ -z "$tree" ] || fail "$name names files of a source tree: $tree"
+  for target in $(grep -oE '\]\([^)]+\)' "$page" | sed -e 's/^](//' -e 's/)$//' -e 's/#.*//'); do
+    case "$target" in '' | *://* | mailto:*) continue ;; esac
+    [ -e "$docs/$target" ] || fail "$name links to $target, which is not installed"
+  done
+done
+
 # --- a start from the menu ---------------------------------------------------------------
 # The desktop runs the entry's command in a directory of its own choosing; the program
-# makes its data directory and works there.
+# makes its data directory and works there, while a file named on the command line is
+# still taken from the directory it was started in.
 if [ "$ui" = ON ] && [ -n "${exec_words[0]:-}" ] && [ -x "$prefix/bin/${exec_words[0]}" ]; then
   mkdir -p "$work/desktop" "$work/tmp"
   (cd "$work/desktop" && XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
     "$prefix/bin/${exec_words[0]}" "${exec_words[@]:1}" --screenshot menu.png@0 </dev/null >"$work/menu.log" 2>&1)
   status=$?
   [ $status -eq 0 ] || fail "menu start: status $status: $(cat "$work/menu.log")"
-  [ -f "$work/data/vorante/menu.png" ] || fail "menu start did not work in \$XDG_DATA_HOME/vorante"
-  [ -z "$(ls -A "$work/desktop")" ] || fail "menu start left files in the desktop's directory: $(ls -A "$work/desktop")"
+  [ -d "$work/data/vorante" ] || fail "menu start did not make \$XDG_DATA_HOME/vorante"
+  [ -f "$work/desktop/menu.png" ] || fail "menu start did not save menu.png in the directory it was started in"
+  [ "$(ls -A "$work/desktop")" = menu.png ] || fail "menu start left files in the desktop's directory: $(ls -A "$work/desktop")"
 fi
 
 if [ $failures -gt 0 ]; then
