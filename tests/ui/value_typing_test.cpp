@@ -128,13 +128,18 @@ class value_typing_test : public test::host_window_test {
   }
 
   // Return with a cell selected opens it and writes through the linked set as one step;
-  // with no cell selected, or a question on top, Return opens nothing.
+  // with no cell chosen it opens the channel fader's VOL, which the universal fader drives
+  // then; with a question on top Return opens nothing.
   void return_on_the_selected_cell() {
     wired w(host_);
     w.rig.nav->open_editor(kind_input, 0);
     auto* editor = w.rig.page_in<edit_input_page>(page_edit_cont, page_edit_input);
     QVERIFY(editor);
     QTest::keyClick(host_->windowHandle(), Qt::Key_Return);
+    QVERIFY(entry());
+    QCOMPARE(entry()->text(), QString::fromStdString(value_text(w.rig.store(), param_id(kind_input, 0, code_input_fader))));
+    QTest::keyClick(host_->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
     QVERIFY(!entry());
 
     const unsigned gain = param_id(kind_input, 0, code_input_gain);

@@ -273,12 +273,15 @@ const char* const expected_keys[] = {
     "%s and %d more", "Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
     "Not confirmed", "Offline edits", "Resync", "serial", "none", "%u ms (min %u, max %u of %zu)",
     "%llu sent, %llu received", "%llu writes, %llu reads", "%llu given up, %llu confirmed late",
-    "%llu not applied", "Turn on the phantom power of %s?",
+    "%llu not applied", "Turn on the phantom power of %s?", "Replace scene %d '%s'?", "Replace scene %d?",
+    "What the scene holds now will be lost.", "Call scene %d '%s'?", "Call scene %d?",
+    "Changes to the mix not saved in any scene will be lost.", "ASK FIRST",
+    "The choice holds until the program ends: it could not be saved.",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 256u);
+  ASSERT_EQ(phrases.size(), 264u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -419,8 +422,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   }
   // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
   // changes, the scene reading and difference texts, the values an import left different, the
-  // offline edits, the connect dialog's link figures and the channel the phantom question names.
-  EXPECT_EQ(with_conversions, 26);
+  // offline edits, the connect dialog's link figures, the channel the phantom question names
+  // and the scene the scene questions name.
+  EXPECT_EQ(with_conversions, 30);
 }
 
 }  // namespace
