@@ -169,4 +169,12 @@ uint16_t sized_step_param(param_store& store, unsigned id, int delta, step_size 
   return value;
 }
 
+void write_default(param_store& store, unsigned id) {
+  if (!is_valid_id(id)) return;
+  uint16_t value = store.default_of(id);
+  const uint16_t now = store.get(id);
+  if (is_level_type(param_value_type(id))) value = static_cast<uint16_t>((value & level_mask) | (now & level_flags));
+  if (value != now) store.linked_set(id, value);
+}
+
 }  // namespace vorante

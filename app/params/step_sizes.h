@@ -33,4 +33,9 @@ uint16_t sized_step_value(const param_store& store, unsigned id, int delta, step
 // Steps the stored value and writes it with the linked set when it changed.
 uint16_t sized_step_param(param_store& store, unsigned id, int delta, step_size size);
 
+// Puts a parameter back to its value in the default image, with the linked set (a stereo
+// partner follows); nothing is written when it holds that value already. A level keeps its
+// flags, as every level write does.
+void write_default(param_store& store, unsigned id);
+
 }  // namespace vorante

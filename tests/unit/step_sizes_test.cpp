@@ -107,5 +107,27 @@ TEST(sized_step_param_test, notches_from_off_to_zero_db) {
   }
 }
 
+TEST(write_default_test, puts_the_default_back_keeping_level_flags_and_the_partner) {
+  test::store_fixture f;
+  const unsigned pan = param_id(kind_input, 4, code_input_pan);
+  const unsigned fader = param_id(kind_input, 4, code_input_fader);
+  const unsigned partner_fader = param_id(kind_input, 5, code_input_fader);
+  set_stereo_bit(f.store, kind_input, 4, true);
+
+  f.store.set_local(pan, 160);
+  write_default(f.store, pan);
+  EXPECT_EQ(f.store.get(pan), f.store.default_of(pan));
+
+  f.store.set_local(fader, level_flag_14 | 700);
+  write_default(f.store, fader);
+  EXPECT_EQ(f.store.get(fader), level_flag_14 | (f.store.default_of(fader) & level_mask));
+  EXPECT_EQ(f.store.get(partner_fader) & level_mask, f.store.default_of(fader) & level_mask);
+
+  // Already there: nothing is written.
+  f.store.dirty().clear();
+  write_default(f.store, pan);
+  EXPECT_FALSE(f.store.dirty().contains(pan));
+}
+
 }  // namespace
 }  // namespace vorante

@@ -20,6 +20,7 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/screens/mixer/group_bar.h"
+#include "ui/shell/control_gestures.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
@@ -134,6 +135,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);
   // After the router, so an arrow key's encoder step is journaled as one edit.
   gestures_ = std::make_unique<edit_gestures>(&window_, nav);
+  // The wheel, Ctrl+click and double-click on a tagged control.
+  controls_ = std::make_unique<control_gestures>(&window_, nav);
   install_shortcuts(window_, nav);
   // The console reports its name after every full read: another console (or the same name
   // at another address) makes the journal's steps meaningless.

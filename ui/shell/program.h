@@ -18,6 +18,7 @@ namespace vorante {
 class connect_dialog;
 class edit_gestures;
 class input_router;
+class control_gestures;
 class link_session;
 class main_loop;
 class page_registry;
@@ -69,6 +70,7 @@ class program {
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;
+  std::unique_ptr<control_gestures> controls_;
 };
 
 }  // namespace vorante

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/widgets/fine_key.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -211,9 +212,18 @@ void dyn_curve_of<Model>::layout_model(int text_w, int text_h) {
 }
 
 template <class Model>
+void dyn_curve_of<Model>::start_drag(QMouseEvent* e, dyn_point handle) {
+  const QPointF at = e->position();
+  const bool fine = fine_key_held(e);
+  drag_x_.start(at.x(), fine ? handle.x : at.x(), fine);
+  drag_y_.start(at.y(), fine ? handle.y : at.y(), fine);
+}
+
+template <class Model>
 void dyn_curve_of<Model>::mouseMoveEvent(QMouseEvent* e) {
   if (!curve_enabled() || model_.drag == 0) return;
-  model_.drag_to(point_of(e));
+  const bool fine = fine_key_held(e);
+  model_.drag_to(drag_x_.follow(e->position().x(), fine), drag_y_.follow(e->position().y(), fine));
   emit value_changed();
   schedule_redraw();
 }
@@ -243,6 +253,7 @@ void comp_curve::mousePressEvent(QMouseEvent* e) {
   const bool hit = model_.press(point_of(e)) != 0;
   update();
   if (hit) {
+    start_drag(e, model_.drag == 1 ? model_.knee : model_.end);
     schedule_redraw();
     holds_scroll_ = true;
   }
@@ -272,7 +283,7 @@ void gate_curve::paintEvent(QPaintEvent*) {
 void gate_curve::mousePressEvent(QMouseEvent* e) {
   if (!curve_enabled()) return;
   e->accept();
-  model_.press(point_of(e));
+  if (model_.press(point_of(e)) != 0) start_drag(e, model_.p[static_cast<std::size_t>(model_.drag)]);
   schedule_redraw();
   update();
 }

@@ -13,6 +13,7 @@
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
+#include "app/params/step_sizes.h"
 #include "app/params/editor_nav.h"
 #include "app/params/levels.h"
 #include "app/params/names.h"
@@ -29,6 +30,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/tile.h"
 
 namespace vorante {
@@ -260,7 +262,8 @@ QWidget* send_editor_page::build_peq_tab(int bands, int bypass_code, int last_co
       2);
 
   connect_peq_drags(peq_large_, this, filter_code, band_code, bands,
-                    [this](int code, uint16_t raw) { env_.session.store.linked_set(own_id(code), raw); });
+                    [this](int code, uint16_t raw) { env_.session.store.linked_set(own_id(code), raw); },
+                    [this](int code) { write_default(env_.session.store, own_id(code)); });
   return tab;
 }
 
@@ -397,7 +400,11 @@ void send_editor_page::choose_bank(int n) {
     selected_ = no_param_id;
   }
   sends_refilled();
-  for (std::size_t s = 0; s < sends_.size(); ++s) show_send(static_cast<int>(s));
+  for (std::size_t s = 0; s < sends_.size(); ++s) {
+    show_send(static_cast<int>(s));
+    const unsigned id = strip_send_id(static_cast<int>(s));
+    tag_param(sends_[s]->fader(), id == no_param_id ? 0 : id, param_role::control);
+  }
 }
 
 void send_editor_page::show_send(int n) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/ui_text.h"
 
@@ -467,6 +468,19 @@ void brief_fader_page::refill_values() {
   if (target_)
     for (int n = 0; n < placed_; ++n) show_send(n);
   refill_lr();
+  tag_controls();
+}
+
+void brief_fader_page::tag_controls() {
+  for (std::size_t n = 0; n < faders_.size(); ++n) {
+    const channel_ref c = fader_channels_[n];
+    if (faders_[n]) tag_param(faders_[n]->fader(), param_id(c.kind, c.index, code_fader), param_role::control);
+  }
+  for (std::size_t n = 0; n < sends_.size(); ++n) {
+    const bool placed = target_ && static_cast<int>(n) < placed_;
+    const unsigned id = placed ? overview_send_id(send_channels_[n], *target_) : no_param_id;
+    if (sends_[n]) tag_param(sends_[n]->fader(), id == no_param_id ? 0 : id, param_role::control);
+  }
 }
 
 void brief_fader_page::refill_colours() {

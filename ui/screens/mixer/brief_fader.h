@@ -100,6 +100,8 @@ class brief_fader_page : public page {
   void select_strip(name_button_fader_strip* s);
   void show_send(int strip);
   void refill_values();
+  // What each fader drives, for the wheel and Ctrl+click.
+  void tag_controls();
   void refill_colours();
   void refill_lr();
   void refill_names();

@@ -13,6 +13,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -76,6 +77,7 @@ void strips_dca_row::redraw_all() {
   for (int d = 0; d < dca_count; ++d) {
     redraw_fader(d);
     redraw_on(d);
+    tag_param(strips_[static_cast<size_t>(d)]->fader(), fader_id(d), param_role::control);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_readout.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/strip_parts.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_colours.h"
@@ -168,6 +169,7 @@ void strips_main_section::redraw_all() {
     redraw_fader(side);
     redraw_mute(side);
     redraw_solo(side);
+    tag_param(sides_[static_cast<size_t>(side)].level, fader_id(side), param_role::control);
   }
   redraw_link();
 }
