@@ -160,6 +160,18 @@ class fine_control_journey : public journey::journey_test {
     QCOMPARE(int(held(fader_id)), level_zero_db + 25);
     QVERIFY(console().writes().empty());
 
+    // The fader's place shows CH12 in the next bank: the wheel there steps CH12.
+    const unsigned ch12 = param_id(kind_input, 11, code_input_fader);
+    const int ch12_before = console().value(ch12);
+    QVERIFY(user().click_text("CH9-16"));
+    QTRY_VERIFY(strip_named(window(), "CH12"));
+    QCOMPARE(journey::centre_in(window(), strip_named(window(), "CH12")->fader()), at);
+    user().wheel(at, 1, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(console().value(ch12) > ch12_before, change_wait_ms);
+    QCOMPARE(int(held(fader_id)), level_zero_db + 25);
+    QVERIFY(user().click_text("CH1-8"));
+    QTRY_VERIFY(strip_named(window(), "CH4"));
+
     const int normal = notches_to_zero_db(Qt::NoModifier);
     const int coarse = notches_to_zero_db(Qt::ControlModifier);
     qInfo("wheel notches from -inf to 0 dB: %d, with Ctrl %d", normal, coarse);

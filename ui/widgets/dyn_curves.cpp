@@ -213,17 +213,19 @@ void dyn_curve_of<Model>::layout_model(int text_w, int text_h) {
 
 template <class Model>
 void dyn_curve_of<Model>::start_drag(QMouseEvent* e, dyn_point handle) {
-  const QPointF at = e->position();
+  // Whole pixels, as a drag has always been read: only a fine drag goes between them.
+  const dyn_point at = point_of(e);
   const bool fine = fine_key_held(e);
-  drag_x_.start(at.x(), fine ? handle.x : at.x(), fine);
-  drag_y_.start(at.y(), fine ? handle.y : at.y(), fine);
+  drag_x_.start(at.x, fine ? handle.x : at.x, fine);
+  drag_y_.start(at.y, fine ? handle.y : at.y, fine);
 }
 
 template <class Model>
 void dyn_curve_of<Model>::mouseMoveEvent(QMouseEvent* e) {
   if (!curve_enabled() || model_.drag == 0) return;
   const bool fine = fine_key_held(e);
-  model_.drag_to(drag_x_.follow(e->position().x(), fine), drag_y_.follow(e->position().y(), fine));
+  const dyn_point at = point_of(e);
+  model_.drag_to(drag_x_.follow(at.x, fine), drag_y_.follow(at.y, fine));
   emit value_changed();
   schedule_redraw();
 }
