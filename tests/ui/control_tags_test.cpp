@@ -3,13 +3,17 @@
 // or reset a parameter the engineer does not see.
 #include <QtTest>
 
+#include "app/params/fader_overview.h"
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "app/params/value_type.h"
+#include "tests/support/page_rig.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
 #include "ui/screens/editors/edit_dca.h"
 #include "ui/screens/editors/edit_output.h"
+#include "ui/screens/mixer/brief_fader.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
 #include "ui/widgets/name_button_fader_strip.h"
@@ -63,6 +67,23 @@ class control_tags_test : public test::host_window_test {
       // The sends on faders: the send of the channel each strip shows, to this aux.
       const channel_ref c = e->send_channel(0);
       QCOMPARE(control_id(e->send_strip(0)->fader()), send_param_id(c.index, kind_bus, bus));
+    }
+  }
+
+  // The fader overview: channel faders, and the sends on faders of the aux chosen.
+  void overview_faders_and_sends() {
+    test::page_rig rig(host_);
+    rig.nav->show_by_name("brief_fader", 0);
+    auto* p = rig.page_in<brief_fader_page>(page_brief_cont, page_brief_fader);
+    QVERIFY(p);
+    QCOMPARE(control_id(p->channel_fader(3)->fader()), unsigned(param_id(kind_input, 3, code_fader)));
+    for (int aux : {2, 0}) {
+      QTest::mouseClick(p->send_button(aux), Qt::LeftButton, {}, p->send_button(aux)->rect().center());
+      QVERIFY(p->placed_sends() > 0);
+      for (int n = 0; n < overview_send_strips; ++n) {
+        const unsigned expected = n < p->placed_sends() ? overview_send_id(p->send_channel(n), {kind_bus, aux}) : 0;
+        QCOMPARE(control_id(p->send_strip(n)->fader()), expected);
+      }
     }
   }
 
