@@ -125,6 +125,11 @@ class user {
   void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(handle(), Qt::LeftButton, mods, p); }
   // With the button held when pressed before.
   void move(QPoint p) { QTest::mouseMove(handle(), p); }
+  // The same with keys held (Shift for a fine drag): a modifier pressed or let go in the
+  // middle of a drag reaches the widget with the next move.
+  void move(QPoint p, Qt::KeyboardModifiers mods) { QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, p); }
+  // Two clicks close enough together to make a double-click.
+  void double_click(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseDClick(handle(), Qt::LeftButton, mods, p); }
   void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(handle(), Qt::LeftButton, mods, p); }
   void click(QPoint p, Qt::KeyboardModifiers mods = {}) {
     press(p, mods);
@@ -159,9 +164,9 @@ class user {
   }
 
   // Wheel notches over `p`: positive turns away from the user.
-  void wheel(QPoint p, int notches) {
+  void wheel(QPoint p, int notches, Qt::KeyboardModifiers mods = {}) {
     const QPointF global = handle()->mapToGlobal(QPointF(p));
-    QWheelEvent e(QPointF(p), global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent e(QPointF(p), global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(handle(), &e);
   }

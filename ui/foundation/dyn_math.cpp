@@ -151,14 +151,14 @@ int comp_model::press(dyn_point at) {
   return drag;
 }
 
-bool comp_model::drag_to(dyn_point at) {
+bool comp_model::drag_to(double at_x, double at_y) {
   if (drag == 0) return false;
-  const int x = std::clamp(at.x, plot.x0, plot.x0 + plot.w);
-  int y = at.y;
+  const double x = std::clamp<double>(at_x, plot.x0, plot.x0 + plot.w);
+  double y = at_y;
   if (y <= plot.y0) y = plot.y0 + 1;
   if (y > plot.bottom()) y = plot.bottom();
   if (drag == 2) {
-    if (y >= knee.y) y = knee.y - 1;
+    if (y > knee.y - 1) y = knee.y - 1;
     double candidate = double(end.x - knee.x) / double(knee.y - y);
     candidate = std::trunc(candidate * 100) / 100;
     if (candidate < comp_ratio_floor) candidate = comp_ratio_floor;
@@ -223,10 +223,10 @@ int gate_model::press(dyn_point at) {
   return drag;
 }
 
-bool gate_model::drag_to(dyn_point at) {
+bool gate_model::drag_to(double at_x, double at_y) {
   if (drag == 0 || plot.h <= 0) return false;
-  const int x = std::clamp(at.x, plot.x0, plot.x0 + plot.w - 1);
-  const int y = std::clamp(at.y, plot.y0, plot.bottom());
+  const double x = std::clamp<double>(at_x, plot.x0, plot.x0 + plot.w - 1);
+  const double y = std::clamp<double>(at_y, plot.y0, plot.bottom());
   const double level = y_min() + double(plot.bottom() - y) * (y_max() - y_min()) / plot.h;
   const double t = time_at(x - plot.x0);
   switch (drag) {

@@ -81,8 +81,10 @@ struct comp_model {
   void compute_points();
   // A press: which handle it takes (0 for none).
   int press(dyn_point at);
-  // The pointer moved while pressed; true when a value changed.
-  bool drag_to(dyn_point at);
+  // The pointer moved while pressed; true when a value changed. A fine drag passes places
+  // between the pixels.
+  bool drag_to(dyn_point at) { return drag_to(at.x, at.y); }
+  bool drag_to(double x, double y);
   void release() { drag = 0; }
 };
 
@@ -112,7 +114,8 @@ struct gate_model {
   void compute_points();
   int press(dyn_point at);
   // Every drag recomputes the points; true while a handle is held.
-  bool drag_to(dyn_point at);
+  bool drag_to(dyn_point at) { return drag_to(at.x, at.y); }
+  bool drag_to(double x, double y);
   void release() { drag = 0; }
 
   // Time at a pixel offset from the plot's left edge.

@@ -21,6 +21,7 @@
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/screens/mixer/group_bar.h"
+#include "ui/shell/control_gestures.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
@@ -136,6 +137,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);
   // After the router, so an arrow key's encoder step is journaled as one edit.
   gestures_ = std::make_unique<edit_gestures>(&window_, nav);
+  // The wheel, Ctrl+click and double-click on a tagged control.
+  controls_ = std::make_unique<control_gestures>(&window_, nav);
   // After the gestures: the Return that opens a value for typing is not also an edit.
   typing_ = std::make_unique<value_typing>(&window_, nav, services_->overlays);
   // Last, so it sees a key first: a list that takes it leaves nothing for the others.

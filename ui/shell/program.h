@@ -20,6 +20,7 @@ class edit_gestures;
 class value_typing;
 class input_router;
 class list_key_filter;
+class control_gestures;
 class link_session;
 class main_loop;
 class page_registry;
@@ -75,6 +76,7 @@ class program {
   std::unique_ptr<edit_gestures> gestures_;
   std::unique_ptr<value_typing> typing_;
   std::unique_ptr<list_key_filter> list_keys_;
+  std::unique_ptr<control_gestures> controls_;
 };
 
 }  // namespace vorante

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/widgets/fine_key.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -211,9 +212,20 @@ void dyn_curve_of<Model>::layout_model(int text_w, int text_h) {
 }
 
 template <class Model>
+void dyn_curve_of<Model>::start_drag(QMouseEvent* e, dyn_point handle) {
+  // Whole pixels, as a drag has always been read: only a fine drag goes between them.
+  const dyn_point at = point_of(e);
+  const bool fine = fine_key_held(e);
+  drag_x_.start(at.x, fine ? handle.x : at.x, fine);
+  drag_y_.start(at.y, fine ? handle.y : at.y, fine);
+}
+
+template <class Model>
 void dyn_curve_of<Model>::mouseMoveEvent(QMouseEvent* e) {
   if (!curve_enabled() || model_.drag == 0) return;
-  model_.drag_to(point_of(e));
+  const bool fine = fine_key_held(e);
+  const dyn_point at = point_of(e);
+  model_.drag_to(drag_x_.follow(at.x, fine), drag_y_.follow(at.y, fine));
   emit value_changed();
   schedule_redraw();
 }
@@ -243,6 +255,7 @@ void comp_curve::mousePressEvent(QMouseEvent* e) {
   const bool hit = model_.press(point_of(e)) != 0;
   update();
   if (hit) {
+    start_drag(e, model_.drag == 1 ? model_.knee : model_.end);
     schedule_redraw();
     holds_scroll_ = true;
   }
@@ -272,7 +285,7 @@ void gate_curve::paintEvent(QPaintEvent*) {
 void gate_curve::mousePressEvent(QMouseEvent* e) {
   if (!curve_enabled()) return;
   e->accept();
-  model_.press(point_of(e));
+  if (model_.press(point_of(e)) != 0) start_drag(e, model_.p[static_cast<std::size_t>(model_.drag)]);
   schedule_redraw();
   update();
 }

@@ -11,6 +11,7 @@
 
 #include "ui/foundation/colour.h"
 #include "ui/foundation/dyn_math.h"
+#include "ui/foundation/fine_drag_math.h"
 
 namespace vorante {
 
@@ -119,9 +120,14 @@ class dyn_curve_of : public dyn_curve {
   bool taken(bool took);
 
   void layout_model(int text_w, int text_h) override;
+  // A press took the handle at `handle`: a plain drag puts it under the pointer from the
+  // first move, as a touch does; a fine one (Shift) moves it from where it is.
+  void start_drag(QMouseEvent* event, dyn_point handle);
   void mouseMoveEvent(QMouseEvent* event) override;
 
   Model model_;
+  fine_drag drag_x_;
+  fine_drag drag_y_;
 };
 
 extern template class dyn_curve_of<comp_model>;

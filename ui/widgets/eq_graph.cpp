@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "app/params/convert.h"
 #include "ui/foundation/assign.h"
+#include "ui/widgets/fine_key.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -316,13 +318,35 @@ void eq_graph::resizeEvent(QResizeEvent*) { relayout(); }
 // ---- touch ----
 
 void eq_graph::mousePressEvent(QMouseEvent* event) {
-  dragged_ = handle_at(event->position().toPoint());
+  const QPointF at = event->position();
+  if (event->modifiers().testFlag(Qt::ControlModifier)) {
+    // Ctrl+click resets the handle it lands on; it never starts a drag.
+    dragged_.reset();
+    if (const auto h = handle_at(at.toPoint())) emit handle_reset(*h);
+    return;
+  }
+  dragged_ = handle_at(at.toPoint());
+  const bool fine = fine_key_held(event);
+  drag_x_.start(at.x(), at.x(), fine);
+  drag_y_.start(at.y(), at.y(), fine);
+  relative_ = false;
+  last_at_ = at;
+  if (dragged_ && fine) start_relative(at);
   rebuild_images();
   update();
 }
 
 void eq_graph::mouseMoveEvent(QMouseEvent* event) {
-  if (dragged_) drag_to(event->position().toPoint());
+  if (!dragged_) return;
+  const bool fine = fine_key_held(event);
+  const QPointF at(drag_x_.follow(event->position().x(), fine), drag_y_.follow(event->position().y(), fine));
+  // Until the drag goes fine the handle sits under the pointer, as a touch has it.
+  if (!relative_ && drag_x_.went_fine()) start_relative(last_at_);
+  last_at_ = at;
+  if (relative_)
+    drag_relative(at);
+  else
+    drag_to(event->position().toPoint());
 }
 
 void eq_graph::mouseReleaseEvent(QMouseEvent*) {
@@ -332,13 +356,46 @@ void eq_graph::mouseReleaseEvent(QMouseEvent*) {
   update();
 }
 
+void eq_graph::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (const auto h = handle_at(event->position().toPoint())) {
+    dragged_.reset();
+    rebuild_images();
+    update();
+    emit handle_reset(*h);
+  }
+}
+
+void eq_graph::start_relative(QPointF at) {
+  const eq_curve* c = dragged_ ? curve(*dragged_) : nullptr;
+  if (!c) return;
+  relative_ = true;
+  relative_at_ = at;
+  relative_hz_ = c->frequency();
+  relative_db_ = c->gain();
+}
+
+void eq_graph::drag_relative(QPointF at) {
+  if (layout_.n <= 1 || layout_.h <= 0) return;
+  // A pixel across is one column of the log grid, a pixel up the plot's dB per pixel.
+  const double column_ratio = eq_grid_frequency(1, layout_.n) / eq_grid_frequency(0, layout_.n);
+  const double hz = relative_hz_ * std::pow(column_ratio, at.x() - relative_at_.x());
+  const double db_per_px = (layout_.level_max - layout_.level_min) / layout_.h;
+  const double db = std::clamp(relative_db_ + (relative_at_.y() - at.y()) * db_per_px, layout_.level_min,
+                               layout_.level_max);
+  move_dragged(std::clamp(hz, eq_grid_frequency(0, layout_.n), eq_grid_frequency(layout_.n - 1, layout_.n)), db);
+}
+
 void eq_graph::drag_to(QPoint p) {
+  const eq_drag_target t = eq_drag_at(layout_, p);
+  move_dragged(t.frequency, t.level);
+}
+
+void eq_graph::move_dragged(double hz, double level) {
   eq_curve* c = curve_mut(*dragged_);
   if (!c) return;
-  const eq_drag_target t = eq_drag_at(layout_, p);
   const bool band = c->kind() == curve_kind::band;
-  const bool moved = c->set_frequency(eq_drag_frequency(c->kind(), t.frequency));
-  const bool lifted = c->set_gain(band ? t.level : 0.0);
+  const bool moved = c->set_frequency(eq_drag_frequency(c->kind(), hz));
+  const bool lifted = c->set_gain(band ? level : 0.0);
   if (!moved && !lifted) return;
   request_refresh();
   update();  // the handle and its box follow at once; the curve on the next tick

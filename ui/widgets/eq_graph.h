@@ -19,6 +19,7 @@
 
 #include "ui/foundation/colour.h"
 #include "ui/foundation/eq_math.h"
+#include "ui/foundation/fine_drag_math.h"
 #include "ui/widgets/eq_graph_geometry.h"
 
 namespace vorante {
@@ -124,6 +125,8 @@ class eq_graph : public QWidget {
   void highpass_dragged(uint16_t frequency_raw);
   void lowpass_dragged(uint16_t frequency_raw);
   void band_dragged(int band, uint16_t frequency_raw, uint16_t gain_raw);
+  // Ctrl+click or a double-click on a handle: the curve back to its default.
+  void handle_reset(eq_handle handle);
   // After each refresh tick.
   void refreshed();
 
@@ -133,6 +136,7 @@ class eq_graph : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   struct mark_line {
@@ -148,6 +152,11 @@ class eq_graph : public QWidget {
   void relayout();
   void rebuild_images();
   void drag_to(QPoint p);
+  // A fine drag moves the handle from where it stood when the drag went fine, by the
+  // pointer's travel at a tenth of its speed, at finer steps than the plot's pixels.
+  void start_relative(QPointF at);
+  void drag_relative(QPointF at);
+  void move_dragged(double hz, double level);
 
   void paint_grid(QPainter& p) const;
   void paint_labels(QPainter& p) const;
@@ -178,6 +187,13 @@ class eq_graph : public QWidget {
   QTimer refresh_timer_{this};  // a child, so tests can find it
   bool pending_ = false;
   std::optional<eq_handle> dragged_;
+  fine_drag drag_x_;
+  fine_drag drag_y_;
+  bool relative_ = false;
+  QPointF relative_at_;
+  QPointF last_at_;
+  double relative_hz_ = 0;
+  double relative_db_ = 0;
 
   bool spectrum_on_ = false;
   std::array<int, eq_spectrum_bands> spectrum_{};

@@ -72,6 +72,23 @@ void write_eq_drags(eq_graph& g, const eq_param_ids& ids, param_store& store) {
                      store.linked_set(b.frequency, frequency);
                      store.linked_set(b.gain, gain);
                    });
+  // A band goes back whole (frequency, gain and Q), a filter to its default frequency; the
+  // band's type stays as the engineer chose it.
+  QObject::connect(&g, &eq_graph::handle_reset, &g, [ids, &store](eq_handle h) {
+    auto to_default = [&store](unsigned id) {
+      if (id != no_param_id) store.linked_set(id, store.default_of(id));
+    };
+    switch (h.kind) {
+      case curve_kind::high_pass: to_default(ids.highpass_frequency); break;
+      case curve_kind::low_pass: to_default(ids.lowpass_frequency); break;
+      case curve_kind::band:
+        if (h.band < 0 || h.band >= static_cast<int>(ids.bands.size())) return;
+        for (unsigned id : {ids.bands[static_cast<size_t>(h.band)].frequency, ids.bands[static_cast<size_t>(h.band)].gain,
+                            ids.bands[static_cast<size_t>(h.band)].q})
+          to_default(id);
+        break;
+    }
+  });
 }
 
 }  // namespace vorante

@@ -38,7 +38,8 @@ bool show_eq_param(eq_graph& g, const eq_param_ids& ids, unsigned id, uint16_t r
 // Pushes all of them.
 void show_eq_params(eq_graph& g, const eq_param_ids& ids, const param_store& store);
 
-// From now on a drag writes the moved frequency (and a band's gain) with linked_set.
+// From now on a drag writes the moved frequency (and a band's gain) with linked_set, and a
+// reset of a handle writes its defaults.
 void write_eq_drags(eq_graph& g, const eq_param_ids& ids, param_store& store);
 
 }  // namespace vorante

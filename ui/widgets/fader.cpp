@@ -9,6 +9,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/foundation/res_images.h"
+#include "ui/widgets/fine_key.h"
 #include "ui/widgets/level_text.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -247,6 +248,7 @@ void fader::mousePressEvent(QMouseEvent* e) {
   // Anywhere on the fader takes hold of the knob where it stands; only movement moves it.
   dragging_ = true;
   grab_y_ = last_y_ = e->position().toPoint().y();
+  drag_.start(grab_y_, grab_y_, fine_key_held(e));
   grab_permille_ = permille();
   grab_value_ = value_;
   grab_int_ = int_value_;
@@ -260,9 +262,10 @@ void fader::mouseMoveEvent(QMouseEvent* e) {
   if (y == last_y_) return;
   last_y_ = y;
 
-  const double p = grab_permille_ + drag_permille(travel(), y - grab_y_);
+  const double moved = drag_.follow(y, fine_key_held(e)) - grab_y_;
+  const double p = grab_permille_ + drag_permille(travel(), moved);
   if (mode_ == fader_mode::range) {
-    const int iv = y == grab_y_ ? grab_int_ : range_value(p, min_, max_);
+    const int iv = moved == 0 ? grab_int_ : range_value(p, min_, max_);
     if (iv == int_value_) return;
     int_value_ = iv;
     value_ = iv;
@@ -271,7 +274,7 @@ void fader::mouseMoveEvent(QMouseEvent* e) {
     return;
   }
   // Back at the grab point the value is exactly what it was, not a rounding of it.
-  const double v = y == grab_y_ ? grab_value_ : law_value(law(), p);
+  const double v = moved == 0 ? grab_value_ : law_value(law(), p);
   if (!assign_changed(value_, v)) return;
   int_value_ = static_cast<int>(std::lround(v));
   update();

@@ -1,7 +1,8 @@
 // The fader every level control uses: a vertical track with a knob picture, a dB scale of
 // ticks and labels, and a level fill below the knob. Travel follows the console's fader
 // law; a drag moves the knob by the distance the pointer travels from where it was put
-// down, so touching the fader never makes the level jump.
+// down, so touching the fader never makes the level jump. With Shift held the knob moves a
+// tenth of that distance, for fine trims.
 #pragma once
 
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include "ui/foundation/colour.h"
 #include "ui/foundation/fader_math.h"
+#include "ui/foundation/fine_drag_math.h"
 
 namespace vorante {
 
@@ -124,6 +126,7 @@ class fader : public QWidget {
   int glow_ = 0;
 
   bool dragging_ = false;
+  fine_drag drag_;
   int grab_y_ = 0;
   int last_y_ = 0;
   double grab_permille_ = 0;

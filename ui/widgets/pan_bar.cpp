@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/foundation/assign.h"
 #include "ui/foundation/fader_math.h"
@@ -82,6 +83,30 @@ void pan_bar::paintEvent(QPaintEvent*) {
   p.setBrush(to_qcolor(theme::white));
   const qreal kr = g.knob.width() / 2;
   p.drawRoundedRect(g.knob, kr, kr);
+}
+
+void pan_bar::drag_started(double x) {
+  relative_ = went_fine();
+  relative_value_ = value();
+  relative_x_ = last_x_ = x;
+  if (!relative_) follow_pointer(x);
+}
+
+void pan_bar::dragged_to(double x) {
+  if (!relative_ && went_fine()) {
+    relative_ = true;
+    relative_value_ = value();
+    relative_x_ = last_x_;
+  }
+  last_x_ = x;
+  if (!relative_) {
+    follow_pointer(x);
+    return;
+  }
+  const pan_geometry g = geometry_of(value());
+  if (g.half_width <= 0) return;
+  const double moved = (x - relative_x_) * (pan_max - pan_min) / (2 * g.half_width);
+  take_value(std::clamp(relative_value_ + static_cast<int>(std::lround(moved)), pan_min, pan_max));
 }
 
 void pan_bar::follow_pointer(double x) {

@@ -1,6 +1,7 @@
 // The pan bar: "L" and "R" either side of a grey track, a magenta indicator from the centre
 // to the value and a white knob on it. A touch sets the value under the finger, with a
-// dead zone round the centre so the middle is easy to hit.
+// dead zone round the centre so the middle is easy to hit. A fine drag (Shift) moves the
+// value from where it stands instead, and the rest of that drag does too.
 #pragma once
 
 #include "ui/foundation/colour.h"
@@ -34,14 +35,19 @@ class pan_bar : public touch_slider {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void drag_started(double x) override { follow_pointer(x); }
-  void dragged_to(double x) override { follow_pointer(x); }
+  void drag_started(double x) override;
+  void dragged_to(double x) override;
 
  private:
   int side_text_width() const;
   void follow_pointer(double x);
 
   bool clickable_ = true;
+  // A drag that went fine moves the value by its travel from where it went fine.
+  bool relative_ = false;
+  int relative_value_ = 0;
+  double relative_x_ = 0;
+  double last_x_ = 0;
 };
 
 }  // namespace vorante

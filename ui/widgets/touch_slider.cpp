@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/foundation/assign.h"
+#include "ui/widgets/fine_key.h"
 
 namespace vorante {
 
@@ -32,12 +33,13 @@ void touch_slider::mousePressEvent(QMouseEvent* e) {
     return;
   }
   dragging_ = true;
+  drag_.start(e->position().x(), e->position().x(), fine_key_held(e));
   drag_started(e->position().x());
   update();  // a pressed knob may look different
 }
 
 void touch_slider::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) dragged_to(e->position().x());
+  if (dragging_) dragged_to(drag_.follow(e->position().x(), fine_key_held(e)));
 }
 
 void touch_slider::mouseReleaseEvent(QMouseEvent* e) {

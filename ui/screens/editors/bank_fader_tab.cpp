@@ -11,7 +11,9 @@
 #include "app/protocol/name_tables.h"
 #include "ui/screens/editors/editor_parts.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -92,6 +94,11 @@ void bank_fader_tab::fill(int bank) {
     }
   }
   for (int n = shown_; n < bank_fader_strips; ++n) strips_[static_cast<std::size_t>(n)]->hide();
+  for (int n = 0; n < bank_fader_strips; ++n) {
+    const channel_ref c = channels_[static_cast<std::size_t>(n)];
+    tag_param(strips_[static_cast<std::size_t>(n)]->fader(), n < shown_ ? param_id(c.kind, c.index, code_fader) : 0,
+              param_role::control);
+  }
   show_names();
   static_cast<QHBoxLayout*>(layout())->setStretchFactor(spacer_, bank_fader_strips - shown_);
   spacer_->setVisible(shown_ < bank_fader_strips);

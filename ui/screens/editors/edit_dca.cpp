@@ -22,6 +22,7 @@
 #include "ui/widgets/fader.h"
 #include "ui/widgets/fader_strip.h"
 #include "ui/widgets/long_press.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
@@ -315,6 +316,7 @@ void edit_dca_page::refill() {
     ons_[static_cast<std::size_t>(d)]->set_text(text);
     strips_[static_cast<std::size_t>(d)]->set_off(on);
     strips_[static_cast<std::size_t>(d)]->off_button()->set_text(text);
+    tag_param(strips_[static_cast<std::size_t>(d)]->fader(), dca_id(d, code_fader), param_role::control);
   }
   for (const channel_button_entry& e : channels_)
     e.b->setChecked(is_member(store, kind_dca, dca_, logical_of(e.channel.kind, e.channel.index)));

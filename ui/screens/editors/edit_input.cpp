@@ -14,6 +14,7 @@
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
+#include "app/params/step_sizes.h"
 #include "app/params/editor_nav.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
@@ -104,7 +105,8 @@ edit_input_page::edit_input_page(QWidget* parent, page_env& env) : page(parent, 
   finish_editor_frame(frame, sends, build_right_column());
 
   connect_peq_drags(peq_large_, this, code_input_filters, code_input_bands, input_band_count,
-                    [this](int code, uint16_t raw) { env_.session.store.linked_set(input_id(code), raw); });
+                    [this](int code, uint16_t raw) { env_.session.store.linked_set(input_id(code), raw); },
+                    [this](int code) { write_default(env_.session.store, input_id(code)); });
   write_comp_drags(*comp_large_, [this] { return index_; }, env_.session.store);
   write_gate_drags(*gate_large_, [this] { return index_; }, env_.session.store);
 
@@ -192,6 +194,11 @@ void edit_input_page::refill() {
   }
   for (int n = 0; n < 16; ++n) list_[static_cast<std::size_t>(n)]->setChecked(n == index);
   for (int n = 0; n < 8; ++n) sends_[static_cast<std::size_t>(n)]->show_lr(is_fixed_stereo_left(kind_input, index));
+  for (int n = 0; n < edit_input_send_strips; ++n) {
+    const channel_ref t = send_targets_[static_cast<std::size_t>(n)];
+    const unsigned id = send_param_id(index, t.kind, t.index);
+    tag_param(sends_[static_cast<std::size_t>(n)]->fader(), id == no_param_id ? 0 : id, param_role::control);
+  }
 
   select_cell(-1);
   refill_fader_tab();

@@ -290,6 +290,8 @@ void edit_output_page::refill() {
   meter_->set_db(meter_silent);
   const param_store& store = env_.session.store;
   for (int c = first_bus_code; c <= last_bus_code; ++c) show_code(c, store.get(own_id(c)));
+  for (int b = 0; b < edit_output_geq_bands; ++b)
+    tag_param(geq_[static_cast<std::size_t>(b)], own_id(geq_gain_code(b)), param_role::control);
   choose_bank(first_open_ ? 0 : bank_);
   first_open_ = false;
   refresh_groups();

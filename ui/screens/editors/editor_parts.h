@@ -127,9 +127,12 @@ eq_graph* make_eq_graph(QWidget* parent, int bands);
 // The compact EQ graph of an editor's left column.
 eq_graph* make_peq_thumbnail(QWidget* parent, int bands);
 // Drags on the large graph: `write` gets the code and raw value of the filter frequency
-// (filter_code + 1, + 3) or the band's frequency and gain.
+// (filter_code + 1, + 3) or the band's frequency and gain. A handle reset (Ctrl+click, a
+// double-click) gives `reset` the codes to put back to their defaults: a filter's frequency,
+// or a band's frequency, gain and Q (its type stays).
 void connect_peq_drags(eq_graph* g, QObject* context, int filter_code, int band_code, int bands,
-                       const std::function<void(int code, uint16_t raw)>& write);
+                       const std::function<void(int code, uint16_t raw)>& write,
+                       const std::function<void(int code)>& reset);
 // A dynamics curve in the editors' colour `colour`: the large one of a tab, named `name`, or
 // (name nullptr) the compact thumbnail, which lets clicks through to its header.
 template <class Curve>

@@ -67,7 +67,18 @@ eq_graph* make_peq_thumbnail(QWidget* parent, int bands) {
 }
 
 void connect_peq_drags(eq_graph* g, QObject* context, int filter_code, int band_code, int bands,
-                       const std::function<void(int code, uint16_t raw)>& write) {
+                       const std::function<void(int code, uint16_t raw)>& write,
+                       const std::function<void(int code)>& reset) {
+  QObject::connect(g, &eq_graph::handle_reset, context, [reset, filter_code, band_code, bands](eq_handle h) {
+    switch (h.kind) {
+      case curve_kind::high_pass: reset(filter_code + 1); break;
+      case curve_kind::low_pass: reset(filter_code + 3); break;
+      case curve_kind::band:
+        if (h.band < 0 || h.band >= bands) return;
+        for (int field = 1; field <= 3; ++field) reset(band_code + field + codes_per_band * h.band);
+        break;
+    }
+  });
   QObject::connect(g, &eq_graph::highpass_dragged, context, [write, filter_code](uint16_t raw) { write(filter_code + 1, raw); });
   QObject::connect(g, &eq_graph::lowpass_dragged, context, [write, filter_code](uint16_t raw) { write(filter_code + 3, raw); });
   QObject::connect(g, &eq_graph::band_dragged, context, [write, bands, band_code](int band, uint16_t frequency, uint16_t gain) {

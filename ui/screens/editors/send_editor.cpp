@@ -14,6 +14,7 @@
 #include "app/params/banks.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
+#include "app/params/step_sizes.h"
 #include "app/params/editor_nav.h"
 #include "app/params/levels.h"
 #include "app/params/names.h"
@@ -305,7 +306,8 @@ QWidget* send_editor_page::build_peq_tab(int bands, int bypass_code, int last_co
       2);
 
   connect_peq_drags(peq_large_, this, filter_code, band_code, bands,
-                    [this](int code, uint16_t raw) { env_.session.store.linked_set(own_id(code), raw); });
+                    [this](int code, uint16_t raw) { env_.session.store.linked_set(own_id(code), raw); },
+                    [this](int code) { write_default(env_.session.store, own_id(code)); });
   return tab;
 }
 
@@ -443,7 +445,11 @@ void send_editor_page::choose_bank(int n) {
     show_selection();
   }
   sends_refilled();
-  for (std::size_t s = 0; s < sends_.size(); ++s) show_send(static_cast<int>(s));
+  for (std::size_t s = 0; s < sends_.size(); ++s) {
+    show_send(static_cast<int>(s));
+    const unsigned id = strip_send_id(static_cast<int>(s));
+    tag_param(sends_[s]->fader(), id == no_param_id ? 0 : id, param_role::control);
+  }
   tag_readouts();
 }
 

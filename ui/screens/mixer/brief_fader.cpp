@@ -491,6 +491,7 @@ void brief_fader_page::refill_values() {
     for (int n = 0; n < placed_; ++n) show_send(n);
   refill_lr();
   tag_readouts();
+  tag_controls();
 }
 
 void brief_fader_page::tag_readouts() {
@@ -501,6 +502,18 @@ void brief_fader_page::tag_readouts() {
   for (int n = 0; n < overview_send_strips; ++n) {
     const unsigned id = target_ && n < placed_ ? overview_send_id(send_channels_[static_cast<std::size_t>(n)], *target_) : 0;
     tag_param(sends_[static_cast<std::size_t>(n)]->readout(), id == no_param_id ? 0 : id, param_role::readout);
+  }
+}
+
+void brief_fader_page::tag_controls() {
+  for (std::size_t n = 0; n < faders_.size(); ++n) {
+    const channel_ref c = fader_channels_[n];
+    if (faders_[n]) tag_param(faders_[n]->fader(), param_id(c.kind, c.index, code_fader), param_role::control);
+  }
+  for (std::size_t n = 0; n < sends_.size(); ++n) {
+    const bool placed = target_ && static_cast<int>(n) < placed_;
+    const unsigned id = placed ? overview_send_id(send_channels_[n], *target_) : no_param_id;
+    if (sends_[n]) tag_param(sends_[n]->fader(), id == no_param_id ? 0 : id, param_role::control);
   }
 }
 

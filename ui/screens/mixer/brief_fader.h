@@ -106,6 +106,8 @@ class brief_fader_page : public page {
   void refill_values();
   // The fader and send readouts a double-click opens for typing follow the view.
   void tag_readouts();
+  // What each fader drives, for the wheel and Ctrl+click.
+  void tag_controls();
   void refill_colours();
   void refill_lr();
   void refill_names();

@@ -103,6 +103,8 @@ class strips_page : public page {
   void redraw_solo(int n);
   void redraw_name(int n);
   void redraw_colour(int n);
+  // What strip n's fader, pan and send sliders drive, for the wheel and Ctrl+click.
+  void tag_controls(int n);
   void reset_meters();
   // Meters and level readouts fade while the console is not heard.
   void show_link_state(bool online);

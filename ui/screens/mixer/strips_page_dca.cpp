@@ -79,6 +79,7 @@ void strips_dca_row::redraw_all() {
     tag_param(strips_[static_cast<size_t>(d)]->readout(), fader_id(d), param_role::readout);
     redraw_fader(d);
     redraw_on(d);
+    tag_param(strips_[static_cast<size_t>(d)]->fader(), fader_id(d), param_role::control);
   }
 }
 

@@ -170,6 +170,7 @@ void strips_main_section::redraw_all() {
     redraw_fader(side);
     redraw_mute(side);
     redraw_solo(side);
+    tag_param(sides_[static_cast<size_t>(side)].level, fader_id(side), param_role::control);
   }
   redraw_link();
 }

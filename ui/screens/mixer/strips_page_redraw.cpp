@@ -18,8 +18,8 @@
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/level_meter.h"
-#include "ui/widgets/pan_bar.h"
 #include "ui/widgets/level_readout.h"
+#include "ui/widgets/pan_bar.h"
 #include "ui/widgets/param_tag.h"
 #include "ui/widgets/sends_panel.h"
 
@@ -78,6 +78,7 @@ redraw_outcome strips_page::redraw_param(unsigned id) {
   }
   if (id == input_stereo_bits_id || id == output_stereo_bits_id) {
     update_pan_clicks();
+    for (int n = 0; n < strip_count; ++n) tag_controls(n);
     highlight_selection();
     // A linked right aux solos on its second feed.
     for (int n = 0; n < strip_count; ++n)
@@ -194,6 +195,7 @@ void strips_page::refill() {
     }
   }
   update_pan_clicks();
+  for (int n = 0; n < strip_count; ++n) tag_controls(n);
   highlight_selection();
   tag_readouts();
   main_->redraw_all();
@@ -205,6 +207,23 @@ void strips_page::tag_readouts() {
     const strip_record& r = record(n);
     tag_param(strip(n)->readout(), r.in_use ? param_id(r.kind, r.index, code_fader) : 0, param_role::readout);
   }
+}
+
+void strips_page::tag_controls(int n) {
+  const strip_record& r = record(n);
+  channel_strip* s = strip(n);
+  const unsigned fader = r.in_use ? param_id(r.kind, r.index, code_fader) : no_param_id;
+  tag_param(s->fader(), fader == no_param_id ? 0 : fader, param_role::control);
+  const bool pan = r.in_use && r.kind == kind_input && s->pan()->clickable();
+  tag_param(s->pan(), pan ? param_id(r.kind, r.index, code_input_pan) : 0, param_role::control);
+  const sends_panel* panel = s->sends();
+  if (!panel) return;
+  for (int g = 0; g < send_group_count; ++g)
+    for (int i = 0; i < panel->item_count(g); ++i) {
+      const std::optional<int> code = r.in_use ? send_code_of(r.kind, g, i) : std::nullopt;
+      const unsigned id = code ? param_id(r.kind, r.index, *code) : no_param_id;
+      tag_param(panel->slider(g, i), id == no_param_id ? 0 : id, param_role::control);
+    }
 }
 
 void strips_page::reset_meters() {
