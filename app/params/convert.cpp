@@ -207,13 +207,6 @@ std::string pan_text(uint16_t raw) {
   return "L = R";
 }
 
-// The effect type of the effect return an effect parameter belongs to; 0 for other IDs.
-int effect_type_for(const param_store& store, unsigned id) {
-  const param_info p = info_of(id);
-  if (p.kind != kind_fx) return 0;
-  return store.get(param_id(kind_fx, p.index, effect_type_code));
-}
-
 bool is_ladder_type(value_type type) { return !ladder_of(type).empty(); }
 
 // One step through the type's ladder, from the entry nearest to the current value.
@@ -408,6 +401,12 @@ std::string value_text_of_type(value_type type, uint16_t raw, int effect_type, u
     case value_type::phase: return raw == 0 ? "180" : "0";
     default: return default_text(type, raw, units);
   }
+}
+
+int effect_type_for(const param_store& store, unsigned id) {
+  const param_info p = info_of(id);
+  if (p.kind != kind_fx) return 0;
+  return store.get(param_id(kind_fx, p.index, effect_type_code));
 }
 
 std::string value_text(const param_store& store, unsigned id) {

@@ -46,6 +46,9 @@ std::string value_text_of_type(value_type type, uint16_t raw, int effect_type = 
                                unit_display units = unit_display::shown);
 // The same for a stored parameter; effect parameters take their effect type from the store.
 std::string value_text(const param_store& store, unsigned id);
+// The effect type of the effect return a stored effect parameter belongs to (what the
+// `effect_type` arguments above take); 0 for every other ID.
+int effect_type_for(const param_store& store, unsigned id);
 std::string value_text_plain(const param_store& store, unsigned id);
 
 // Step modes: what one step changes.

@@ -145,12 +145,6 @@ uint16_t one_step(value_type type, uint16_t raw, bool up, step_size size, int ef
   return repeated(type, raw, up, size == step_size::coarse ? row_coarse_steps : 1, effect_type);
 }
 
-int effect_type_of(const param_store& store, unsigned id) {
-  const param_info p = info_of(id);
-  if (p.kind != kind_fx) return 0;
-  return store.get(param_id(kind_fx, p.index, code_fx_type));
-}
-
 }  // namespace
 
 uint16_t sized_step_of_type(value_type type, uint16_t raw, int delta, step_size size, int effect_type) {
@@ -160,7 +154,7 @@ uint16_t sized_step_of_type(value_type type, uint16_t raw, int delta, step_size 
 }
 
 uint16_t sized_step_value(const param_store& store, unsigned id, int delta, step_size size) {
-  return sized_step_of_type(param_value_type(id), store.get(id), delta, size, effect_type_of(store, id));
+  return sized_step_of_type(param_value_type(id), store.get(id), delta, size, effect_type_for(store, id));
 }
 
 uint16_t sized_step_param(param_store& store, unsigned id, int delta, step_size size) {

@@ -386,10 +386,8 @@ std::string typed_value_text(const param_store& store, unsigned id) { return val
 
 typed_value read_param_text(const param_store& store, unsigned id, std::string_view text) {
   if (!is_valid_id(id)) return refuse("no such parameter");
-  int effect_type = 0;
-  const param_info p = info_of(id);
-  if (p.kind == kind_fx) effect_type = store.get(param_id(kind_fx, p.index, code_fx_type));
-  typed_value v = read_typed_value(param_value_type(id), text, store.get(shown_source(store, id)), effect_type);
+  typed_value v =
+      read_typed_value(param_value_type(id), text, store.get(shown_source(store, id)), effect_type_for(store, id));
   if (!v) v.reason = param_text(id) + ": " + v.reason;
   return v;
 }
