@@ -2,10 +2,18 @@
 // looks around: discovery runs, the list fills, nobody is chosen. Nothing goes to any
 // console meanwhile, and the link section's counters must say exactly that: they count
 // frames that left, not frames the program would have liked to send.
+//
+// Then a second console on a port discovery never asks: the engineer types its address,
+// first wrongly (the dialog says what is wrong and connects nothing), then rightly, and the
+// program reads that console.
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "app/link/session.h"
+#include "app/params/ids.h"
+#include "app/protocol/messages.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
@@ -14,11 +22,19 @@ using namespace vorante;
 namespace {
 
 constexpr int round_wait_ms = 10000;  // one discovery round and the list filled
+const unsigned ch1_fader = param_id(kind_input, 0, code_input_fader);
 
 }  // namespace
 
 class connect_dialog_journey : public journey::journey_test {
   Q_OBJECT
+
+ private:
+  void open_dialog() {
+    if (prog().dialog().is_open()) return;
+    QVERIFY(user().click(journey::reachable_named<QWidget>(window(), "link_box")));
+    QTRY_VERIFY(prog().dialog().is_open());
+  }
 
  private slots:
   void initTestCase() { start_program(); }
@@ -50,6 +66,77 @@ class connect_dialog_journey : public journey::journey_test {
     const QString texts = dialog.link_texts();
     QVERIFY2(texts.contains(QString("Frames: %1 sent").arg(sent)), qPrintable(texts));
     snapshot("connect_dialog_idle");
+  }
+
+  // Each wrong address is named under the field at once; the dialog stays and no console
+  // is aimed at.
+  void wrong_addresses_say_what_is_wrong_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port 0") << "127.0.0.1:0" << "Not a port from 1 to 65535: 0";
+    QTest::newRow("port too large") << "127.0.0.1:65536" << "Not a port from 1 to 65535: 65536";
+    QTest::newRow("port not a number") << "127.0.0.1:abc" << "Not a port from 1 to 65535: abc";
+    QTest::newRow("number out of range") << "127.0.0.300" << "Not an IPv4 address or host name: 127.0.0.300";
+    QTest::newRow("short form") << "127.1:8086" << "Not an IPv4 address or host name: 127.1";
+    QTest::newRow("space in a name") << "front desk" << "Not an IPv4 address or host name: front desk";
+  }
+  void wrong_addresses_say_what_is_wrong() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    connect_dialog& dialog = prog().dialog();
+    open_dialog();
+    QLineEdit* field = dialog.address_field();
+    QVERIFY(field);
+    QVERIFY(user().click(field));
+    user().press_key(Qt::Key_A, Qt::ControlModifier);
+    user().type(typed);
+    user().press_key(Qt::Key_Return);
+    QVERIFY(dialog.is_open());
+    QVERIFY(dialog.address_message()->isVisible());
+    QCOMPARE(dialog.address_message()->text(), message);
+    QCOMPARE(prog().console().address(), 0u);
+    // Connect says the same.
+    QVERIFY(user().click(dialog.connect_button()));
+    QVERIFY(dialog.is_open());
+    QCOMPARE(dialog.address_message()->text(), message);
+    // Typing again takes the message away; End stays in the field.
+    QVERIFY(user().click(field));
+    user().press_key(Qt::Key_End);
+    user().type("x");
+    QVERIFY(!dialog.address_message()->isVisible());
+    QCOMPARE(field->text(), typed + "x");
+    for (int n = 0; n < static_cast<int>(dialog.entries().size()); ++n) QVERIFY(!dialog.entry_button(n)->isChecked());
+    snapshot("connect_dialog_wrong_address");
+  }
+
+  // A console on another port, beyond discovery: typed as ADDR:PORT, then as a host name.
+  void a_typed_address_reaches_a_console_discovery_does_not_ask() {
+    journey::console_peer second;
+    QVERIFY(second.ready());
+    QVERIFY(second.port() != console().port());
+    connect_dialog& dialog = prog().dialog();
+    for (const QString& host : {QString("127.0.0.1"), QString("localhost")}) {
+      // A value only this console holds, new for each round.
+      const int level = host == "localhost" ? 321 : 123;
+      QVERIFY(second.set(ch1_fader, level));
+      QVERIFY(console().value(ch1_fader) != level);
+      open_dialog();
+      QVERIFY(user().click(dialog.address_field()));
+      user().press_key(Qt::Key_A, Qt::ControlModifier);
+      user().type(QString("%1:%2").arg(host).arg(second.port()));
+      snapshot("connect_dialog_typed_address");
+      if (host == "localhost") {
+        user().press_key(Qt::Key_Return);
+      } else {
+        QVERIFY(user().click(dialog.connect_button()));
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!dialog.is_open(), change_wait_ms);
+      QCOMPARE(prog().console().address(), 0x7F000001u);
+      QCOMPARE(prog().console().port(), second.port());
+      QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_fader), uint16_t(level), read_wait_ms);
+      QVERIFY(!second.received(message_code::read_params).empty());
+      QTRY_VERIFY_WITH_TIMEOUT(prog().nav().link_online(), link_wait_ms);
+    }
   }
 };
 

@@ -4,13 +4,16 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHostInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/os/console_address.h"
 #include "app/os/socket_util.h"
 #include "app/params/store.h"
 #include "app/protocol/engine.h"
@@ -74,6 +77,12 @@ constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "F
 // kept its own values, nothing failed on the wire.
 constexpr std::size_t unapplied_lines = 3;
 constexpr rgb565 unapplied_amber = 0xFD20;
+
+// The address field: the list's dark face, white text; what is wrong with it in red below.
+constexpr int address_field_height = 36;
+constexpr int address_field_px = 16;
+constexpr int address_message_px = 14;
+constexpr rgb565 address_message_red = 0xFA08;
 
 constexpr const char* searching_text = "Searching...";
 constexpr const char* none_found_text = "No console found";
@@ -248,6 +257,8 @@ void connect_dialog::build() {
   set_takes_wheel(scroller);
   list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
 
+  build_address_row(panel, column);
+
   auto* commands = new QHBoxLayout;
   auto* connect_b = command_button("Connect", panel);
   connect_b->setObjectName("connect_connect");
@@ -271,6 +282,10 @@ void connect_dialog::build() {
   choices_ = std::make_unique<QButtonGroup>();
   choices_->setExclusive(true);
   entries_.clear();
+  // A console picked in the list is the choice; the field's text waits for the next edit.
+  connect(choices_.get(), &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+    if (on) show_address_message(QString());
+  });
 
   // The first round follows in a moment.
   show_status(searching_text);
@@ -334,6 +349,8 @@ void connect_dialog::show_status(const char* english) {
 bool connect_dialog::step_choice(QScrollArea* scroller, int key) {
   const int count = static_cast<int>(entries_.size());
   if (!choices_) return false;
+  // Home and End in the address field move its cursor, not the list's choice.
+  if (address_field_ && address_field_->window()->focusWidget() == address_field_) return false;
   const auto to = stepped_row(key, choices_->checkedId(), count, scroller->viewport()->height() / entry_height);
   QAbstractButton* b = to ? entry_button(*to) : nullptr;
   if (b == nullptr) return false;
@@ -347,17 +364,113 @@ QAbstractButton* connect_dialog::entry_button(int n) const { return choices_ ? c
 void connect_dialog::connect_checked() {
   if (!choices_) return;
   auto* chosen = static_cast<console_entry*>(choices_->checkedButton());
-  if (chosen == nullptr) return;
-  links_.console.set_address(chosen->address());
-  links_.console.set_port(links_.console_port);
+  if (chosen != nullptr) {
+    aim_at(chosen->address(), links_.console_port);
+    return;
+  }
+  connect_typed();
+}
+
+void connect_dialog::aim_at(uint32_t address, uint16_t port) {
+  links_.console.set_address(address);
+  links_.console.set_port(port);
   links_.store.full_resync();
   close();
+}
+
+// --- the address field -------------------------------------------------------------------
+
+void connect_dialog::build_address_row(QWidget* panel, QVBoxLayout* column) {
+  auto* field = new QLineEdit(panel);
+  field->setObjectName("connect_address");
+  field->setPlaceholderText(tr_text("Address or address:port"));
+  field->setFont(ui_font(address_field_px));
+  field->setFixedHeight(address_field_height);
+  field->setStyleSheet(QString("QLineEdit { background: %1; color: white; border: 1px solid %2; border-radius: %3px;"
+                               " padding: 0 %4px; }")
+                           .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
+                           .arg(entry_radius)
+                           .arg(entry_padding_x));
+  column->addWidget(field);
+  address_field_ = field;
+
+  auto* message = white_label(QString(), address_message_px, panel);
+  message->setObjectName("connect_address_message");
+  message->setWordWrap(true);
+  set_text_colour(message, to_qcolor(address_message_red));
+  message->hide();
+  column->addWidget(message);
+  address_message_ = message;
+
+  // Typing makes the address the choice: the list lets go of its console.
+  connect(field, &QLineEdit::textEdited, this, [this] {
+    show_address_message(QString());
+    if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
+    lookup_id_ = -1;
+    if (QAbstractButton* b = choices_ ? choices_->checkedButton() : nullptr) {
+      choices_->setExclusive(false);
+      b->setChecked(false);
+      choices_->setExclusive(true);
+    }
+  });
+  // Return in the field connects to what it holds; the window leaves keys in a text field
+  // to the field.
+  connect(field, &QLineEdit::returnPressed, this, &connect_dialog::connect_typed);
+}
+
+void connect_dialog::show_address_message(const QString& text) {
+  if (!address_message_) return;
+  address_message_->setText(text);
+  address_message_->setVisible(!text.isEmpty());
+  if (auto* layer = static_cast<connect_layer*>(layer_.data())) layer->place_panel();
+}
+
+void connect_dialog::connect_typed() {
+  if (!address_field_ || lookup_id_ >= 0) return;
+  const typed_address a = read_typed_address(address_field_->text().toStdString(), links_.console_port);
+  const QString host = QString::fromStdString(a.host);
+  switch (a.fault) {
+    case address_fault::empty: return;
+    case address_fault::bad_host:
+      show_address_message(tr_text("Not an IPv4 address or host name: %1").arg(host));
+      return;
+    case address_fault::bad_port:
+      show_address_message(tr_text("Not a port from 1 to 65535: %1").arg(QString::fromStdString(a.port_text)));
+      return;
+    case address_fault::none: break;
+  }
+  if (a.ipv4 != 0) {
+    aim_at(a.ipv4, a.port);
+    return;
+  }
+  // A name is looked up once, on Qt's lookup thread; the dialog stays usable meanwhile.
+  show_address_message(tr_text("Looking up %1...").arg(host));
+  const uint16_t port = a.port;
+  lookup_id_ = QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) { looked_up(info, port); });
+}
+
+void connect_dialog::looked_up(const QHostInfo& info, uint16_t port) {
+  if (info.lookupId() != lookup_id_ || !layer_) return;
+  lookup_id_ = -1;
+  for (const QHostAddress& address : info.addresses()) {
+    bool ipv4 = false;
+    const uint32_t value = address.toIPv4Address(&ipv4);
+    if (ipv4 && value != 0) {
+      aim_at(value, port);
+      return;
+    }
+  }
+  show_address_message(tr_text("Unknown host: %1").arg(info.hostName()));
 }
 
 void connect_dialog::demo() { close(); }
 
 void connect_dialog::close() {
   step_timer_.stop();
+  if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
+  lookup_id_ = -1;
+  address_field_ = nullptr;
+  address_message_ = nullptr;
   round_.reset();
   choices_.reset();
   entries_.clear();

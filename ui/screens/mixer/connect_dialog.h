@@ -18,7 +18,9 @@
 #include "app/os/udp_transport.h"
 
 class QAbstractButton;
+class QHostInfo;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -63,8 +65,14 @@ class connect_dialog : public QObject {
   bool discovering() const { return round_ != nullptr; }
 
   // "Connect": the checked console becomes the link's console and everything is read
-  // again. Nothing happens while no entry is checked.
+  // again. With no entry checked the typed address is taken instead (connect_typed);
+  // nothing happens while neither is there.
   void connect_checked();
+  // The address in the field ("ADDR" or "ADDR:PORT", the console port when none is given)
+  // becomes the link's console, as a listed one does: at once for four numbers, after one
+  // lookup for a host name. A wrong address is named below the field and connects nothing.
+  void connect_typed();
+  bool looking_up() const { return lookup_id_ >= 0; }
   // "Demo": closes; the program runs on its local values.
   void demo();
 
@@ -75,6 +83,10 @@ class connect_dialog : public QObject {
   QAbstractButton* refresh_button() const { return refresh_button_; }
   QAbstractButton* connect_button() const { return connect_button_; }
   QAbstractButton* demo_button() const { return demo_button_; }
+  // The field for a console discovery does not reach, and what is wrong with its text
+  // (hidden while nothing is).
+  QLineEdit* address_field() const { return address_field_; }
+  QLabel* address_message() const { return address_message_; }
   // Where the list says what discovery is doing: "Searching..." while a round runs (or
   // is about to), "No console found" after a round that found none, hidden otherwise.
   QLabel* status_label() const { return status_; }
@@ -100,6 +112,11 @@ class connect_dialog : public QObject {
   // Up/Down, Page Up/Page Down, Home/End in the list: the checked console moves.
   bool step_choice(QScrollArea* scroller, int key);
   void show_status(const char* english);
+  void build_address_row(QWidget* panel, QVBoxLayout* column);
+  void show_address_message(const QString& text);
+  void looked_up(const QHostInfo& info, uint16_t port);
+  // The link's console becomes this one, everything is read again and the dialog closes.
+  void aim_at(uint32_t address, uint16_t port);
   void build_link_section(QWidget* panel, QVBoxLayout* column);
   void update_link_section();
   uint32_t now() const;
@@ -109,6 +126,9 @@ class connect_dialog : public QObject {
   QWidget* list_ = nullptr;
   QVBoxLayout* list_column_ = nullptr;
   QLabel* status_ = nullptr;
+  QLineEdit* address_field_ = nullptr;
+  QLabel* address_message_ = nullptr;
+  int lookup_id_ = -1;
   QAbstractButton* refresh_button_ = nullptr;
   QAbstractButton* connect_button_ = nullptr;
   QAbstractButton* demo_button_ = nullptr;
