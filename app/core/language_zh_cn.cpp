@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 269> zh_cn_table{{
+constexpr std::array<translation_pair, 271> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -292,6 +292,8 @@ constexpr std::array<translation_pair, 269> zh_cn_table{{
     {"Not a port from 1 to 65535: %1", "不是1到65535之间的端口：%1"},
     {"Looking up %1...", "正在查找%1..."},
     {"Unknown host: %1", "未知主机：%1"},
+    {"Back to %1 (%2)", "返回%1 (%2)"},
+    {"Back to %1", "返回%1"},
 }};
 
 }  // namespace

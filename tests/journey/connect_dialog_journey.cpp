@@ -14,6 +14,7 @@
 #include "app/link/session.h"
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
+#include "ui/widgets/button.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
@@ -66,6 +67,32 @@ class connect_dialog_journey : public journey::journey_test {
     const QString texts = dialog.link_texts();
     QVERIFY2(texts.contains(QString("Frames: %1 sent").arg(sent)), qPrintable(texts));
     snapshot("connect_dialog_idle");
+  }
+
+  // The dialog opened from the link box offers the console it was opened from: one click
+  // goes back there and reads it again, and so does Escape.
+  void back_to_the_console_it_was_opened_from() {
+    connect_dialog& dialog = prog().dialog();
+    const QString address = QString("127.0.0.1:%1").arg(console().port());
+    for (const bool by_escape : {false, true}) {
+      open_dialog();
+      QAbstractButton* back = dialog.back_button();
+      QVERIFY(back && back->isVisible());
+      QCOMPARE(static_cast<face_button*>(back)->label_text(),
+               QString("Back to %1 (%2)").arg(QString::fromStdString(prog().session().config.device_name()), address));
+      QCOMPARE(prog().console().address(), 0u);
+      const std::size_t reads = console().received(message_code::read_params).size();
+      if (by_escape) {
+        user().press_key(Qt::Key_Escape);
+      } else {
+        QVERIFY(user().click(back));
+      }
+      QTRY_VERIFY(!dialog.is_open());
+      QCOMPARE(prog().console().address(), 0x7F000001u);
+      QCOMPARE(prog().console().port(), console().port());
+      QTRY_VERIFY_WITH_TIMEOUT(console().received(message_code::read_params).size() > reads, read_wait_ms);
+      QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.read_finished(), read_wait_ms);
+    }
   }
 
   // Each wrong address is named under the field at once; the dialog stays and no console

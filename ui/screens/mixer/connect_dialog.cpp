@@ -79,7 +79,6 @@ constexpr std::size_t unapplied_lines = 3;
 constexpr rgb565 unapplied_amber = 0xFD20;
 
 // The address field: the list's dark face, white text; what is wrong with it in red below.
-constexpr int address_field_height = 36;
 constexpr int address_field_px = 16;
 constexpr int address_message_px = 14;
 constexpr rgb565 address_message_red = 0xFA08;
@@ -226,7 +225,9 @@ void connect_dialog::build() {
   refresh->setObjectName("connect_refresh");
   refresh->setFixedWidth(2 * command_button_width);
   refresh_row->addWidget(refresh);
-  refresh_row->addStretch(1);
+  // The address field beside Refresh, over the list: the other way to name a console.
+  refresh_row->addSpacing(panel_gap);
+  build_address_field(panel, refresh_row);
   column->addLayout(refresh_row);
   refresh_button_ = refresh;
   connect(refresh, &QAbstractButton::clicked, this, &connect_dialog::refresh);
@@ -257,7 +258,13 @@ void connect_dialog::build() {
   set_takes_wheel(scroller);
   list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
 
-  build_address_row(panel, column);
+  // What is wrong with a typed address, under the list.
+  address_message_ = white_label(QString(), address_message_px, panel);
+  address_message_->setObjectName("connect_address_message");
+  address_message_->setWordWrap(true);
+  set_text_colour(address_message_, to_qcolor(address_message_red));
+  address_message_->hide();
+  column->addWidget(address_message_);
 
   auto* commands = new QHBoxLayout;
   auto* connect_b = command_button("Connect", panel);
@@ -274,8 +281,10 @@ void connect_dialog::build() {
   demo_button_ = demo_b;
   connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
   connect(demo_b, &QAbstractButton::clicked, this, &connect_dialog::demo);
-  // Return connects to the console picked in the list; Escape goes on without one, as Demo.
-  dialog_keys::attach(layer, connect_b, demo_b);
+  back_button_ = build_back_button(panel, column);
+  // Return connects to the console picked in the list; Escape goes back to the console the
+  // dialog was opened from, or on without one, as Demo, when there was none.
+  dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
 
   build_link_section(panel, column);
 
@@ -378,29 +387,39 @@ void connect_dialog::aim_at(uint32_t address, uint16_t port) {
   close();
 }
 
+QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* column) {
+  if (links_.store.options().link_mode != link_udp || last_address_ == 0) return nullptr;
+  const QString address = QString("%1:%2").arg(QString::fromStdString(ipv4_text(last_address_))).arg(last_port_);
+  const std::string name = links_.console_name ? links_.console_name() : std::string();
+  const QString text = name.empty() ? tr_text("Back to %1").arg(address)
+                                    : tr_text("Back to %1 (%2)").arg(QString::fromStdString(name), address);
+  auto* b = new button(panel);
+  b->setObjectName("connect_back");
+  b->set_text(text);
+  b->setFont(ui_font(address_field_px));
+  b->setFixedHeight(command_button_height);
+  // As wide as the panel: the name and address are read whole where they fit.
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addWidget(b);
+  connect(b, &QAbstractButton::clicked, this, &connect_dialog::resync);
+  return b;
+}
+
 // --- the address field -------------------------------------------------------------------
 
-void connect_dialog::build_address_row(QWidget* panel, QVBoxLayout* column) {
+void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   auto* field = new QLineEdit(panel);
   field->setObjectName("connect_address");
   field->setPlaceholderText(tr_text("Address or address:port"));
   field->setFont(ui_font(address_field_px));
-  field->setFixedHeight(address_field_height);
+  field->setFixedHeight(command_button_height);
   field->setStyleSheet(QString("QLineEdit { background: %1; color: white; border: 1px solid %2; border-radius: %3px;"
                                " padding: 0 %4px; }")
                            .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
                            .arg(entry_radius)
                            .arg(entry_padding_x));
-  column->addWidget(field);
+  row->addWidget(field, 1);
   address_field_ = field;
-
-  auto* message = white_label(QString(), address_message_px, panel);
-  message->setObjectName("connect_address_message");
-  message->setWordWrap(true);
-  set_text_colour(message, to_qcolor(address_message_red));
-  message->hide();
-  column->addWidget(message);
-  address_message_ = message;
 
   // Typing makes the address the choice: the list lets go of its console.
   connect(field, &QLineEdit::textEdited, this, [this] {
@@ -477,7 +496,7 @@ void connect_dialog::close() {
   list_ = nullptr;
   list_column_ = nullptr;
   status_ = nullptr;
-  refresh_button_ = connect_button_ = demo_button_ = nullptr;
+  refresh_button_ = connect_button_ = demo_button_ = back_button_ = nullptr;
   link_timer_.stop();
   link_section_ = nullptr;
   resync_button_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/os/udp_transport.h"
 
 class QAbstractButton;
+class QHBoxLayout;
 class QHostInfo;
 class QLabel;
 class QLineEdit;
@@ -83,6 +84,9 @@ class connect_dialog : public QObject {
   QAbstractButton* refresh_button() const { return refresh_button_; }
   QAbstractButton* connect_button() const { return connect_button_; }
   QAbstractButton* demo_button() const { return demo_button_; }
+  // "Back to <name> (<address>)": the console the link had before the dialog opened, in one
+  // click (resync); Escape presses it. Not there when there was no such console.
+  QAbstractButton* back_button() const { return back_button_; }
   // The field for a console discovery does not reach, and what is wrong with its text
   // (hidden while nothing is).
   QLineEdit* address_field() const { return address_field_; }
@@ -112,7 +116,9 @@ class connect_dialog : public QObject {
   // Up/Down, Page Up/Page Down, Home/End in the list: the checked console moves.
   bool step_choice(QScrollArea* scroller, int key);
   void show_status(const char* english);
-  void build_address_row(QWidget* panel, QVBoxLayout* column);
+  void build_address_field(QWidget* panel, QHBoxLayout* row);
+  // The "Back to" button, or nullptr when there is no console to go back to.
+  QAbstractButton* build_back_button(QWidget* panel, QVBoxLayout* column);
   void show_address_message(const QString& text);
   void looked_up(const QHostInfo& info, uint16_t port);
   // The link's console becomes this one, everything is read again and the dialog closes.
@@ -132,6 +138,7 @@ class connect_dialog : public QObject {
   QAbstractButton* refresh_button_ = nullptr;
   QAbstractButton* connect_button_ = nullptr;
   QAbstractButton* demo_button_ = nullptr;
+  QAbstractButton* back_button_ = nullptr;
   QWidget* link_section_ = nullptr;
   QAbstractButton* resync_button_ = nullptr;
   std::vector<QLabel*> link_values_;
