@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 271> zh_cn_table{{
+constexpr std::array<translation_pair, 272> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -294,6 +294,7 @@ constexpr std::array<translation_pair, 271> zh_cn_table{{
     {"Unknown host: %1", "未知主机：%1"},
     {"Back to %1 (%2)", "返回%1 (%2)"},
     {"Back to %1", "返回%1"},
+    {"last used", "上次使用"},
 }};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/link/session.h"
@@ -31,6 +32,16 @@ class connect_dialog_journey : public journey::journey_test {
   Q_OBJECT
 
  private:
+  QTemporaryDir config_;
+
+  // The texts of list entry n, as shown.
+  QString entry_texts(int n) {
+    QStringList out;
+    if (QAbstractButton* b = prog().dialog().entry_button(n))
+      for (QLabel* l : b->findChildren<QLabel*>()) out << l->text();
+    return out.join(' ');
+  }
+
   void open_dialog() {
     if (prog().dialog().is_open()) return;
     QVERIFY(user().click(journey::reachable_named<QWidget>(window(), "link_box")));
@@ -38,7 +49,12 @@ class connect_dialog_journey : public journey::journey_test {
   }
 
  private slots:
-  void initTestCase() { start_program(); }
+  void initTestCase() {
+    // The user's settings (the last console) in a folder of this journey.
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    start_program();
+  }
   void cleanupTestCase() { stop_program(); }
 
   void counters_stand_still_while_no_console_is_chosen() {
@@ -164,6 +180,46 @@ class connect_dialog_journey : public journey::journey_test {
       QVERIFY(!second.received(message_code::read_params).empty());
       QTRY_VERIFY_WITH_TIMEOUT(prog().nav().link_online(), link_wait_ms);
     }
+  }
+
+  // The console chosen last is first in the list at the next start, marked, before any
+  // discovery round has answered; choosing it connects there.
+  void the_last_console_is_first_after_a_restart() {
+    journey::console_peer far;  // on a port discovery never asks
+    QVERIFY(far.ready());
+    QVERIFY(far.set(ch1_fader, 222));
+    open_dialog();
+    QVERIFY(user().click(prog().dialog().address_field()));
+    user().press_key(Qt::Key_A, Qt::ControlModifier);
+    user().type(QString("127.0.0.1:%1").arg(far.port()));
+    user().press_key(Qt::Key_Return);
+    QTRY_VERIFY(!prog().dialog().is_open());
+    QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_fader), uint16_t(222), read_wait_ms);
+
+    stop_program();
+    start_program();
+    QVERIFY(far.set(ch1_fader, 333));
+    connect_dialog& dialog = prog().dialog();
+    QSignalSpy rounds(&dialog, &connect_dialog::list_filled);
+    open_dialog();
+    const QString far_address = QString("127.0.0.1:%1").arg(far.port());
+    // There at once, alone: no round has answered yet.
+    QCOMPARE(rounds.count(), 0);
+    QCOMPARE(dialog.entries().size(), std::size_t(1));
+    QVERIFY(dialog.first_is_last_used());
+    QVERIFY2(entry_texts(0).contains(far_address) && entry_texts(0).contains("last used"), qPrintable(entry_texts(0)));
+    // Discovery finds the other console; the last one stays first.
+    QTRY_VERIFY_WITH_TIMEOUT(rounds.count() >= 1, round_wait_ms);
+    QTRY_VERIFY(dialog.entry_button(1) != nullptr);
+    QVERIFY(dialog.first_is_last_used());
+    QVERIFY(entry_texts(0).contains(far_address));
+    QVERIFY(!entry_texts(1).contains("last used"));
+    snapshot("connect_dialog_last_used");
+    QVERIFY(user().click(dialog.entry_button(0)));
+    QVERIFY(user().click(dialog.connect_button()));
+    QTRY_VERIFY(!dialog.is_open());
+    QCOMPARE(prog().console().port(), far.port());
+    QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_fader), uint16_t(333), read_wait_ms);
   }
 };
 

@@ -278,12 +278,12 @@ const char* const expected_keys[] = {
     "Changes to the mix not saved in any scene will be lost.", "ASK FIRST",
     "The choice holds until the program ends: it could not be saved.", "Address or address:port",
     "Not an IPv4 address or host name: %1", "Not a port from 1 to 65535: %1", "Looking up %1...",
-    "Unknown host: %1", "Back to %1 (%2)", "Back to %1",
+    "Unknown host: %1", "Back to %1 (%2)", "Back to %1", "last used",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 271u);
+  ASSERT_EQ(phrases.size(), 272u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;

@@ -1,5 +1,7 @@
 #include "ui/screens/mixer/connect_dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QGridLayout>
@@ -19,6 +21,7 @@
 #include "app/protocol/engine.h"
 #include "app/protocol/link_stats.h"
 #include "ui/foundation/colour.h"
+#include "ui/foundation/user_settings.h"
 #include "ui/widgets/widget_colours.h"
 #include "app/core/steady_clock.h"
 #include "ui/widgets/box_panel.h"
@@ -122,14 +125,18 @@ class connect_layer : public overlay_layer {
 // for a console without a name. Checked or pressed, the face turns blue and the address dark.
 class console_entry : public QAbstractButton {
  public:
-  console_entry(const device_entry& entry, QWidget* parent) : QAbstractButton(parent), address_(entry.address) {
+  // `port` is shown after the address when it is not the usual one; `marker` (the last
+  // console used) follows in grey.
+  console_entry(const device_entry& entry, QWidget* parent, uint16_t port = 0, const QString& marker = {})
+      : QAbstractButton(parent), address_(entry.address) {
     setCheckable(true);
     setFixedHeight(entry_height);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(entry_padding_x, 0, entry_padding_x, 0);
     row->setSpacing(8);
-    const QString dotted = QString::fromStdString(ipv4_text(entry.address));
+    QString dotted = QString::fromStdString(ipv4_text(entry.address));
+    if (port != 0) dotted += QString(":%1").arg(port);
     if (entry.name.empty()) {
       row->addWidget(white_label(dotted, default_text_px, this));
     } else {
@@ -142,6 +149,14 @@ class console_entry : public QAbstractButton {
       connect(this, &QAbstractButton::released, this, &console_entry::show_address_colour);
     }
     row->addStretch(1);
+    if (!marker.isEmpty()) {
+      marker_label_ = white_label(marker, address_px, this);
+      row->addWidget(marker_label_);
+      set_text_colour(marker_label_, to_qcolor(address_grey));
+      connect(this, &QAbstractButton::toggled, this, [this] {
+        set_text_colour(marker_label_, to_qcolor(highlighted() ? address_on_selection : address_grey));
+      });
+    }
     for (QLabel* l : findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -164,6 +179,7 @@ class console_entry : public QAbstractButton {
 
   uint32_t address_;
   QLabel* address_label_ = nullptr;
+  QLabel* marker_label_ = nullptr;
 };
 
 button* command_button(const char* english, QWidget* parent) {
@@ -182,6 +198,7 @@ connect_dialog::connect_dialog(connect_links links, QObject* parent) : QObject(p
   // Verdicts keep coming in while the dialog is open.
   link_timer_.setInterval(link_refresh_ms);
   connect(&link_timer_, &QTimer::timeout, this, &connect_dialog::update_link_section);
+  read_last_used();
 }
 
 connect_dialog::~connect_dialog() {
@@ -194,6 +211,10 @@ void connect_dialog::open() {
   if (links_.console.address() != 0) {
     last_address_ = links_.console.address();
     last_port_ = links_.console.port();
+    // A console chosen by its address has told its name by now.
+    const std::string name = links_.console_name ? links_.console_name() : std::string();
+    if (last_address_ == last_used_.address && last_port_ == last_used_.port && !name.empty() && name != last_used_.name)
+      remember(last_address_, last_port_, name);
   }
   links_.console.set_address(0);
   links_.engine.supervision().clear_alive();
@@ -296,8 +317,9 @@ void connect_dialog::build() {
     if (on) show_address_message(QString());
   });
 
-  // The first round follows in a moment.
+  // The first round follows in a moment; the last console used is there already.
   show_status(searching_text);
+  show_last_used();
 
   layer->panel = panel;
   layer->place_panel();
@@ -309,11 +331,9 @@ void connect_dialog::refresh() {
   if (!layer_) return;
   // Empty the list at once: the answers of the new round fill it again.
   entries_.clear();
-  for (QAbstractButton* b : choices_->buttons()) {
-    choices_->removeButton(b);
-    delete b;
-  }
+  clear_entry_buttons();
   show_status(searching_text);
+  show_last_used();
   round_ = std::make_unique<discovery_round>(links_.console_port);
   if (!round_->start(links_.adapters(), now())) {
     round_.reset();
@@ -338,14 +358,31 @@ void connect_dialog::step_round() {
 
 void connect_dialog::fill_list() {
   if (!layer_) return;
+  add_entry_buttons();
+  show_status(entries_.empty() ? none_found_text : nullptr);
+  emit list_filled();
+}
+
+void connect_dialog::clear_entry_buttons() {
+  if (!choices_) return;
+  for (QAbstractButton* b : choices_->buttons()) {
+    choices_->removeButton(b);
+    delete b;
+  }
+}
+
+void connect_dialog::add_entry_buttons() {
+  clear_entry_buttons();
+  put_last_used_first();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    auto* b = new console_entry(entries_[i], list_);
+    const bool last = i == 0 && first_is_last_used_;
+    auto* b = last ? new console_entry(entries_[i], list_, last_used_.port == links_.console_port ? 0 : last_used_.port,
+                                       tr_text("last used"))
+                   : new console_entry(entries_[i], list_);
     b->setObjectName(QString("connect_entry_%1").arg(i));
     choices_->addButton(b, static_cast<int>(i));
     list_column_->insertWidget(static_cast<int>(i), b);
   }
-  show_status(entries_.empty() ? none_found_text : nullptr);
-  emit list_filled();
 }
 
 // nullptr hides the status.
@@ -374,17 +411,80 @@ void connect_dialog::connect_checked() {
   if (!choices_) return;
   auto* chosen = static_cast<console_entry*>(choices_->checkedButton());
   if (chosen != nullptr) {
-    aim_at(chosen->address(), links_.console_port);
+    const int row = choices_->id(chosen);
+    const bool last = row == 0 && first_is_last_used_;
+    const std::string name = row >= 0 && row < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(row)].name
+                                                                                : std::string();
+    aim_at(chosen->address(), last ? last_used_.port : links_.console_port, name);
     return;
   }
   connect_typed();
 }
 
-void connect_dialog::aim_at(uint32_t address, uint16_t port) {
+void connect_dialog::aim_at(uint32_t address, uint16_t port, const std::string& name) {
+  remember(address, port, name);
   links_.console.set_address(address);
   links_.console.set_port(port);
   links_.store.full_resync();
   close();
+}
+
+// --- the last console used ---------------------------------------------------------------
+
+namespace {
+
+constexpr const char* last_address_key = "last_console/address";
+constexpr const char* last_port_key = "last_console/port";
+constexpr const char* last_name_key = "last_console/name";
+
+}  // namespace
+
+void connect_dialog::read_last_used() {
+  last_used_ = {};
+  if (!links_.settings) return;
+  uint32_t address = 0;
+  bool ok = false;
+  const uint32_t port = links_.settings->value(last_port_key).toUInt(&ok);
+  if (!parse_ipv4(links_.settings->value(last_address_key).toString().toStdString(), address) || address == 0 || !ok ||
+      port == 0 || port > 65535)
+    return;
+  last_used_.address = address;
+  last_used_.port = static_cast<uint16_t>(port);
+  last_used_.name = links_.settings->value(last_name_key).toString().left(max_device_name).toStdString();
+}
+
+void connect_dialog::remember(uint32_t address, uint16_t port, std::string name) {
+  // A typed address has no name of its own: the console's, when it is the one kept.
+  if (name.empty() && address == last_used_.address && port == last_used_.port) name = last_used_.name;
+  last_used_ = {address, port, name};
+  if (!links_.settings) return;
+  // Not kept is no reason to stay unconnected: the next start lists it a little later.
+  links_.settings->store({{last_address_key, QString::fromStdString(ipv4_text(address))},
+                          {last_port_key, port},
+                          {last_name_key, QString::fromStdString(name)}});
+}
+
+void connect_dialog::put_last_used_first() {
+  first_is_last_used_ = false;
+  if (last_used_.address == 0) return;
+  device_entry last{last_used_.address, last_used_.name};
+  // Discovery asks on the usual port only: a console it found there at the same address is
+  // the one remembered, and its answer has the newer name.
+  if (last_used_.port == links_.console_port) {
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const device_entry& e) { return e.address == last_used_.address; });
+    if (found != entries_.end()) {
+      last.name = found->name;
+      entries_.erase(found);
+    }
+  }
+  entries_.insert(entries_.begin(), last);
+  first_is_last_used_ = true;
+}
+
+void connect_dialog::show_last_used() {
+  if (!layer_ || last_used_.address == 0 || !entries_.empty()) return;
+  add_entry_buttons();
 }
 
 QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* column) {
@@ -459,7 +559,7 @@ void connect_dialog::connect_typed() {
     case address_fault::none: break;
   }
   if (a.ipv4 != 0) {
-    aim_at(a.ipv4, a.port);
+    aim_at(a.ipv4, a.port, {});
     return;
   }
   // A name is looked up once, on Qt's lookup thread; the dialog stays usable meanwhile.
@@ -475,7 +575,7 @@ void connect_dialog::looked_up(const QHostInfo& info, uint16_t port) {
     bool ipv4 = false;
     const uint32_t value = address.toIPv4Address(&ipv4);
     if (ipv4 && value != 0) {
-      aim_at(value, port);
+      aim_at(value, port, {});
       return;
     }
   }
@@ -652,6 +752,7 @@ void connect_dialog::resync() {
   const int mode = links_.store.options().link_mode;
   if (mode == link_udp) {
     if (last_address_ == 0) return;
+    remember(last_address_, last_port_, links_.console_name ? links_.console_name() : std::string());
     links_.console.set_address(last_address_);
     links_.console.set_port(last_port_);
   }

@@ -29,6 +29,7 @@ class QWidget;
 namespace vorante {
 
 class param_store;
+class user_settings;
 class sync_engine;
 
 // What the dialog changes and where it looks.
@@ -46,6 +47,8 @@ struct connect_links {
   std::function<std::string()> console_name{};
   // The window the dialog covers.
   QWidget* host = nullptr;
+  // Where the last console used is kept (first in the list next time); none when null.
+  user_settings* settings = nullptr;
 };
 
 class connect_dialog : public QObject {
@@ -80,6 +83,8 @@ class connect_dialog : public QObject {
   // The dialog's parts, for the window and for tests.
   QWidget* layer() const { return layer_.data(); }
   const std::vector<device_entry>& entries() const { return entries_; }
+  // Whether entry 0 is the last console used, marked so.
+  bool first_is_last_used() const { return first_is_last_used_; }
   QAbstractButton* entry_button(int n) const;
   QAbstractButton* refresh_button() const { return refresh_button_; }
   QAbstractButton* connect_button() const { return connect_button_; }
@@ -121,8 +126,17 @@ class connect_dialog : public QObject {
   QAbstractButton* build_back_button(QWidget* panel, QVBoxLayout* column);
   void show_address_message(const QString& text);
   void looked_up(const QHostInfo& info, uint16_t port);
-  // The link's console becomes this one, everything is read again and the dialog closes.
-  void aim_at(uint32_t address, uint16_t port);
+  // The link's console becomes this one (remembered as the last used), everything is read
+  // again and the dialog closes.
+  void aim_at(uint32_t address, uint16_t port, const std::string& name);
+  void read_last_used();
+  void remember(uint32_t address, uint16_t port, std::string name);
+  // The last console used goes first in entries_, taking the place of its discovered twin.
+  void put_last_used_first();
+  // Before discovery answers: the list holds the last console used alone.
+  void show_last_used();
+  void clear_entry_buttons();
+  void add_entry_buttons();
   void build_link_section(QWidget* panel, QVBoxLayout* column);
   void update_link_section();
   uint32_t now() const;
@@ -152,6 +166,13 @@ class connect_dialog : public QObject {
   std::unique_ptr<discovery_round> round_;
   std::vector<device_entry> entries_;
   QTimer step_timer_;
+  struct remembered_console {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    std::string name;
+  };
+  remembered_console last_used_;
+  bool first_is_last_used_ = false;
 };
 
 }  // namespace vorante
