@@ -182,6 +182,28 @@ class connect_dialog_journey : public journey::journey_test {
     }
   }
 
+  // An address where no console answers is taken as typed; the link then shows it offline,
+  // as it shows any console that went silent.
+  void an_address_that_does_not_answer_shows_offline() {
+    uint16_t silent_port = 0;
+    {
+      journey::console_peer gone;
+      QVERIFY(gone.ready());
+      silent_port = gone.port();
+    }
+    open_dialog();
+    QVERIFY(user().click(prog().dialog().address_field()));
+    user().press_key(Qt::Key_A, Qt::ControlModifier);
+    user().type(QString("127.0.0.1:%1").arg(silent_port));
+    user().press_key(Qt::Key_Return);
+    QTRY_VERIFY(!prog().dialog().is_open());
+    QCOMPARE(prog().console().port(), silent_port);
+    QTRY_VERIFY_WITH_TIMEOUT(!prog().nav().link_online(), link_wait_ms);
+    QTest::qWait(2500);
+    QVERIFY(!prog().nav().link_online());
+    QVERIFY(!prog().session().engine.read_finished() || prog().session().store.requests().pending());
+  }
+
   // The console chosen last is first in the list at the next start, marked, before any
   // discovery round has answered; choosing it connects there.
   void the_last_console_is_first_after_a_restart() {
