@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 264> zh_cn_table{{
+constexpr std::array<translation_pair, 272> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -287,6 +287,14 @@ constexpr std::array<translation_pair, 264> zh_cn_table{{
     {"Changes to the mix not saved in any scene will be lost.", "未保存到任何场景的调音更改将丢失。"},
     {"ASK FIRST", "先询问"},
     {"The choice holds until the program ends: it could not be saved.", "此设置无法保存，仅在本次运行中有效。"},
+    {"Address or address:port", "地址或 地址:端口"},
+    {"Not an IPv4 address or host name: %1", "不是IPv4地址或主机名：%1"},
+    {"Not a port from 1 to 65535: %1", "不是1到65535之间的端口：%1"},
+    {"Looking up %1...", "正在查找%1..."},
+    {"Unknown host: %1", "未知主机：%1"},
+    {"Back to %1 (%2)", "返回%1 (%2)"},
+    {"Back to %1", "返回%1"},
+    {"last used", "上次使用"},
 }};
 
 }  // namespace

@@ -1,6 +1,6 @@
 // nativecfg.ini: the few settings kept on this machine rather than on the console.
-// Section "app" holds DEBUG (read at start), LANG (read at start, written when the
-// user picks another language) and SCENEASK (the scene page's questions, on unless "no"). The file stays readable and writable by Windows' own
+// Section "app" holds DEBUG (read at start) and LANG (read at start, written when the
+// user picks another language). The file stays readable and writable by Windows' own
 // profile functions, so a settings file carried over from there keeps working.
 #pragma once
 

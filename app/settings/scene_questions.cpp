@@ -17,13 +17,8 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool scene_questions_on(const std::string& path) {
-  const std::string value = native_config_get(scene_questions_key, path);
-  return !(same_letters(value, "no") || same_letters(value, "off") || value == "0");
-}
-
-bool store_scene_questions(bool on, const std::string& path) {
-  return native_config_set(scene_questions_key, on ? "yes" : "no", path);
+bool scene_questions_from(std::string_view value) {
+  return !(same_letters(value, "no") || same_letters(value, "off") || same_letters(value, "false") || value == "0");
 }
 
 bool scene_is_named(int n, std::string_view name) {

@@ -1,24 +1,21 @@
 // The two questions of the scene page: SAVE asks before it replaces a scene that holds a
 // show, CALL before it drops changes of the live mix that no scene holds. Whether they are
-// asked is a preference of this machine, kept in nativecfg.ini beside the language, for a
-// user who wants a recall in one click.
+// asked is the user's preference, kept with the user's own settings, for a user who wants
+// a recall in one click.
 #pragma once
 
-#include <string>
 #include <string_view>
-
-#include "app/core/native_config.h"
 
 namespace vorante {
 
-// Key of section "app": "no" (or "off", "0", in any letter case) turns the questions off.
-// A file without the key, as every file from before it, or with any other value asks: a
-// question that guards a show is not lost to a typo.
-inline constexpr const char* scene_questions_key = "SCENEASK";
+// The key in the user's settings file.
+inline constexpr const char* scene_questions_key = "scenes/ask_first";
 
-bool scene_questions_on(const std::string& path = native_config_file);
-// Writes the choice ("yes" or "no"), keeping the rest of the file; false when it failed.
-bool store_scene_questions(bool on, const std::string& path = native_config_file);
+// The stored value read as the switch: "no", "off", "false" (in any letter case) or "0"
+// turn the questions off. A missing key or any other value asks: a question that guards a
+// show is not lost to a typo.
+bool scene_questions_from(std::string_view value);
+inline constexpr const char* scene_questions_text(bool on) { return on ? "yes" : "no"; }
 
 // Whether scene n, known by this name, holds a show of its own. The program sees a scene's
 // name only, not its values: a scene still called "Scene<n>", as every scene is until it is

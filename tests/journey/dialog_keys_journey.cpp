@@ -217,8 +217,9 @@ class dialog_keys_journey : public journey::journey_test {
       case dialog_row::lock: QCOMPARE(commands_with("CMD=CHGLOCK"), locks); break;
       case dialog_row::password: QCOMPARE(commands_with("CMD=CHGPWD"), passwords); break;
       case dialog_row::connect:
-        // As Demo: the program goes on without a console.
-        QCOMPARE(prog().console().address(), 0u);
+        // Opened from the link box over a console: Escape goes back to it, as "Back to".
+        QCOMPARE(prog().console().address(), loopback);
+        QCOMPARE(prog().console().port(), console().port());
         break;
       default: break;
     }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,12 @@
 namespace vorante::journey {
 
 class journey_test : public QObject {
+ public:
+  // The user's settings (the last console, the scene questions) start empty in every
+  // journey, in a folder that lives as long as the journey, also across a restart of the
+  // program; a journey that keeps them elsewhere sets XDG_CONFIG_HOME in its initTestCase.
+  journey_test() { qputenv("XDG_CONFIG_HOME", config_home_.path().toUtf8()); }
+
  protected:
   static constexpr int read_wait_ms = 20000;   // the whole first read of the console
   static constexpr int change_wait_ms = 5000;  // one edit on its way to the console and back
@@ -88,6 +95,7 @@ class journey_test : public QObject {
   QWidget* window() { return &prog_->window(); }
 
  private:
+  QTemporaryDir config_home_;
   std::unique_ptr<console_peer> console_;
   std::unique_ptr<program> prog_;
   std::unique_ptr<journey::user> user_;

@@ -345,7 +345,7 @@ class list_keys_journey : public journey::journey_test {
     QVERIFY(encoder_->isEmpty());
     snapshot("list-keys-devices");
 
-    // Escape goes on without a console, as before.
+    // Escape goes back to the console the dialog was opened from.
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(!dialog.is_open());
   }

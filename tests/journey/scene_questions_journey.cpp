@@ -121,9 +121,11 @@ class scene_questions_journey : public journey::journey_test {
  private slots:
   void initTestCase() {
     QVERIFY(home_.isValid());
-    // The program keeps its settings file in its working folder: a folder of this journey.
+    // The program keeps nativecfg.ini in its working folder and the user's settings under
+    // XDG_CONFIG_HOME: both in a folder of this journey.
     previous_cwd_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(home_.path()));
+    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
     start_program();
   }
   void cleanupTestCase() {
@@ -280,10 +282,13 @@ class scene_questions_journey : public journey::journey_test {
     QVERIFY2(ask->isChecked(), "the questions are on at first");
     QVERIFY(user().click_text("ASK FIRST"));
     QVERIFY(!ask->isChecked());
-    QFile file(home_.filePath("nativecfg.ini"));
+    QFile file(home_.filePath("config/vorante/vorante.conf"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY2(file.readAll().contains("SCENEASK=no"), "the choice is not in the settings file");
+    QVERIFY2(file.readAll().contains("ask_first=no"), "the choice is not in the user's settings");
     file.close();
+    // nativecfg.ini keeps the language and the debug switch only.
+    QFile native(home_.filePath("nativecfg.ini"));
+    if (native.open(QIODevice::ReadOnly)) QVERIFY(!native.readAll().contains("ask_first"));
 
     for (int run = 0; run < 2; ++run) {
       QVERIFY(move_ch1_fader(-30));

@@ -70,6 +70,12 @@ struct scene_rig : test::navigator_rig {
   void deliver(message_code code, std::vector<uint8_t> payload) { link.deliver(make_frame(code_byte(code), payload)); }
 };
 
+// The rig's user settings in `file`, read afresh.
+void use_settings(scene_rig& r, const QString& file) {
+  r.services.settings.set_file(file);
+  r.services.scenes.reread_questions();
+}
+
 QStringList list_rows(const text_list* list) {
   QStringList rows;
   for (int i = 0; i < list->count(); ++i) rows << list->row_at(i)->text;
@@ -716,7 +722,7 @@ class set_scene_test : public test::host_window_test {
     QFETCH(QString, question);
     QTemporaryDir home;
     scene_rig r(host_);
-    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    use_settings(r, home.filePath("vorante.conf"));
     if (!questions) r.services.scenes.set_questions(false);
     if (name != "-") r.session.engine.names().set_scene_name(2, name.toStdString());
     if (edited) {
@@ -760,7 +766,7 @@ class set_scene_test : public test::host_window_test {
   void diff_stored_scenes_and_a_hidden_page() {
     QTemporaryDir home;
     scene_rig r(host_);
-    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    use_settings(r, home.filePath("vorante.conf"));
     param_store& store = r.session.store;
     const auto edit = [&](uint16_t level) {
       store.journal().begin_group();
@@ -821,10 +827,10 @@ class set_scene_test : public test::host_window_test {
   // later finds it; a file that cannot be written still holds the choice for this run.
   void ask_first_keeps_the_choice_for_the_next_start() {
     QTemporaryDir home;
-    const std::string path = home.filePath("nativecfg.ini").toStdString();
+    const QString path = home.filePath("vorante.conf");
     {
       scene_rig r(host_);
-      r.services.scenes.set_config_path(path);
+      use_settings(r, path);
       r.page->page_shown();
       QVERIFY(r.page->ask_button()->isChecked());
       click(r.page->ask_button());
@@ -834,18 +840,18 @@ class set_scene_test : public test::host_window_test {
     }
     {
       scene_rig r(host_);
-      r.services.scenes.set_config_path(path);
+      use_settings(r, path);
       r.page->page_shown();
       QVERIFY(!r.page->ask_button()->isChecked());
       click(r.page->ask_button());
       QVERIFY(r.page->ask_button()->isChecked());
     }
     scene_rig r(host_);
-    r.services.scenes.set_config_path(path);
+    use_settings(r, path);
     r.page->page_shown();
     QVERIFY(r.page->ask_button()->isChecked());
     // A folder where the file should be: nothing can be written there.
-    r.services.scenes.set_config_path(home.path().toStdString());
+    use_settings(r, home.path());
     click(r.page->ask_button());
     QVERIFY(!r.page->ask_button()->isChecked());
     QVERIFY(!r.services.scenes.questions_on());
@@ -874,7 +880,7 @@ class set_scene_test : public test::host_window_test {
     } restore;
     QTemporaryDir home;
     scene_rig r(host_);
-    r.services.scenes.set_config_path(home.filePath("nativecfg.ini").toStdString());
+    use_settings(r, home.filePath("vorante.conf"));
     r.session.engine.names().set_scene_name(2, "Sunday band");
     r.page->page_shown();
     const QString dir = qEnvironmentVariable("VORANTE_SCENE_SHOTS");

@@ -1,61 +1,26 @@
-// Whether the scene page's questions are asked, as nativecfg.ini keeps the choice, and
-// which scenes a SAVE would take a show from.
+// Whether the scene page's questions are asked, as the stored switch says, and which
+// scenes a SAVE would take a show from.
 #include "app/settings/scene_questions.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include "tests/support/scratch_dir.h"
-
 namespace vorante {
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(scene_questions, the_file_turns_them_off_only_when_it_says_so) {
-  struct file_case {
-    const char* text;  // nullptr: no file at all
+TEST(scene_questions, the_stored_value_turns_them_off_only_when_it_says_so) {
+  struct value_case {
+    const char* text;
     bool on;
   };
-  const file_case cases[] = {
-      {nullptr, true},
-      {"", true},
-      // A file from before the questions: the language alone.
-      {"[app]\nLANG=zh-cn\n", true},
-      {"[app]\nSCENEASK=no\n", false},
-      {"[app]\nsceneask = OFF\n", false},
-      {"[app]\nSCENEASK=0\n", false},
-      {"[app]\nSCENEASK=yes\n", true},
-      {"[app]\nSCENEASK=\n", true},
-      {"[app]\nSCENEASK=nope\n", true},
-      // Another section's key is not the program's.
-      {"[other]\nSCENEASK=no\n[app]\nLANG=en\n", true},
+  const value_case cases[] = {
+      // No value at all: a settings file from before the switch.
+      {"", true},       {"no", false},   {"OFF", false},  {"0", false},   {"False", false},
+      {"yes", true},    {"nope", true},  {" no", true},   {"1", true},    {"true", true},
   };
-  for (const file_case& c : cases) {
-    test::scratch_dir here;
-    const std::string path = (here.dir / "nativecfg.ini").string();
-    if (c.text) std::ofstream(path, std::ios::binary) << c.text;
-    EXPECT_EQ(scene_questions_on(path), c.on) << (c.text ? c.text : "(no file)");
-  }
-}
-
-TEST(scene_questions, the_choice_is_kept_beside_the_language_and_read_back) {
-  test::scratch_dir here;
-  const std::string path = (here.dir / "nativecfg.ini").string();
-  std::ofstream(path, std::ios::binary) << "[app]\r\nLANG=zh-cn\r\n";
-  ASSERT_TRUE(store_scene_questions(false, path));
-  EXPECT_FALSE(scene_questions_on(path));
-  EXPECT_EQ(read_text(path), "[app]\r\nLANG=zh-cn\r\nSCENEASK=no\r\n");
-  EXPECT_EQ(configured_language(path), "zh-cn");
-  ASSERT_TRUE(store_scene_questions(true, path));
-  EXPECT_TRUE(scene_questions_on(path));
-  EXPECT_EQ(read_text(path), "[app]\r\nLANG=zh-cn\r\nSCENEASK=yes\r\n");
+  for (const value_case& c : cases) EXPECT_EQ(scene_questions_from(c.text), c.on) << '"' << c.text << '"';
+  // What is written reads back as what was chosen.
+  EXPECT_TRUE(scene_questions_from(scene_questions_text(true)));
+  EXPECT_FALSE(scene_questions_from(scene_questions_text(false)));
 }
 
 TEST(scene_questions, a_scene_holds_a_show_once_it_has_a_name_of_its_own) {

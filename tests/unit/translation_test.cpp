@@ -276,12 +276,14 @@ const char* const expected_keys[] = {
     "%llu not applied", "Turn on the phantom power of %s?", "Replace scene %d '%s'?", "Replace scene %d?",
     "What the scene holds now will be lost.", "Call scene %d '%s'?", "Call scene %d?",
     "Changes to the mix not saved in any scene will be lost.", "ASK FIRST",
-    "The choice holds until the program ends: it could not be saved.",
+    "The choice holds until the program ends: it could not be saved.", "Address or address:port",
+    "Not an IPv4 address or host name: %1", "Not a port from 1 to 65535: %1", "Looking up %1...",
+    "Unknown host: %1", "Back to %1 (%2)", "Back to %1", "last used",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 264u);
+  ASSERT_EQ(phrases.size(), 272u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -423,8 +425,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
   // changes, the scene reading and difference texts, the values an import left different, the
   // offline edits, the connect dialog's link figures, the channel the phantom question names
-  // and the scene the scene questions name.
-  EXPECT_EQ(with_conversions, 30);
+  // and the scene the scene questions name, the four texts about a typed address and the
+  // two that offer the console the connect dialog was opened from.
+  EXPECT_EQ(with_conversions, 36);
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                       .console_port = console_.port(),
                       .open_changed = [&port](bool open) { port.set_connect_dialog_open(open); },
                       .console_name = [&session] { return session.config.device_name(); },
-                      .host = &window_};
+                      .host = &window_,
+                      .settings = &services_->settings};
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
   if (!requests.connect && !requests.show) dialog_->open();

@@ -16,7 +16,7 @@ shell_services::clock_fn or_steady(shell_services::clock_fn clock) {
 
 shell_services::shell_services(link_session& session, QWidget* window, clock_fn clock)
     : overlays(window),
-      scenes(session, overlays, or_steady(clock)),
+      scenes(session, overlays, or_steady(clock), settings),
       clipboard(session, overlays, or_steady(clock)),
       dialogs(session, overlays) {
   // The scene keys work whether the scene page was ever made or not.

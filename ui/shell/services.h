@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/foundation/user_settings.h"
 #include "ui/pages/page.h"
 #include "ui/pages/surface_key_actions.h"
 #include "ui/screens/editors/editor_copy.h"
@@ -31,6 +32,8 @@ class shell_services {
 
   page_services refs() { return {keys, scenes, clipboard, dialogs, overlays}; }
 
+  // The user's own settings; before the services that keep choices in them.
+  user_settings settings;
   surface_key_actions keys;
   // Before the services that show through them.
   vorante::overlays overlays;

@@ -1,21 +1,27 @@
 #include "ui/screens/mixer/connect_dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHostInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
+#include "app/os/console_address.h"
 #include "app/os/socket_util.h"
 #include "app/params/store.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/link_stats.h"
 #include "ui/foundation/colour.h"
+#include "ui/foundation/user_settings.h"
 #include "ui/widgets/widget_colours.h"
 #include "app/core/steady_clock.h"
 #include "ui/widgets/box_panel.h"
@@ -75,6 +81,11 @@ constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "F
 constexpr std::size_t unapplied_lines = 3;
 constexpr rgb565 unapplied_amber = 0xFD20;
 
+// The address field: the list's dark face, white text; what is wrong with it in red below.
+constexpr int address_field_px = 16;
+constexpr int address_message_px = 14;
+constexpr rgb565 address_message_red = 0xFA08;
+
 constexpr const char* searching_text = "Searching...";
 constexpr const char* none_found_text = "No console found";
 
@@ -114,14 +125,18 @@ class connect_layer : public overlay_layer {
 // for a console without a name. Checked or pressed, the face turns blue and the address dark.
 class console_entry : public QAbstractButton {
  public:
-  console_entry(const device_entry& entry, QWidget* parent) : QAbstractButton(parent), address_(entry.address) {
+  // `port` is shown after the address when it is not the usual one; `marker` (the last
+  // console used) follows in grey.
+  console_entry(const device_entry& entry, QWidget* parent, uint16_t port = 0, const QString& marker = {})
+      : QAbstractButton(parent), address_(entry.address) {
     setCheckable(true);
     setFixedHeight(entry_height);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(entry_padding_x, 0, entry_padding_x, 0);
     row->setSpacing(8);
-    const QString dotted = QString::fromStdString(ipv4_text(entry.address));
+    QString dotted = QString::fromStdString(ipv4_text(entry.address));
+    if (port != 0) dotted += QString(":%1").arg(port);
     if (entry.name.empty()) {
       row->addWidget(white_label(dotted, default_text_px, this));
     } else {
@@ -134,6 +149,14 @@ class console_entry : public QAbstractButton {
       connect(this, &QAbstractButton::released, this, &console_entry::show_address_colour);
     }
     row->addStretch(1);
+    if (!marker.isEmpty()) {
+      marker_label_ = white_label(marker, address_px, this);
+      row->addWidget(marker_label_);
+      set_text_colour(marker_label_, to_qcolor(address_grey));
+      connect(this, &QAbstractButton::toggled, this, [this] {
+        set_text_colour(marker_label_, to_qcolor(highlighted() ? address_on_selection : address_grey));
+      });
+    }
     for (QLabel* l : findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -156,6 +179,7 @@ class console_entry : public QAbstractButton {
 
   uint32_t address_;
   QLabel* address_label_ = nullptr;
+  QLabel* marker_label_ = nullptr;
 };
 
 button* command_button(const char* english, QWidget* parent) {
@@ -174,6 +198,7 @@ connect_dialog::connect_dialog(connect_links links, QObject* parent) : QObject(p
   // Verdicts keep coming in while the dialog is open.
   link_timer_.setInterval(link_refresh_ms);
   connect(&link_timer_, &QTimer::timeout, this, &connect_dialog::update_link_section);
+  read_last_used();
 }
 
 connect_dialog::~connect_dialog() {
@@ -186,6 +211,10 @@ void connect_dialog::open() {
   if (links_.console.address() != 0) {
     last_address_ = links_.console.address();
     last_port_ = links_.console.port();
+    // A console chosen by its address has told its name by now.
+    const std::string name = links_.console_name ? links_.console_name() : std::string();
+    if (last_address_ == last_used_.address && last_port_ == last_used_.port && !name.empty() && name != last_used_.name)
+      remember(last_address_, last_port_, name);
   }
   links_.console.set_address(0);
   links_.engine.supervision().clear_alive();
@@ -217,7 +246,9 @@ void connect_dialog::build() {
   refresh->setObjectName("connect_refresh");
   refresh->setFixedWidth(2 * command_button_width);
   refresh_row->addWidget(refresh);
-  refresh_row->addStretch(1);
+  // The address field beside Refresh, over the list: the other way to name a console.
+  refresh_row->addSpacing(panel_gap);
+  build_address_field(panel, refresh_row);
   column->addLayout(refresh_row);
   refresh_button_ = refresh;
   connect(refresh, &QAbstractButton::clicked, this, &connect_dialog::refresh);
@@ -248,6 +279,14 @@ void connect_dialog::build() {
   set_takes_wheel(scroller);
   list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
 
+  // What is wrong with a typed address, under the list.
+  address_message_ = white_label(QString(), address_message_px, panel);
+  address_message_->setObjectName("connect_address_message");
+  address_message_->setWordWrap(true);
+  set_text_colour(address_message_, to_qcolor(address_message_red));
+  address_message_->hide();
+  column->addWidget(address_message_);
+
   auto* commands = new QHBoxLayout;
   auto* connect_b = command_button("Connect", panel);
   connect_b->setObjectName("connect_connect");
@@ -263,17 +302,24 @@ void connect_dialog::build() {
   demo_button_ = demo_b;
   connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
   connect(demo_b, &QAbstractButton::clicked, this, &connect_dialog::demo);
-  // Return connects to the console picked in the list; Escape goes on without one, as Demo.
-  dialog_keys::attach(layer, connect_b, demo_b);
+  back_button_ = build_back_button(panel, column);
+  // Return connects to the console picked in the list; Escape goes back to the console the
+  // dialog was opened from, or on without one, as Demo, when there was none.
+  dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
 
   build_link_section(panel, column);
 
   choices_ = std::make_unique<QButtonGroup>();
   choices_->setExclusive(true);
   entries_.clear();
+  // A console picked in the list is the choice; the field's text waits for the next edit.
+  connect(choices_.get(), &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+    if (on) show_address_message(QString());
+  });
 
-  // The first round follows in a moment.
+  // The first round follows in a moment; the last console used is there already.
   show_status(searching_text);
+  show_last_used();
 
   layer->panel = panel;
   layer->place_panel();
@@ -285,11 +331,9 @@ void connect_dialog::refresh() {
   if (!layer_) return;
   // Empty the list at once: the answers of the new round fill it again.
   entries_.clear();
-  for (QAbstractButton* b : choices_->buttons()) {
-    choices_->removeButton(b);
-    delete b;
-  }
+  clear_entry_buttons();
   show_status(searching_text);
+  show_last_used();
   round_ = std::make_unique<discovery_round>(links_.console_port);
   if (!round_->start(links_.adapters(), now())) {
     round_.reset();
@@ -314,14 +358,31 @@ void connect_dialog::step_round() {
 
 void connect_dialog::fill_list() {
   if (!layer_) return;
+  add_entry_buttons();
+  show_status(entries_.empty() ? none_found_text : nullptr);
+  emit list_filled();
+}
+
+void connect_dialog::clear_entry_buttons() {
+  if (!choices_) return;
+  for (QAbstractButton* b : choices_->buttons()) {
+    choices_->removeButton(b);
+    delete b;
+  }
+}
+
+void connect_dialog::add_entry_buttons() {
+  clear_entry_buttons();
+  put_last_used_first();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    auto* b = new console_entry(entries_[i], list_);
+    const bool last = i == 0 && first_is_last_used_;
+    auto* b = last ? new console_entry(entries_[i], list_, last_used_.port == links_.console_port ? 0 : last_used_.port,
+                                       tr_text("last used"))
+                   : new console_entry(entries_[i], list_);
     b->setObjectName(QString("connect_entry_%1").arg(i));
     choices_->addButton(b, static_cast<int>(i));
     list_column_->insertWidget(static_cast<int>(i), b);
   }
-  show_status(entries_.empty() ? none_found_text : nullptr);
-  emit list_filled();
 }
 
 // nullptr hides the status.
@@ -334,6 +395,8 @@ void connect_dialog::show_status(const char* english) {
 bool connect_dialog::step_choice(QScrollArea* scroller, int key) {
   const int count = static_cast<int>(entries_.size());
   if (!choices_) return false;
+  // Home and End in the address field move its cursor, not the list's choice.
+  if (address_field_ && address_field_->window()->focusWidget() == address_field_) return false;
   const auto to = stepped_row(key, choices_->checkedId(), count, scroller->viewport()->height() / entry_height);
   QAbstractButton* b = to ? entry_button(*to) : nullptr;
   if (b == nullptr) return false;
@@ -347,24 +410,193 @@ QAbstractButton* connect_dialog::entry_button(int n) const { return choices_ ? c
 void connect_dialog::connect_checked() {
   if (!choices_) return;
   auto* chosen = static_cast<console_entry*>(choices_->checkedButton());
-  if (chosen == nullptr) return;
-  links_.console.set_address(chosen->address());
-  links_.console.set_port(links_.console_port);
+  if (chosen != nullptr) {
+    const int row = choices_->id(chosen);
+    const bool last = row == 0 && first_is_last_used_;
+    const std::string name = row >= 0 && row < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(row)].name
+                                                                                : std::string();
+    aim_at(chosen->address(), last ? last_used_.port : links_.console_port, name);
+    return;
+  }
+  connect_typed();
+}
+
+void connect_dialog::aim_at(uint32_t address, uint16_t port, const std::string& name) {
+  remember(address, port, name);
+  links_.console.set_address(address);
+  links_.console.set_port(port);
   links_.store.full_resync();
   close();
+}
+
+// --- the last console used ---------------------------------------------------------------
+
+namespace {
+
+constexpr const char* last_address_key = "last_console/address";
+constexpr const char* last_port_key = "last_console/port";
+constexpr const char* last_name_key = "last_console/name";
+
+}  // namespace
+
+void connect_dialog::read_last_used() {
+  last_used_ = {};
+  if (!links_.settings) return;
+  uint32_t address = 0;
+  bool ok = false;
+  const uint32_t port = links_.settings->value(last_port_key).toUInt(&ok);
+  if (!parse_ipv4(links_.settings->value(last_address_key).toString().toStdString(), address) || address == 0 || !ok ||
+      port == 0 || port > 65535)
+    return;
+  last_used_.address = address;
+  last_used_.port = static_cast<uint16_t>(port);
+  last_used_.name = links_.settings->value(last_name_key).toString().left(max_device_name).toStdString();
+}
+
+void connect_dialog::remember(uint32_t address, uint16_t port, std::string name) {
+  // A typed address has no name of its own: the console's, when it is the one kept.
+  if (name.empty() && address == last_used_.address && port == last_used_.port) name = last_used_.name;
+  last_used_ = {address, port, name};
+  if (!links_.settings) return;
+  // Not kept is no reason to stay unconnected: the next start lists it a little later.
+  links_.settings->store({{last_address_key, QString::fromStdString(ipv4_text(address))},
+                          {last_port_key, port},
+                          {last_name_key, QString::fromStdString(name)}});
+}
+
+void connect_dialog::put_last_used_first() {
+  first_is_last_used_ = false;
+  if (last_used_.address == 0) return;
+  device_entry last{last_used_.address, last_used_.name};
+  // Discovery asks on the usual port only: a console it found there at the same address is
+  // the one remembered, and its answer has the newer name.
+  if (last_used_.port == links_.console_port) {
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const device_entry& e) { return e.address == last_used_.address; });
+    if (found != entries_.end()) {
+      last.name = found->name;
+      entries_.erase(found);
+    }
+  }
+  entries_.insert(entries_.begin(), last);
+  first_is_last_used_ = true;
+}
+
+void connect_dialog::show_last_used() {
+  if (!layer_ || last_used_.address == 0 || !entries_.empty()) return;
+  add_entry_buttons();
+}
+
+QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* column) {
+  if (links_.store.options().link_mode != link_udp || last_address_ == 0) return nullptr;
+  const QString address = QString("%1:%2").arg(QString::fromStdString(ipv4_text(last_address_))).arg(last_port_);
+  const std::string name = links_.console_name ? links_.console_name() : std::string();
+  const QString text = name.empty() ? tr_text("Back to %1").arg(address)
+                                    : tr_text("Back to %1 (%2)").arg(QString::fromStdString(name), address);
+  auto* b = new button(panel);
+  b->setObjectName("connect_back");
+  b->set_text(text);
+  b->setFont(ui_font(address_field_px));
+  b->setFixedHeight(command_button_height);
+  // As wide as the panel: the name and address are read whole where they fit.
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addWidget(b);
+  connect(b, &QAbstractButton::clicked, this, &connect_dialog::resync);
+  return b;
+}
+
+// --- the address field -------------------------------------------------------------------
+
+void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
+  auto* field = new QLineEdit(panel);
+  field->setObjectName("connect_address");
+  field->setPlaceholderText(tr_text("Address or address:port"));
+  field->setFont(ui_font(address_field_px));
+  field->setFixedHeight(command_button_height);
+  field->setStyleSheet(QString("QLineEdit { background: %1; color: white; border: 1px solid %2; border-radius: %3px;"
+                               " padding: 0 %4px; }")
+                           .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
+                           .arg(entry_radius)
+                           .arg(entry_padding_x));
+  row->addWidget(field, 1);
+  address_field_ = field;
+
+  // Typing makes the address the choice: the list lets go of its console.
+  connect(field, &QLineEdit::textEdited, this, [this] {
+    show_address_message(QString());
+    if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
+    lookup_id_ = -1;
+    if (QAbstractButton* b = choices_ ? choices_->checkedButton() : nullptr) {
+      choices_->setExclusive(false);
+      b->setChecked(false);
+      choices_->setExclusive(true);
+    }
+  });
+  // Return in the field connects to what it holds; the window leaves keys in a text field
+  // to the field.
+  connect(field, &QLineEdit::returnPressed, this, &connect_dialog::connect_typed);
+}
+
+void connect_dialog::show_address_message(const QString& text) {
+  if (!address_message_) return;
+  address_message_->setText(text);
+  address_message_->setVisible(!text.isEmpty());
+  if (auto* layer = static_cast<connect_layer*>(layer_.data())) layer->place_panel();
+}
+
+void connect_dialog::connect_typed() {
+  if (!address_field_ || lookup_id_ >= 0) return;
+  const typed_address a = read_typed_address(address_field_->text().toStdString(), links_.console_port);
+  const QString host = QString::fromStdString(a.host);
+  switch (a.fault) {
+    case address_fault::empty: return;
+    case address_fault::bad_host:
+      show_address_message(tr_text("Not an IPv4 address or host name: %1").arg(host));
+      return;
+    case address_fault::bad_port:
+      show_address_message(tr_text("Not a port from 1 to 65535: %1").arg(QString::fromStdString(a.port_text)));
+      return;
+    case address_fault::none: break;
+  }
+  if (a.ipv4 != 0) {
+    aim_at(a.ipv4, a.port, {});
+    return;
+  }
+  // A name is looked up once, on Qt's lookup thread; the dialog stays usable meanwhile.
+  show_address_message(tr_text("Looking up %1...").arg(host));
+  const uint16_t port = a.port;
+  lookup_id_ = QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) { looked_up(info, port); });
+}
+
+void connect_dialog::looked_up(const QHostInfo& info, uint16_t port) {
+  if (info.lookupId() != lookup_id_ || !layer_) return;
+  lookup_id_ = -1;
+  for (const QHostAddress& address : info.addresses()) {
+    bool ipv4 = false;
+    const uint32_t value = address.toIPv4Address(&ipv4);
+    if (ipv4 && value != 0) {
+      aim_at(value, port, {});
+      return;
+    }
+  }
+  show_address_message(tr_text("Unknown host: %1").arg(info.hostName()));
 }
 
 void connect_dialog::demo() { close(); }
 
 void connect_dialog::close() {
   step_timer_.stop();
+  if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
+  lookup_id_ = -1;
+  address_field_ = nullptr;
+  address_message_ = nullptr;
   round_.reset();
   choices_.reset();
   entries_.clear();
   list_ = nullptr;
   list_column_ = nullptr;
   status_ = nullptr;
-  refresh_button_ = connect_button_ = demo_button_ = nullptr;
+  refresh_button_ = connect_button_ = demo_button_ = back_button_ = nullptr;
   link_timer_.stop();
   link_section_ = nullptr;
   resync_button_ = nullptr;
@@ -520,6 +752,7 @@ void connect_dialog::resync() {
   const int mode = links_.store.options().link_mode;
   if (mode == link_udp) {
     if (last_address_ == 0) return;
+    remember(last_address_, last_port_, links_.console_name ? links_.console_name() : std::string());
     links_.console.set_address(last_address_);
     links_.console.set_port(last_port_);
   }

@@ -18,7 +18,10 @@
 #include "app/os/udp_transport.h"
 
 class QAbstractButton;
+class QHBoxLayout;
+class QHostInfo;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -26,6 +29,7 @@ class QWidget;
 namespace vorante {
 
 class param_store;
+class user_settings;
 class sync_engine;
 
 // What the dialog changes and where it looks.
@@ -43,6 +47,8 @@ struct connect_links {
   std::function<std::string()> console_name{};
   // The window the dialog covers.
   QWidget* host = nullptr;
+  // Where the last console used is kept (first in the list next time); none when null.
+  user_settings* settings = nullptr;
 };
 
 class connect_dialog : public QObject {
@@ -63,18 +69,33 @@ class connect_dialog : public QObject {
   bool discovering() const { return round_ != nullptr; }
 
   // "Connect": the checked console becomes the link's console and everything is read
-  // again. Nothing happens while no entry is checked.
+  // again. With no entry checked the typed address is taken instead (connect_typed);
+  // nothing happens while neither is there.
   void connect_checked();
+  // The address in the field ("ADDR" or "ADDR:PORT", the console port when none is given)
+  // becomes the link's console, as a listed one does: at once for four numbers, after one
+  // lookup for a host name. A wrong address is named below the field and connects nothing.
+  void connect_typed();
+  bool looking_up() const { return lookup_id_ >= 0; }
   // "Demo": closes; the program runs on its local values.
   void demo();
 
   // The dialog's parts, for the window and for tests.
   QWidget* layer() const { return layer_.data(); }
   const std::vector<device_entry>& entries() const { return entries_; }
+  // Whether entry 0 is the last console used, marked so.
+  bool first_is_last_used() const { return first_is_last_used_; }
   QAbstractButton* entry_button(int n) const;
   QAbstractButton* refresh_button() const { return refresh_button_; }
   QAbstractButton* connect_button() const { return connect_button_; }
   QAbstractButton* demo_button() const { return demo_button_; }
+  // "Back to <name> (<address>)": the console the link had before the dialog opened, in one
+  // click (resync); Escape presses it. Not there when there was no such console.
+  QAbstractButton* back_button() const { return back_button_; }
+  // The field for a console discovery does not reach, and what is wrong with its text
+  // (hidden while nothing is).
+  QLineEdit* address_field() const { return address_field_; }
+  QLabel* address_message() const { return address_message_; }
   // Where the list says what discovery is doing: "Searching..." while a round runs (or
   // is about to), "No console found" after a round that found none, hidden otherwise.
   QLabel* status_label() const { return status_; }
@@ -100,6 +121,22 @@ class connect_dialog : public QObject {
   // Up/Down, Page Up/Page Down, Home/End in the list: the checked console moves.
   bool step_choice(QScrollArea* scroller, int key);
   void show_status(const char* english);
+  void build_address_field(QWidget* panel, QHBoxLayout* row);
+  // The "Back to" button, or nullptr when there is no console to go back to.
+  QAbstractButton* build_back_button(QWidget* panel, QVBoxLayout* column);
+  void show_address_message(const QString& text);
+  void looked_up(const QHostInfo& info, uint16_t port);
+  // The link's console becomes this one (remembered as the last used), everything is read
+  // again and the dialog closes.
+  void aim_at(uint32_t address, uint16_t port, const std::string& name);
+  void read_last_used();
+  void remember(uint32_t address, uint16_t port, std::string name);
+  // The last console used goes first in entries_, taking the place of its discovered twin.
+  void put_last_used_first();
+  // Before discovery answers: the list holds the last console used alone.
+  void show_last_used();
+  void clear_entry_buttons();
+  void add_entry_buttons();
   void build_link_section(QWidget* panel, QVBoxLayout* column);
   void update_link_section();
   uint32_t now() const;
@@ -109,9 +146,13 @@ class connect_dialog : public QObject {
   QWidget* list_ = nullptr;
   QVBoxLayout* list_column_ = nullptr;
   QLabel* status_ = nullptr;
+  QLineEdit* address_field_ = nullptr;
+  QLabel* address_message_ = nullptr;
+  int lookup_id_ = -1;
   QAbstractButton* refresh_button_ = nullptr;
   QAbstractButton* connect_button_ = nullptr;
   QAbstractButton* demo_button_ = nullptr;
+  QAbstractButton* back_button_ = nullptr;
   QWidget* link_section_ = nullptr;
   QAbstractButton* resync_button_ = nullptr;
   std::vector<QLabel*> link_values_;
@@ -125,6 +166,13 @@ class connect_dialog : public QObject {
   std::unique_ptr<discovery_round> round_;
   std::vector<device_entry> entries_;
   QTimer step_timer_;
+  struct remembered_console {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    std::string name;
+  };
+  remembered_console last_used_;
+  bool first_is_last_used_ = false;
 };
 
 }  // namespace vorante

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/core/translate.h"
-#include "app/core/native_config.h"
 #include "app/link/session.h"
 #include "app/settings/scene_questions.h"
 #include "ui/foundation/colour.h"
@@ -25,12 +24,12 @@ QString tr_view(std::string_view english) { return tr_text(std::string(english).
 
 }  // namespace
 
-scene_service::scene_service(link_session& session, overlays& on_screen, clock_fn clock)
+scene_service::scene_service(link_session& session, overlays& on_screen, clock_fn clock, user_settings& settings)
     : session_(session),
       overlays_(on_screen),
       clock_(std::move(clock)),
       operation_(session.engine.scenes(), session.engine.surface(), session.store, events()),
-      config_path_(native_config_file) {
+      settings_(settings) {
   progress_.setInterval(scene_progress_ms);
   connect(&progress_, &QTimer::timeout, this, [this] { operation_.progress_tick(); });
   blink_.setInterval(scene_blink_ms);
@@ -96,19 +95,16 @@ void scene_service::note_save() {
 }
 
 bool scene_service::questions_on() {
-  if (!questions_) questions_ = scene_questions_on(config_path_);
+  if (!questions_)
+    questions_ = scene_questions_from(settings_.value(scene_questions_key).toString().toStdString());
   return *questions_;
 }
 
 bool scene_service::set_questions(bool on) {
   questions_ = on;
-  return store_scene_questions(on, config_path_);
+  return settings_.store(scene_questions_key, scene_questions_text(on));
 }
 
-void scene_service::set_config_path(std::string path) {
-  config_path_ = std::move(path);
-  questions_.reset();
-}
 
 bool scene_service::holds_show(int scene) const {
   if (scene < 1 || scene > static_cast<int>(stored_.size())) return false;

@@ -16,6 +16,7 @@
 
 #include "app/scenes/scene_operation.h"
 #include "ui/foundation/colour.h"
+#include "ui/foundation/user_settings.h"
 
 namespace vorante {
 
@@ -31,7 +32,8 @@ class scene_service : public QObject {
 
   // The clock is the engine's: the key lights are timed on it. The busy overlay and the
   // toasts are those of `on_screen`.
-  scene_service(link_session& session, overlays& on_screen, clock_fn clock);
+  // The page's questions are switched in `settings`.
+  scene_service(link_session& session, overlays& on_screen, clock_fn clock, user_settings& settings);
   ~scene_service() override;
 
   // The page's CALL and SAVE of a scene (1..12); false while one runs or for no scene.
@@ -56,14 +58,14 @@ class scene_service : public QObject {
   // is one overlay, and the operation leaves it alone while it is up).
   void show_busy_text(const QString& text, rgb565 colour);
 
-  // Whether the page's SAVE and CALL ask first. The choice is read from the program's
-  // settings file when first needed and written there when the user changes it; a file that
-  // cannot be written still leaves the choice made for this run.
+  // Whether the page's SAVE and CALL ask first. The choice is read from the user's settings
+  // when first needed and written there when the user changes it; a file that cannot be
+  // written still leaves the choice made for this run.
   bool questions_on();
   // False when the choice could not be kept for the next start.
   bool set_questions(bool on);
-  // Where the choice is kept: nativecfg.ini in the working directory (tests use their own).
-  void set_config_path(std::string path);
+  // Forgets the choice read, so the next question reads the settings again.
+  void reread_questions() { questions_.reset(); }
   // Whether a SAVE onto scene n would replace a show: the scene has a name of its own, or
   // this program stored into it (a scene saved before it was named is no empty scene).
   bool holds_show(int scene) const;
@@ -84,7 +86,7 @@ class scene_service : public QObject {
   QTimer blink_;
   QPointer<QWidget> busy_;
   QPointer<set_scene_page> page_;
-  std::string config_path_;
+  user_settings& settings_;
   std::optional<bool> questions_;
   std::bitset<16> stored_;
 };
