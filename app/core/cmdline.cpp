@@ -100,8 +100,8 @@ std::string help_text() {
          "  Return or a double-click on a value opens it for typing\n"
          "mouse: Shift while dragging moves a tenth as far, the wheel over a control steps it\n"
          "  (Shift finer, Ctrl coarser), Ctrl+click or a double-click on a control sets its default\n"
-         "files: nativecfg.ini and playlist.json in the working directory, preset.bin in the\n"
-         "temporary directory\n"
+         "files: nativecfg.ini and playlist.json in the working directory, the user's settings in\n"
+         "$XDG_CONFIG_HOME/vorante/vorante.conf, preset.bin in the temporary directory\n"
          "status: 0 done, 1 an unknown option, a bad value, or a file that cannot be written\n"
          "(-mkdef, --screenshot), 2 an unknown page or part (--show)\n";
 }
