@@ -152,6 +152,9 @@ class x_journey : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     log_ = (dir_ / "frames.log").string();
+    // Settings of its own, empty: a console remembered by an earlier journey would be listed
+    // first in the connect dialog.
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     // The program keeps its files in the folder it runs in.
     previous_cwd_ = fs::current_path();
     fs::current_path(dir_);
