@@ -52,6 +52,14 @@ QString link_host(const QHostAddress& listened) {
   return QString::fromStdString(ipv4_text(list.front().address));
 }
 
+// No origin is a program, not a browser page; a browser's must be where the socket is.
+bool same_origin(const QString& origin, const QUrl& request) {
+  if (origin.isEmpty()) return true;
+  const QUrl o(origin);
+  const int default_port = o.scheme() == QLatin1String("https") ? 443 : 80;
+  return o.host().compare(request.host(), Qt::CaseInsensitive) == 0 && o.port(default_port) == request.port(80);
+}
+
 bool same_faders(const mix_view& a, const mix_view& b) {
   if (a.faders.size() != b.faders.size() || a.name != b.name) return false;
   const auto same = [](const fader_view& x, const fader_view& y) {
@@ -250,6 +258,17 @@ void remote_server::take_connections() {
       log_print("remote: %s asked for a WebSocket at '%s', closed\n", address.toUtf8().constData(),
                 socket->requestUrl().path().toUtf8().constData());
       socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not here"));
+      socket.release()->deleteLater();
+      continue;
+    }
+    // A browser names the page that opened the socket: only the remote's own page may,
+    // so a page from elsewhere a phone happens to show cannot talk to the console.
+    if (!same_origin(socket->origin(), socket->requestUrl())) {
+      ++counters_.turned_away;
+      log_print("remote: %s turned away: a WebSocket from the page of '%s'\n", address.toUtf8().constData(),
+                socket->origin().toUtf8().constData());
+      socket->sendTextMessage(QString::fromUtf8(bye_message(QStringLiteral("not from the remote's page"))));
+      socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not from the remote's page"));
       socket.release()->deleteLater();
       continue;
     }

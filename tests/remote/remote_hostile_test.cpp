@@ -119,6 +119,18 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   }
   phone_client elsewhere;
   EXPECT_FALSE(elsewhere.open(rig.web_port(), QStringLiteral("/mix/3")));
+  // A page from another site that a phone shows may not open the socket.
+  phone_client foreign(QStringLiteral("http://example.org"));
+  foreign.open(rig.web_port());
+  EXPECT_EQ(foreign.wait_for("bye").value("reason").toString(), "not from the remote's page");
+  EXPECT_TRUE(foreign.wait_closed());
+  phone_client same_port_other_host(QStringLiteral("http://localhost:%1").arg(rig.web_port()));
+  same_port_other_host.open(rig.web_port());
+  EXPECT_TRUE(same_port_other_host.wait_closed());
+  phone_client own_page(QStringLiteral("http://127.0.0.1:%1").arg(rig.web_port()));
+  ASSERT_TRUE(own_page.open(rig.web_port()));
+  own_page.hello(2, remote_rig::code_of(2));
+  EXPECT_FALSE(own_page.wait_for("welcome").isEmpty());
 
   // A flood of moves on its own fader: at most 50 a second go through, the rest are
   // dropped and counted.
@@ -136,7 +148,7 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   std::vector<std::unique_ptr<phone_client>> crowd;
   turn_for(100);
   const int open_now = static_cast<int>(std::count_if(closed.begin(), closed.end(), [](auto& p) { return !p->closed; })) +
-                       3 + 1;  // good, bad, flood, stranger
+                       3 + 1 + 1;  // good, bad, flood, stranger, own_page
   for (int i = open_now; i < max_phones; ++i) {
     auto p = connected(rig);
     ASSERT_TRUE(p) << i;
@@ -188,7 +200,7 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   EXPECT_EQ(n.refused_writes, std::size(forbidden) + 2);
   EXPECT_EQ(n.closed_for_faults, 5u);  // the huge one is cut by the socket itself
   EXPECT_EQ(n.wrong_codes, static_cast<uint64_t>(wrong_code_limit + 1));
-  EXPECT_EQ(n.turned_away, 1u);  // the 33rd (another path is refused before any WebSocket)
+  EXPECT_EQ(n.turned_away, 3u);  // two foreign pages, the 33rd (another path is refused before any WebSocket)
   bad.reset();
   stranger.reset();
   flood.reset();

@@ -44,7 +44,8 @@ inline void turn_for(int ms) {
 
 class phone_client {
  public:
-  phone_client() {
+  // `origin`: the page a browser would name as the socket's opener (none by default).
+  explicit phone_client(const QString& origin = {}) : ws_(origin) {
     QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& t) {
       got.push_back(QJsonDocument::fromJson(t.toUtf8()).object());
     });
