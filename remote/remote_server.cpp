@@ -26,6 +26,8 @@ constexpr qint64 socket_message_cap = 64 * 1024;
 constexpr uint64_t refusals_logged_each = 5;
 constexpr uint64_t refusals_logged_every = 100;
 constexpr int close_grace_ms = 2000;
+// What may wait to be sent to one phone: a welcome is a few KiB, meters a few hundred bytes.
+constexpr qint64 max_pending_bytes = 256 * 1024;
 
 QString colour_text(uint16_t index) {
   const QRgb rgb = rgb565_to_rgb(channel_colour(index));
@@ -81,6 +83,7 @@ struct remote_server::phone {
   set_rate_limiter sets;
   set_rate_limiter hellos;
   bool closing = false;
+  bool lagging = false;  // sent away for taking nothing in
   uint64_t refused = 0;
   uint64_t dropped = 0;
   uint64_t written = 0;
@@ -342,7 +345,20 @@ void remote_server::close_phone(phone& p, const QString& reason, bool fault) {
 }
 
 void remote_server::send(phone& p, const QByteArray& message) {
+  if (p.lagging) return;
   p.socket->sendTextMessage(QString::fromUtf8(message));
+  // A phone that takes nothing in would gather meters here without end: it is sent away
+  // once this much waits for it. Later, not now: this may run inside a walk over the phones.
+  if (p.socket->bytesToWrite() <= max_pending_bytes) return;
+  p.lagging = true;
+  QTimer::singleShot(0, this, [this, id = p.id] {
+    const auto it = phones_.find(id);
+    if (it == phones_.end()) return;
+    ++counters_.closed_for_faults;
+    log_print("remote: %s closed: it takes in nothing\n", it->second->address.toUtf8().constData());
+    it->second->closing = true;
+    it->second->socket->abort();
+  });
 }
 
 void remote_server::send_to_mix(int mix, const QByteArray& message) {
