@@ -34,6 +34,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Variables set for the children started while it lives, put back as they were after.
+struct env_for_child {
+  std::vector<std::pair<std::string, std::optional<std::string>>> kept;
+  void set(const char* name, const char* value) {
+    const char* was = std::getenv(name);
+    kept.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~env_for_child() {
+    for (const auto& [name, value] : kept) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+  }
+};
+
 int connect_loopback(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
@@ -164,17 +177,7 @@ TEST(remote_e2e, a_phone_moves_its_send_on_a_machine_without_a_display) {
   test::child_process program;
   {
     // The program's environment only: the other tests of this process keep theirs.
-    struct env_for_child {
-      std::vector<std::pair<std::string, std::optional<std::string>>> kept;
-      void set(const char* name, const char* value) {
-        const char* was = std::getenv(name);
-        kept.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-      }
-      ~env_for_child() {
-        for (const auto& [name, value] : kept) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-      }
-    } env;
+    env_for_child env;
     env.set("XDG_CONFIG_HOME", home.dir.c_str());
     env.set("DISPLAY", nullptr);
     env.set("WAYLAND_DISPLAY", nullptr);
@@ -262,6 +265,29 @@ TEST(remote_e2e, a_phone_moves_its_send_on_a_machine_without_a_display) {
       << out;
   EXPECT_NE(out.find("remote: 127.0.0.1 closed: unknown message kind"), std::string::npos);
   ::close(program.out);
+}
+
+TEST(remote_e2e, a_run_without_a_window_that_cannot_serve_ends_with_why) {
+  test::scratch_dir home;
+  struct start_case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const start_case cases[] = {
+      {{"--no-window", "--web", "1.2.3:8088", "--connect", "127.0.0.1:9"}, "bad value '1.2.3' for '--web'!"},
+      {{"--no-window", "--web", "localhost:8088", "--connect", "127.0.0.1:9"}, "bad value 'localhost' for '--web'!"},
+      {{"--no-window", "--web", "0"}, "--no-window needs a console"},
+      {{"--no-window", "--connect", "127.0.0.1:9", "--show", "strips"}, "need the window"},
+  };
+  env_for_child env;
+  env.set("XDG_CONFIG_HOME", home.dir.c_str());
+  for (const start_case& c : cases) {
+    std::vector<std::string> args{VORANTE_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::process_result r = test::run_process(args, std::chrono::seconds(10));
+    EXPECT_EQ(r.status, 1) << c.says;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
