@@ -154,18 +154,18 @@ void remote_server::stop() {
 }
 
 bool remote_server::set_serving(bool on, QString* why) {
+  if (on && !running() && !listen(address_, port_asked_ ? *port_asked_ : settings_.port)) {
+    // Not serving is not remembered as on: the next start would only fail the same way
+    // without anyone having seen the switch on.
+    if (why) *why = status_;
+    return false;
+  }
+  if (!on) stop();
   if (on != settings_.on) {
     settings_.on = on;
     save();
   }
-  if (!on) {
-    stop();
-    return true;
-  }
-  if (running()) return true;
-  const bool ok = listen(address_, port_asked_ ? *port_asked_ : settings_.port);
-  if (!ok && why) *why = status_;
-  return ok;
+  return true;
 }
 
 void remote_server::set_link_host(const QString& host) {

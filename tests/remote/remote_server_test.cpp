@@ -1,5 +1,10 @@
 // The server with phones on loopback and the console in memory: the good path a musician
 // takes, the engineer's changes, and phones that break every rule.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -201,18 +206,42 @@ TEST(remote_server, the_engineer_decides_access_codes_and_who_stays) {
   EXPECT_TRUE(e.wait_closed());
   EXPECT_TRUE(turn_until([&] { return rig.server->phones().empty(); }));
 
-  // Turned off and on again: served at the same place.
+  // Turned off and on again, remembered; a port taken meanwhile is said, not remembered on.
   const uint16_t port = rig.web_port();
+  QString why;
+  ASSERT_TRUE(rig.server->set_serving(true, &why));
+  EXPECT_TRUE(rig.saved.back().on);
+  // Served where the command line said (not "any free port" again).
+  ASSERT_TRUE(rig.server->listen(QHostAddress::LocalHost, port));
   rig.server->set_serving(false, nullptr);
   EXPECT_FALSE(rig.server->running());
+  EXPECT_FALSE(rig.saved.back().on);
   EXPECT_TRUE(rig.server->mix_url(1).isEmpty());
-  QString why;
+  {
+    // Taken by another program (a plain socket, as one would hold it).
+    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int on = 1;  // past the closed phones' connections still waiting out their time
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    EXPECT_FALSE(rig.server->set_serving(true, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(rig.server->running());
+    EXPECT_FALSE(rig.saved.back().on);
+    EXPECT_EQ(rig.server->status_text(), why);
+    ::close(taken);
+  }
   EXPECT_TRUE(rig.server->set_serving(true, &why)) << why.toStdString();
   EXPECT_TRUE(rig.server->running());
+  EXPECT_TRUE(rig.saved.back().on);
+  EXPECT_EQ(rig.web_port(), port);
   auto f = welcomed(rig, 1);
   EXPECT_TRUE(f);
-  EXPECT_TRUE(rig.server->mix_url(2).endsWith(QStringLiteral(":%1/mix/2").arg(rig.web_port())));
-  (void)port;
+  EXPECT_EQ(rig.server->mix_url(2), QStringLiteral("http://127.0.0.1:%1/mix/2").arg(port));
 }
 
 }  // namespace
