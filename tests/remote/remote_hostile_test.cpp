@@ -114,8 +114,9 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   }
   for (std::size_t i = 0; i < closed.size(); ++i) {
     EXPECT_TRUE(closed[i]->wait_closed()) << closing[i].what;
-    if (!closing[i].reason.isEmpty())
+    if (!closing[i].reason.isEmpty()) {
       EXPECT_EQ(closed[i]->wait_for("bye", 0, 100).value("reason").toString(), closing[i].reason) << closing[i].what;
+    }
   }
   phone_client elsewhere;
   EXPECT_FALSE(elsewhere.open(rig.web_port(), QStringLiteral("/mix/3")));
