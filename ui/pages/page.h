@@ -33,6 +33,7 @@ class link_session;
 class navigator;
 class editor_clipboard;
 class overlays;
+class remote_admin;
 class scene_service;
 class security_dialogs;
 struct surface_key_actions;
@@ -50,6 +51,8 @@ struct page_services {
   security_dialogs& dialogs;
   // The toast, the busy overlay and the text entry of the program's window.
   vorante::overlays& overlays;
+  // The monitor-mix remote's server, for the REMOTE page; nullptr in a program without one.
+  remote_admin* remote = nullptr;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

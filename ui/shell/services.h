@@ -18,6 +18,7 @@
 namespace vorante {
 
 class link_session;
+class remote_admin;
 
 class shell_services {
  public:
@@ -30,7 +31,7 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, remote}; }
 
   // The user's own settings; before the services that keep choices in them.
   user_settings settings;
@@ -40,6 +41,9 @@ class shell_services {
   scene_service scenes;
   editor_clipboard clipboard;
   security_dialogs dialogs;
+  // The monitor-mix remote, when the program has one: set before the navigator is made,
+  // which hands the pages a copy of refs().
+  remote_admin* remote = nullptr;
 };
 
 }  // namespace vorante
