@@ -33,9 +33,9 @@ class link_session;
 class navigator;
 class editor_clipboard;
 class overlays;
-class remote_admin;
 class scene_service;
 class security_dialogs;
+class remote_admin;
 struct surface_key_actions;
 
 // The objects the pages of one program share, in place of process-wide state: the shell
@@ -51,7 +51,7 @@ struct page_services {
   security_dialogs& dialogs;
   // The toast, the busy overlay and the text entry of the program's window.
   vorante::overlays& overlays;
-  // The monitor-mix remote's server, for the REMOTE page; nullptr in a program without one.
+  // The monitor-mix remote, for the REMOTE page; none in rigs without one.
   remote_admin* remote = nullptr;
 };
 

@@ -18,7 +18,6 @@
 namespace vorante {
 
 class link_session;
-class remote_admin;
 
 class shell_services {
  public:
@@ -41,8 +40,7 @@ class shell_services {
   scene_service scenes;
   editor_clipboard clipboard;
   security_dialogs dialogs;
-  // The monitor-mix remote, when the program has one: set before the navigator is made,
-  // which hands the pages a copy of refs().
+  // The program's remote, set before the pages are made.
   remote_admin* remote = nullptr;
 };
 
