@@ -10,11 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebSocket>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "remote/remote_admin.h"
+#include "remote/remote_server.h"
 #include "tests/support/page_rig.h"
 #include "tests/ui/host_window.h"
 #include "ui/screens/settings/remote_page.h"
@@ -106,13 +110,13 @@ class fake_remote : public remote_admin {
 
 // The program's pages over a session without a console, the stand-in (or none) as the
 // remote, the REMOTE page on screen.
-// `before` sets up the session before the pages are made.
+// `before` sets up the session (or the remote) before the pages are made.
 struct remote_rig : test::navigator_rig {
-  remote_rig(QWidget* host, remote_admin* remote, const std::function<void(link_session&)>& before = {})
+  remote_rig(QWidget* host, remote_admin* remote, const std::function<void(navigator_rig&)>& before = {})
       : navigator_rig(host) {
     session.store.load_defaults();
-    if (before) before(session);
     services.remote = remote;
+    if (before) before(*this);
     make_navigator();
     test::show_root(*nav, host);
     nav->show_by_name("remote", 0);
@@ -240,8 +244,8 @@ class remote_page_test : public test::host_window_test {
     server.quietly_add_phone(2, 3, "127.0.0.22", QTime(21, 5, 0));
     server.quietly_add_phone(3, 1, "127.0.0.23", QTime(21, 6, 0));
     // The AUX's own name, as the rest of the program shows it.
-    remote_rig rig(host_, &server, [](link_session& session) {
-      session.engine.names().set_channel_name(logical_of(kind_bus, 2), "Drums");
+    remote_rig rig(host_, &server, [](test::navigator_rig& r) {
+      r.session.engine.names().set_channel_name(logical_of(kind_bus, 2), "Drums");
     });
     remote_page* p = rig.page();
     QVERIFY(p);
@@ -441,6 +445,57 @@ class remote_page_test : public test::host_window_test {
         }
       QCOMPARE(wrong, 0);
     }
+  }
+
+  // The page over the program's own server on a loopback port, and a phone on it.
+  void the_page_drives_the_real_server() {
+    // Made before the rig, gone after it.
+    std::unique_ptr<remote_server> server;
+    remote_rig rig(host_, nullptr, [&server](test::navigator_rig& r) {
+      remote_settings kept;
+      kept.codes[0] = "1357";
+      server = std::make_unique<remote_server>(r.session, kept, [](const remote_settings&) {});
+      r.services.remote = server.get();
+    });
+    remote_page* p = rig.page();
+    QVERIFY(p);
+    QVERIFY(!p->serving_switch()->isChecked());
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    QTRY_VERIFY(p->serving_switch()->isChecked());
+    QCOMPARE(p->status_label()->text(), server->status_text());
+    QCOMPARE(p->qr()->text(), server->mix_url(1));
+    QCOMPARE(p->code_field()->text(), QString("1357"));
+
+    QWebSocket phone;
+    bool closed = false;
+    connect(&phone, &QWebSocket::disconnected, this, [&closed] { closed = true; });
+    phone.open(QUrl(QString("ws://127.0.0.1:%1/ws").arg(server->port())));
+    QTRY_COMPARE(phone.state(), QAbstractSocket::ConnectedState);
+    phone.sendTextMessage(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"kind", "hello"}, {"mix", 1}, {"code", "1357"}}).toJson(QJsonDocument::Compact)));
+    QTRY_COMPARE(p->phone_rows().size(), std::size_t(1));
+    QCOMPARE(p->phone_rows()[0].address->text(), QString("127.0.0.1"));
+    QCOMPARE(row_texts(p, 1)[3], QString("1 phone"));
+    QVERIFY(click(p->phone_rows()[0].disconnect));
+    QTRY_VERIFY(closed);
+    QTRY_VERIFY(p->phone_rows().empty());
+
+    QVERIFY(click(p->code_field()));
+    QVERIFY(type_code(rig, "24680"));
+    QCOMPARE(server->code(1), QString("24680"));
+    QVERIFY(click(p->new_code_button()));
+    QVERIFY(server->code(1) != "24680");
+    QCOMPARE(p->code_field()->text(), server->code(1));
+    QVERIFY(click(p->access_button(mix_access::read_only)));
+    QCOMPARE(server->access(1), mix_access::read_only);
+
+    QVERIFY(click(p->serving_switch()));
+    QVERIFY(!server->running());
+    QVERIFY(!p->serving_switch()->isChecked());
+    QVERIFY(!p->qr()->isVisible());
+    QVERIFY(click(p->serving_switch()));
+    QVERIFY(server->running());
+    QTRY_COMPARE(p->qr()->text(), server->mix_url(1));
   }
 
   void shot_with_two_phones() {
