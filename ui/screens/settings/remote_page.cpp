@@ -169,7 +169,6 @@ void remote_page::build_top_bar(QVBoxLayout* column) {
   status_->setObjectName("remote_status");
   status_->setFont(ui_font(default_text_px));
   set_text_colour(status_, to_qcolor(theme::white));
-  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   bar->addWidget(status_, 1);
   column->addLayout(bar);
 }
@@ -232,12 +231,15 @@ void remote_page::build_detail(QHBoxLayout* body) {
   set_text_colour(title_, to_qcolor(theme::white));
   title_->setFixedWidth(160);
   head->addWidget(title_);
-  link_ = new elided_label(QString(), box);
+  // Whole and selectable, so it can be copied into a message to the band.
+  link_ = new QLabel(box);
   link_->setObjectName("remote_link");
   link_->setFont(ui_font(default_text_px));
   link_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   set_text_colour(link_, to_qcolor(theme::white));
   link_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Never wider than the panel, however long the address.
+  link_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   head->addWidget(link_, 1);
   column->addLayout(head);
 
