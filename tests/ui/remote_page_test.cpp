@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
@@ -276,6 +277,10 @@ class remote_page_test : public test::host_window_test {
     QCOMPARE(p->link_label()->text(), QString("http://127.0.0.1:8088/mix/8"));
     QVERIFY(p->no_phones_label()->isVisible());
     QVERIFY(p->phone_rows().empty());
+    // Opened with a mix, as "--show remote:3" does.
+    rig.nav->show_by_name("remote", 3);
+    QCOMPARE(p->selected_mix(), 3);
+    QCOMPARE(p->qr()->text(), QString("http://127.0.0.1:8088/mix/3"));
   }
 
   void typed_codes_are_taken_or_refused_data() {
@@ -374,6 +379,31 @@ class remote_page_test : public test::host_window_test {
     QVERIFY(click(p->mix_row(2)));
     QCOMPARE(p->phone_rows().size(), std::size_t(1));
     QCOMPARE(p->phone_rows()[0].address->text(), QString("127.0.0.32"));
+  }
+
+  // A full mix scrolls: the wheel and the keys over the list move it, not the console's
+  // encoder.
+  void a_long_phone_list_scrolls_with_the_keys() {
+    fake_remote server;
+    for (int n = 0; n < 12; ++n) server.quietly_add_phone(100 + n, 1, QString("127.0.0.%1").arg(100 + n), QTime(18, n, 0));
+    remote_rig rig(host_, &server);
+    remote_page* p = rig.page();
+    QCOMPARE(p->phone_rows().size(), std::size_t(12));
+    QCoreApplication::processEvents();
+    auto* scroll = rig.nav->root()->findChild<QScrollArea*>("remote_phones");
+    QVERIFY(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QPoint over = scroll->mapTo(host_, scroll->rect().center());
+    QVERIFY(answer_list_key(host_, Qt::Key_End, over));
+    QCOMPARE(bar->value(), bar->maximum());
+    // At the end already: the key is left for others.
+    QVERIFY(!answer_list_key(host_, Qt::Key_Down, over));
+    QVERIFY(answer_list_key(host_, Qt::Key_Up, over));
+    QVERIFY(bar->value() < bar->maximum());
+    QVERIFY(answer_list_key(host_, Qt::Key_Home, over));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(server.calls.isEmpty());
   }
 
   void changed_brings_the_servers_own_changes_to_the_page() {
