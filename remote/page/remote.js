@@ -458,14 +458,14 @@
           const f = v && state.faders.get(Number(v.param));
           if (f) take_value(f, v);
         }
-        break;
+        return;
       }
       case 'meters': {
         if (!Array.isArray(m.levels)) break;
         state.meters_seen = true;
         const n = Math.min(m.levels.length, state.order.length);
         for (let i = 0; i < n; ++i) show_meter(state.order[i], Number(m.levels[i]));
-        break;
+        return;
       }
       case 'access':
         state.access = m.access === 'allowed' ? 'allowed' : m.access === 'off' ? 'off' :
@@ -484,7 +484,7 @@
         break;
       }
       default:
-        break;
+        return;
     }
     update_enabled();
     update_banner();
