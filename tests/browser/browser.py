@@ -20,6 +20,7 @@ try:
     from selenium.webdriver.common.actions import interaction
     from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
     from selenium.webdriver.common.by import By
+    from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
     from selenium.webdriver.support.ui import WebDriverWait
     HAVE_SELENIUM = True
 except ImportError:
@@ -78,7 +79,10 @@ def stop_browser(driver):
 
 
 def wait(driver, predicate, timeout=10, message=''):
-    return WebDriverWait(driver, timeout, poll_frequency=0.05).until(
+    # A welcome rebuilds the strips: an element read a moment ago may be gone.
+    return WebDriverWait(driver, timeout, poll_frequency=0.05,
+                         ignored_exceptions=(StaleElementReferenceException,
+                                             NoSuchElementException)).until(
         lambda d: predicate(d), message)
 
 
@@ -95,15 +99,31 @@ def strip(driver, param):
     return driver.find_element(By.CSS_SELECTOR, '.strip[data-param="%d"]' % param)
 
 
+def params(driver, css='#sources .strip'):
+    """The params of the strips, in their order on the page."""
+    return [int(p) for p in driver.execute_script(
+        'return [...document.querySelectorAll(arguments[0])].map(e => e.dataset.param)', css)]
+
+
+def _strip_read(driver, param, what):
+    value = driver.execute_script(
+        'const s = document.querySelector(`.strip[data-param="${arguments[0]}"]`);'
+        'if (!s) return null;'
+        'return arguments[1] === "pos" ?'
+        '  getComputedStyle(s.querySelector(".track")).getPropertyValue("--pos") :'
+        '  s.querySelector(".level").innerText', param, what)
+    if value is None:
+        raise NoSuchElementException('no strip %d' % param)
+    return value
+
+
 def fader_pos(driver, param):
     """The position the page shows for a fader, 0..1."""
-    return float(driver.execute_script(
-        'return getComputedStyle(arguments[0]).getPropertyValue("--pos")',
-        strip(driver, param).find_element(By.CSS_SELECTOR, '.track')))
+    return float(_strip_read(driver, param, 'pos'))
 
 
 def fader_text(driver, param):
-    return strip(driver, param).find_element(By.CSS_SELECTOR, '.level').text
+    return _strip_read(driver, param, 'text').strip()
 
 
 def thumb(driver, param):
@@ -154,6 +174,14 @@ class Finger:
 
     def release(self):
         self._send('up', self.x, self.y)
+
+
+def settle(driver):
+    """Returns once the page has handled the input sent so far: touch moves are delivered
+    with the frames, so two frames from now they are all in."""
+    driver.execute_async_script(
+        'const done = arguments[0];'
+        'requestAnimationFrame(() => requestAnimationFrame(() => done()));')
 
 
 def centre(driver, el):

@@ -139,16 +139,21 @@ class PageTest(unittest.TestCase):
         d.execute_script('window.moves = 0; addEventListener("pointermove", () => ++window.moves, true)')
         finger = browser.Finger(d, 1001)
         finger.press()
-        finger.move(-150, steps=60, step_ms=0)   # as fast as the finger can
-        # Values for the dragged fader are ignored: it stays under the finger. The others move.
-        held = browser.fader_pos(d, 1001)
-        self.standin.push({'kind': 'values', 'faders': [
-            {'param': 1001, 'pos': 0.05, 'text': '-60.0'},
-            {'param': 1002, 'pos': 0.25, 'text': '-30.0'}]})
-        browser.wait(d, lambda d: browser.fader_pos(d, 1002) == 0.25)
-        self.assertEqual(browser.fader_pos(d, 1001), held)
-        finger.move(-40, steps=4, step_ms=0)
-        finger.release()
+        try:
+            finger.move(-150, steps=60, step_ms=0)   # as fast as the finger can
+            # Values for the dragged fader are ignored: it stays under the finger. The
+            # others move.
+            browser.settle(d)
+            held = browser.fader_pos(d, 1001)
+            self.standin.push({'kind': 'values', 'faders': [
+                {'param': 1001, 'pos': 0.05, 'text': '-60.0'},
+                {'param': 1002, 'pos': 0.25, 'text': '-30.0'}]})
+            browser.wait(d, lambda d: browser.fader_pos(d, 1002) == 0.25)
+            self.assertEqual(browser.fader_pos(d, 1001), held)
+            finger.move(-40, steps=4, step_ms=0)
+        finally:
+            finger.release()
+        browser.settle(d)
         final = browser.fader_pos(d, 1001)
         self.assertGreater(final, start + 0.2)
 
@@ -179,6 +184,7 @@ class PageTest(unittest.TestCase):
         finger = browser.Finger(d, 1003)
         finger.press()
         finger.release()
+        browser.settle(d)
         # A tap on the track far from the thumb does not make it jump either.
         track = browser.strip(d, 1003).find_element(By.CSS_SELECTOR, '.track')
         browser.ActionChains(d).move_to_element_with_offset(track, 0, -100).click().perform()

@@ -2,7 +2,6 @@
 program headless with the remote, each started and stopped by its own process id."""
 
 import os
-import queue
 import re
 import signal
 import socket
@@ -39,36 +38,48 @@ class Process:
             args, env=env, text=True, bufsize=1,
             stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.lines = queue.Queue()
         self.output = []
-        threading.Thread(target=self._read, daemon=True).start()
+        self.ended = False
+        self.read_to = 0  # lines before this were taken by expect()
+        self.cond = threading.Condition()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
 
     def _read(self):
         for line in self.proc.stdout:
-            line = line.rstrip('\n')
-            self.output.append(line)
-            self.lines.put(line)
-        self.lines.put(None)
+            with self.cond:
+                self.output.append(line.rstrip('\n'))
+                self.cond.notify_all()
+        with self.cond:
+            self.ended = True
+            self.cond.notify_all()
+
+    def _wait(self, pattern, start, timeout):
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            i = start
+            while True:
+                while i < len(self.output):
+                    m = re.search(pattern, self.output[i])
+                    i += 1
+                    if m:
+                        return m, i
+                left = deadline - time.monotonic()
+                if self.ended or left <= 0:
+                    raise TimeoutError('%s (%s): no line like %r in:\n%s'
+                                       % (self.args[0], 'ended %s' % self.proc.poll()
+                                          if self.ended else 'running', pattern,
+                                          '\n'.join(self.output[-30:])))
+                self.cond.wait(left)
 
     def expect(self, pattern, timeout=15):
-        """The first match of pattern in the lines still to come."""
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError('%s: no line like %r in:\n%s'
-                                   % (self.args[0], pattern, '\n'.join(self.output[-30:])))
-            try:
-                line = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if line is None:
-                raise RuntimeError('%s ended (%s) before %r:\n%s'
-                                   % (self.args[0], self.proc.poll(), pattern,
-                                      '\n'.join(self.output[-30:])))
-            m = re.search(pattern, line)
-            if m:
-                return m
+        """The first match of pattern in the lines not yet taken; takes them."""
+        m, self.read_to = self._wait(pattern, self.read_to, timeout)
+        return m
+
+    def printed(self, pattern, timeout=15):
+        """The first match of pattern in everything printed so far or still to come."""
+        return self._wait(pattern, 0, timeout)[0]
 
     def stop(self, sig=signal.SIGTERM):
         if self.proc.poll() is None:
@@ -78,6 +89,10 @@ class Process:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        self.reader.join(timeout=5)
+        for pipe in (self.proc.stdin, self.proc.stdout):
+            if pipe:
+                pipe.close()
 
 
 class Simulator:
@@ -93,7 +108,8 @@ class Simulator:
 
     def start(self):
         self.runs += 1
-        self.proc = Process([self.path, '--port', str(self.port), '--log', self.log(self.runs)],
+        self.proc = Process([self.path, '--port', str(self.port), '--log', self.log(self.runs),
+                             '--meters'],
                             env=loopback_env(), stdin=True)
         self.port = int(self.proc.expect(r'^udp 127\.0\.0\.1:(\d+)').group(1))
         self.proc.expect(r'^ready$')
