@@ -27,6 +27,7 @@
   // The meters show -60 dB .. +10 dB; -128 is silence.
   const meter_floor_db = -60;
   const meter_top_db = 10;
+  const meter_silence_db = -128;
 
   const el = (id) => document.getElementById(id);
   const ui = {
@@ -461,7 +462,9 @@
         return;
       }
       case 'meters': {
-        if (!Array.isArray(m.levels)) break;
+        // Without the console the levels are the last it sent: showing them would
+        // suggest signal where nobody knows.
+        if (!Array.isArray(m.levels) || !state.link_up) return;
         state.meters_seen = true;
         const n = Math.min(m.levels.length, state.order.length);
         for (let i = 0; i < n; ++i) show_meter(state.order[i], Number(m.levels[i]));
@@ -473,6 +476,9 @@
         break;
       case 'link':
         state.link_up = m.up !== false;
+        if (!state.link_up) {
+          for (const f of state.order) show_meter(f, meter_silence_db);
+        }
         break;
       case 'bye': {
         state.closed_by_bye = true;

@@ -260,9 +260,19 @@ class PageTest(unittest.TestCase):
         self.assertGreater(browser.fader_pos(d, 1002), 0.5)
         self.assertTrue(self.standin.wait_for(lambda r: [m for _, m in r if m.get('kind') == 'set']))
 
+        def meters():
+            return d.execute_script('return [...document.querySelectorAll(".cover")]'
+                                    '.map(c => c.style.transform)')
+        self.standin.push({'kind': 'meters', 'levels': [-6] * 6})
+        browser.wait(d, lambda d: meters() == ['scaleY(0.229)'] * 6)
         self.standin.push({'kind': 'link', 'up': False})
         browser.wait(d, lambda d: browser.visible(d, '#banner'))
         self.assertIn('console', browser.text(d, '#banner'))
+        # Without the console the meters fall silent: the program's last levels are stale.
+        self.standin.push({'kind': 'meters', 'levels': [-6] * 6})
+        self.standin.push({'kind': 'values', 'faders': [{'param': 1000, 'pos': 0.3, 'text': '-25.0'}]})
+        browser.wait(d, lambda d: browser.fader_pos(d, 1000) == 0.3)
+        self.assertEqual(meters(), ['scaleY(1)'] * 6)
         self.standin.clear()
         try_drag()
         self.standin.push({'kind': 'link', 'up': True})
