@@ -115,7 +115,7 @@
       // The first try gets its moment before anything alarms the musician.
       if (state.tries > 0) {
         set_banner(state.was_open ? 'Connection lost. Reconnecting…' :
-                                    'Cannot reach the mixer. Trying again…');
+                                    'Cannot connect. Trying again…');
       }
     } else if (!state.link_up) {
       set_banner('The console is not reachable.');
@@ -247,9 +247,15 @@
   }
 
   // A value from the program: shown at once unless the musician's finger is on the fader.
+  // Then only its level text is taken: it is how the console took the positions sent, and
+  // the musician wants to read it while dragging.
   function take_value(f, v) {
-    if (f.drag) return;
+    if (f.drag) {
+      show_text(f, v.text);
+      return;
+    }
     if (performance.now() < f.held_until) {
+      show_text(f, v.text);
       f.held_value = v;
       return;
     }
@@ -487,6 +493,7 @@
             typeof m.reason === 'string' ? as_sentence(m.reason) : '';
         show_only(ui.closed);
         ui.reconnect.focus();
+        if (state.socket) state.socket.close();
         break;
       }
       default:

@@ -159,6 +159,49 @@ class RemoteJourney(unittest.TestCase):
         finally:
             browser.stop_browser(wide)
 
+    def test_two_phones_on_one_mix_follow_each_other(self):
+        d = self.driver
+        other = browser.start_browser(size=browser.LANDSCAPE)
+        try:
+            self.open_mix(1)
+            self.open_mix(1, driver=other)
+            param = self.params()[2]
+            since = len(self.sim.writes())
+            browser.drag(d, browser.thumb(d, param), -150, steps=15)
+            self.wait_for_write(param, since)
+            # Both phones end where the finger let go, with the level the console took.
+            browser.wait(d, lambda d: browser.fader_pos(d, param) > 0.1 and
+                         browser.fader_text(d, param) == browser.fader_text(other, param))
+            self.assertNotEqual(browser.fader_text(other, param), '-inf dB')
+            self.assertAlmostEqual(browser.fader_pos(other, param), browser.fader_pos(d, param),
+                                   delta=0.01)
+
+            # How long a change on the console takes to show on a phone, as the phone's
+            # own clock sees it arrive.
+            other.execute_script(
+                'window.seen = {};'
+                'new MutationObserver(() => {'
+                '  const t = document.querySelector(`.strip[data-param="${arguments[0]}"] .level`);'
+                '  if (t && !(t.innerText in window.seen)) window.seen[t.innerText] = Date.now();'
+                '}).observe(document.getElementById("mix"),'
+                '           {subtree: true, childList: true, characterData: true});', param)
+            delays = []
+            for i in range(10):
+                db = -30 + i
+                expected = '%.1f dB' % db
+                raw = (self.sim.get(param) & ~LEVEL_BITS) | level_raw(db)
+                sent = time.time() * 1000
+                self.sim.command('set %d %d' % (param, raw))
+                arrived = browser.wait(other, lambda o: o.execute_script(
+                    'return window.seen[arguments[0]]', expected))
+                delays.append(arrived - sent)
+            delays.sort()
+            print('console change to a phone: median %.0f ms, slowest %.0f ms'
+                  % (delays[len(delays) // 2], delays[-1]))
+            self.assertEqual(browser.fader_text(d, param), '-21.0 dB')
+        finally:
+            browser.stop_browser(other)
+
     def test_a_read_only_mix_is_shown_but_not_written(self):
         d = self.driver
         self.open_mix(2)

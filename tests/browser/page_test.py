@@ -141,7 +141,7 @@ class PageTest(unittest.TestCase):
         finger.press()
         try:
             finger.move(-150, steps=60, step_ms=0)   # as fast as the finger can
-            # Values for the dragged fader are ignored: it stays under the finger. The
+            # Values for the dragged fader do not move it: it stays under the finger. The
             # others move.
             browser.settle(d)
             held = browser.fader_pos(d, 1001)
@@ -150,6 +150,8 @@ class PageTest(unittest.TestCase):
                 {'param': 1002, 'pos': 0.25, 'text': '-30.0'}]})
             browser.wait(d, lambda d: browser.fader_pos(d, 1002) == 0.25)
             self.assertEqual(browser.fader_pos(d, 1001), held)
+            # Its level text is the console's and is read while dragging.
+            self.assertEqual(browser.fader_text(d, 1001), '-60.0 dB')
             finger.move(-40, steps=4, step_ms=0)
         finally:
             finger.release()
