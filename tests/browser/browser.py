@@ -184,6 +184,18 @@ def settle(driver):
         'requestAnimationFrame(() => requestAnimationFrame(() => done()));')
 
 
+def swipe(driver, el, dx, dy, steps=20):
+    """A finger across the element, starting at its centre, a frame per step."""
+    x, y = centre(driver, el)
+    touch = lambda kind, points: driver.execute_cdp_cmd(
+        'Input.dispatchTouchEvent', {'type': kind, 'touchPoints': points})
+    touch('touchStart', [{'x': x, 'y': y}])
+    for i in range(1, steps + 1):
+        touch('touchMove', [{'x': x + dx * i // steps, 'y': y + dy * i // steps}])
+        time.sleep(0.016)
+    touch('touchEnd', [])
+
+
 def centre(driver, el):
     r = driver.execute_script(
         'const r = arguments[0].getBoundingClientRect();'

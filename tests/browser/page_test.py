@@ -195,6 +195,32 @@ class PageTest(unittest.TestCase):
         self.assertEqual(sets(self.standin), [])
         self.assertEqual(browser.fader_pos(d, 1003), 0.5)
 
+    def test_a_sideways_swipe_scrolls_the_sources_and_a_fader_drag_scrolls_nothing(self):
+        d = self.driver
+        self.standin.welcome = sample_mix(names=['CH%d' % i for i in range(1, 17)])
+        self.welcomed()
+        scrolled = 'return [document.getElementById("sources").scrollLeft, scrollX, scrollY]'
+        self.assertEqual(d.execute_script(scrolled), [0, 0, 0])
+        # A drag along a fader, even a slanted one, moves the fader and nothing else.
+        finger = browser.Finger(d, 1001)
+        finger.press()
+        try:
+            for step in range(1, 9):
+                finger.x -= 10
+                finger.move(-10, steps=1)
+        finally:
+            finger.release()
+        browser.settle(d)
+        self.assertEqual(d.execute_script(scrolled), [0, 0, 0])
+        self.assertGreater(browser.fader_pos(d, 1001), 0.5)
+        # A swipe on the names scrolls the row sideways, and sets nothing.
+        self.standin.clear()
+        name = browser.strip(d, 1002).find_element(By.CSS_SELECTOR, '.name')
+        browser.swipe(d, name, -200, 0)
+        browser.wait(d, lambda d: d.execute_script(scrolled)[0] > 100)
+        self.assertEqual(d.execute_script(scrolled)[1:], [0, 0])
+        self.assertEqual(sets(self.standin), [])
+
     def test_the_mouse_drags_and_the_wheel_steps(self):
         # A computer's browser: no touch screen.
         d = browser.start_browser(size=browser.LANDSCAPE, touch=False)
