@@ -314,9 +314,11 @@ void remote_server::close_phone(phone& p, const QString& reason, bool fault) {
   const bool welcomed = p.mix != 0;
   p.closing = true;
   send(p, bye_message(reason));
-  p.socket->close(fault ? QWebSocketProtocol::CloseCodePolicyViolated : QWebSocketProtocol::CloseCodeNormal, reason);
+  QWebSocket* s = p.socket.get();
   // A peer that never answers the close is cut off; its slot is not held for it.
-  QTimer::singleShot(close_grace_ms, p.socket.get(), [s = p.socket.get()] { s->abort(); });
+  QTimer::singleShot(close_grace_ms, s, [s] { s->abort(); });
+  // Closing may forget the phone at once (a socket already gone): `p` is not used after.
+  s->close(fault ? QWebSocketProtocol::CloseCodePolicyViolated : QWebSocketProtocol::CloseCodeNormal, reason);
   if (welcomed) emit changed();
 }
 
