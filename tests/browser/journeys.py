@@ -129,8 +129,8 @@ class RemoteJourney(unittest.TestCase):
         raw = (self.sim.get(param) & ~LEVEL_BITS) | level_raw(-20)
         pos_before = browser.fader_pos(d, param)
         self.assertEqual(self.sim.command('set %d %d' % (param, raw)), 'ok')
-        browser.wait(d, lambda d: browser.fader_text(d, param) == '-20.0 dB')
-        self.assertNotEqual(browser.fader_pos(d, param), pos_before)
+        browser.wait(d, lambda d: browser.fader_text(d, param) == '-20.0 dB' and
+                     browser.fader_pos(d, param) != pos_before)
 
         # The engineer colours the channels and sets a few sends: the page shows it all live.
         grey = strip_colour(d, param)
