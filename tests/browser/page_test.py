@@ -3,7 +3,6 @@
 the code, the faders and what they send, values and meters, read-only, a lost connection
 and a goodbye. The journeys with the real program are in journeys.py."""
 
-import json
 import os
 import sys
 import time
