@@ -328,6 +328,17 @@ class PageTest(unittest.TestCase):
         browser.wait(d, lambda d: browser.fader_pos(d, 1000) == 0.2)
         self.assertNotIn('disabled', d.find_element(By.ID, 'mix').get_attribute('class'))
 
+    def test_a_silent_connection_is_taken_for_lost(self):
+        # A phone that walks out of the Wi-Fi keeps a socket that never closes: once the
+        # meters stop, the page gives up on it and connects again.
+        d = self.driver
+        self.welcomed()
+        self.standin.push({'kind': 'meters', 'levels': [-20] * 6})
+        self.assertTrue(self.standin.wait_for(
+            lambda r: len([m for _, m in r if m.get('kind') == 'hello']) == 2, timeout=8))
+        self.assertEqual(self.standin.connections, 2)
+        browser.wait(d, lambda d: not browser.visible(d, '#banner'))
+
     def test_after_a_bye_the_page_waits_for_the_musician(self):
         d = self.driver
         self.welcomed()
