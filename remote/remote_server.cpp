@@ -11,6 +11,7 @@
 #include "app/os/adapters.h"
 #include "app/os/socket_util.h"
 #include "remote/mix_faders.h"
+#include "remote/capped_tcp_server.h"
 #include "remote/page_server.h"
 #include "ui/foundation/channel_colours.h"
 
@@ -126,11 +127,19 @@ bool remote_server::listen(const QHostAddress& address, uint16_t port) {
   // Qt 6.4's server cannot stop listening; a new one is made for each start.
   http_ = std::make_unique<page_server>();
   connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this, &remote_server::take_connections);
-  port_ = http_->listen(address, port);
+  auto* tcp = new capped_tcp_server(max_remote_connections, [this](uint64_t refused) {
+    ++counters_.refused_connections;
+    if (refused == 1 || refused % refusals_logged_every == 0)
+      log_print("remote: %d connections are open: %llu more refused\n", max_remote_connections,
+                static_cast<unsigned long long>(refused));
+  }, http_.get());
+  port_ = tcp->listen(address, port) ? tcp->serverPort() : 0;
+  const QString error = tcp->errorString();
+  if (port_ != 0) http_->bind(tcp);
   port_asked_ = port;
   if (port_ == 0) {
     http_.reset();
-    status_ = QStringLiteral("cannot listen on %1:%2").arg(address.toString()).arg(port);
+    status_ = QStringLiteral("cannot listen on %1:%2 (%3)").arg(address.toString()).arg(port).arg(error);
     log_print("remote: %s\n", status_.toUtf8().constData());
   } else {
     host_ = link_host(address);

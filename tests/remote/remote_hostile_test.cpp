@@ -4,10 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <set>
 
+#include "remote/capped_tcp_server.h"
 #include "remote/mix_faders.h"
 #include "tests/remote/remote_rig.h"
 
@@ -214,6 +216,47 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   EXPECT_NE(text.find("turned away: 32 phones are connected already"), std::string::npos);
   EXPECT_NE(text.find("sends faster than 50 sets a second"), std::string::npos);
   EXPECT_NE(text.find("it waits a minute"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorante
+
+namespace vorante {
+namespace {
+
+// Connections that never say anything: however many, the program holds no more than the
+// cap (each is one of its file descriptors), and once they go a phone gets in.
+TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_cap) {
+  log_capture log;
+  remote_rig rig;
+  ASSERT_TRUE(rig.listening);
+  std::vector<std::unique_ptr<QTcpSocket>> crowd;
+  // In waves the listening socket's queue takes at once.
+  constexpr int wave = 37;
+  for (int i = 0; i < max_remote_connections + 40; ++i) {
+    crowd.push_back(std::make_unique<QTcpSocket>());
+    crowd.back()->connectToHost(QHostAddress::LocalHost, rig.web_port());
+    if (crowd.size() % wave == 0 || static_cast<int>(crowd.size()) == max_remote_connections + 40)
+      turn_until([&] {
+        return std::all_of(crowd.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(wave, crowd.size())), crowd.end(),
+                           [](auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
+      });
+  }
+  // Those over the cap are closed as soon as the server sees them.
+  ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 40; }))
+      << rig.server->counters().refused_connections;
+  turn_for(200);
+  const auto open = std::count_if(crowd.begin(), crowd.end(),
+                                  [](auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+  EXPECT_LE(open, max_remote_connections);
+  EXPECT_EQ(rig.server->counters().refused_connections, 40u);
+  EXPECT_NE(log.text().find("remote: 256 connections are open: 1 more refused"), std::string::npos);
+
+  // The crowd leaves; a phone is served again.
+  crowd.clear();
+  turn_for(300);
+  auto phone = welcomed(rig, 1);
+  EXPECT_TRUE(phone);
 }
 
 }  // namespace
