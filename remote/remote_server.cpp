@@ -127,12 +127,17 @@ bool remote_server::listen(const QHostAddress& address, uint16_t port) {
   // Qt 6.4's server cannot stop listening; a new one is made for each start.
   http_ = std::make_unique<page_server>();
   connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this, &remote_server::take_connections);
-  auto* tcp = new capped_tcp_server(max_remote_connections, [this](uint64_t refused) {
-    ++counters_.refused_connections;
-    if (refused == 1 || refused % refusals_logged_every == 0)
-      log_print("remote: %d connections are open: %llu more refused\n", max_remote_connections,
-                static_cast<unsigned long long>(refused));
-  }, http_.get());
+  auto* tcp = new capped_tcp_server(
+      max_remote_connections, max_connections_per_address,
+      [this](const QString& from, uint64_t refused) {
+        ++counters_.refused_connections;
+        if (refused == 1 || refused % refusals_logged_every == 0)
+          log_print("remote: a connection from %s refused: too many open (%d in all, %d from one address); %llu "
+                    "refused\n",
+                    from.toUtf8().constData(), max_remote_connections, max_connections_per_address,
+                    static_cast<unsigned long long>(refused));
+      },
+      http_.get());
   port_ = tcp->listen(address, port) ? tcp->serverPort() : 0;
   const QString error = tcp->errorString();
   if (port_ != 0) http_->bind(tcp);

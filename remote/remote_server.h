@@ -44,7 +44,7 @@ struct remote_counters {
   uint64_t waited_hellos = 0;   // hellos refused while their address waits
   uint64_t closed_for_faults = 0;
   uint64_t turned_away = 0;     // WebSockets over the phone limit or from another site's page
-  uint64_t refused_connections = 0;  // TCP connections over the cap, closed as accepted
+  uint64_t refused_connections = 0;  // TCP connections over the caps, closed as accepted
 };
 
 // At most this many phones at once.

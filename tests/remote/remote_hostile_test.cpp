@@ -224,39 +224,69 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
 namespace vorante {
 namespace {
 
-// Connections that never say anything: however many, the program holds no more than the
-// cap (each is one of its file descriptors), and once they go a phone gets in.
-TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_cap) {
+// Silent connections from `count` sockets on loopback address `from` (127.0.0.N), in waves
+// the listening socket's queue takes at once.
+void open_silent(std::vector<std::unique_ptr<QTcpSocket>>& into, const QString& from, int count, uint16_t port) {
+  constexpr int wave = 37;
+  for (int i = 0; i < count; ++i) {
+    auto s = std::make_unique<QTcpSocket>();
+    s->bind(QHostAddress(from));
+    s->connectToHost(QHostAddress::LocalHost, port);
+    into.push_back(std::move(s));
+    if ((i + 1) % wave == 0 || i + 1 == count)
+      turn_until([&] {
+        return std::all_of(into.end() - std::min<std::ptrdiff_t>(wave, static_cast<std::ptrdiff_t>(into.size())),
+                           into.end(), [](auto& c) { return c->state() != QAbstractSocket::ConnectingState; });
+      });
+  }
+}
+
+long still_open(const std::vector<std::unique_ptr<QTcpSocket>>& list) {
+  return std::count_if(list.begin(), list.end(), [](auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+}
+
+// What a GET of the page from loopback address `from` is answered with (its status line).
+std::string page_status_from(const QString& from, uint16_t port) {
+  QTcpSocket s;
+  s.bind(QHostAddress(from));
+  s.connectToHost(QHostAddress::LocalHost, port);
+  if (!turn_until([&] { return s.state() == QAbstractSocket::ConnectedState; })) return {};
+  s.write("GET /mix/1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  turn_until([&] { return s.canReadLine(); });
+  return s.readLine().trimmed().toStdString();
+}
+
+// Connections that never say anything: however many, the program holds no more than its
+// cap in all (each is one of its file descriptors) and no more than its share from one
+// address, so one phone cannot shut the others out; once they go, a phone gets in again.
+TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_caps) {
   log_capture log;
   remote_rig rig;
   ASSERT_TRUE(rig.listening);
-  std::vector<std::unique_ptr<QTcpSocket>> crowd;
-  // In waves the listening socket's queue takes at once.
-  constexpr int wave = 37;
-  for (int i = 0; i < max_remote_connections + 40; ++i) {
-    crowd.push_back(std::make_unique<QTcpSocket>());
-    crowd.back()->connectToHost(QHostAddress::LocalHost, rig.web_port());
-    if (crowd.size() % wave == 0 || static_cast<int>(crowd.size()) == max_remote_connections + 40)
-      turn_until([&] {
-        return std::all_of(crowd.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(wave, crowd.size())), crowd.end(),
-                           [](auto& s) { return s->state() != QAbstractSocket::ConnectingState; });
-      });
-  }
-  // Those over the cap are closed as soon as the server sees them.
-  ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 40; }))
-      << rig.server->counters().refused_connections;
-  turn_for(200);
-  const auto open = std::count_if(crowd.begin(), crowd.end(),
-                                  [](auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
-  EXPECT_LE(open, max_remote_connections);
-  EXPECT_EQ(rig.server->counters().refused_connections, 40u);
-  EXPECT_NE(log.text().find("remote: 256 connections are open: 1 more refused"), std::string::npos);
+  const uint16_t port = rig.web_port();
 
-  // The crowd leaves; a phone is served again.
+  std::vector<std::unique_ptr<QTcpSocket>> one_phone;
+  open_silent(one_phone, QStringLiteral("127.0.0.1"), max_connections_per_address + 20, port);
+  ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 20; }));
+  turn_for(100);
+  EXPECT_EQ(still_open(one_phone), max_connections_per_address);
+  EXPECT_EQ(page_status_from(QStringLiteral("127.0.0.2"), port), "HTTP/1.1 200 OK");
+  EXPECT_NE(log.text().find("remote: a connection from 127.0.0.1 refused: too many open"), std::string::npos);
+
+  // Many addresses together stop at the cap in all.
+  std::vector<std::unique_ptr<QTcpSocket>> crowd;
+  for (int n = 3; n <= 7; ++n) open_silent(crowd, QStringLiteral("127.0.0.%1").arg(n), 50, port);
+  const int room = max_remote_connections - max_connections_per_address;
+  ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 20u + 250 - room; }));
+  turn_for(100);
+  EXPECT_EQ(still_open(crowd), room);
+  EXPECT_EQ(rig.server->counters().refused_connections, 20u + 250 - room);
+
+  // They leave; a phone is served again.
+  one_phone.clear();
   crowd.clear();
   turn_for(300);
-  auto phone = welcomed(rig, 1);
-  EXPECT_TRUE(phone);
+  EXPECT_TRUE(welcomed(rig, 1));
 }
 
 }  // namespace
