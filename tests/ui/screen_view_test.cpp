@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_fit.h"
 #include "ui/platform/screen_view.h"
+#include "ui/widgets/text_entry.h"
 
 namespace vorante {
 namespace {
@@ -241,6 +243,29 @@ class screen_view_test : public QObject {
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
     QTRY_COMPARE(combo->currentText(), QStringLiteral("three"));
     QCOMPARE(probe.presses, presses);
+  }
+
+  // The field for a typed value opens exactly over what it edits, whatever the scale: its
+  // place is found through the widgets, not through the desktop's rounded pixels.
+  void the_text_entry_opens_over_its_target() {
+    std::vector<QLabel*> targets;
+    for (const int x : {97, 366, 633, 901, 1143}) {
+      auto* label = new QLabel("-6.0dB", screen_.get());
+      label->setGeometry(x, 301, 90, 41);
+      targets.push_back(label);
+    }
+    QVERIFY(open_view({1000, 625}));
+    text_entry entry(screen_.get());
+    for (QLabel* target : targets) {
+      text_entry_request request;
+      request.target = target;
+      entry.open(request);
+      QVERIFY(entry.is_open());
+      const QList<QLineEdit*> fields = screen_->findChildren<QLineEdit*>();
+      QCOMPARE(fields.size(), 1);
+      QCOMPARE(fields[0]->geometry().topLeft(), target->geometry().topLeft());
+      entry.close();
+    }
   }
 
   void bars_are_black_and_the_picture_keeps_its_proportions() {

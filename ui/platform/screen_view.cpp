@@ -4,6 +4,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 
@@ -38,12 +39,17 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setBackgroundBrush(Qt::black);
   setAlignment(Qt::AlignCenter);
-  // Scaled, the screen's pictures and text are drawn smooth rather than in blocks.
-  setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  // Scaled, the screen's pictures and text are drawn smooth rather than in blocks. Shapes keep
+  // the antialiasing each widget asks for itself, as they have at 100 %.
+  setRenderHints(QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
   setMinimumSize(least_size);
 
   screen.resize(main_window_size);
   proxy_ = scene_.addWidget(&screen);
+  // The screen is drawn once at the window's scale and kept; a change redraws only the part
+  // that changed. Drawn afresh for every change, the meters alone would cost several times
+  // the program's whole drawing at 100 %.
+  proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   scene_.setSceneRect(QRectF(QPointF(), QSizeF(main_window_size)));
   setScene(&scene_);
   // The keys go to the screen from the first moment, as they did to its own window.
@@ -108,6 +114,10 @@ void screen_view::show_actual_size() {
 void screen_view::fit() {
   const double scale = fit_scale(viewport()->size(), main_window_size);
   setTransform(QTransform::fromScale(scale, scale));
+  // The kept picture lives in the process's pixmap cache, which must hold it (a 4K screen's
+  // is 30 MB) or it would be drawn afresh every time.
+  const qint64 picture_kb = qint64(viewport()->width()) * viewport()->height() * 4 / 1024;
+  if (QPixmapCache::cacheLimit() < 2 * picture_kb) QPixmapCache::setCacheLimit(static_cast<int>(2 * picture_kb));
 }
 
 void screen_view::resizeEvent(QResizeEvent* event) {
