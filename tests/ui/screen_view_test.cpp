@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
 #include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +30,8 @@
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_fit.h"
 #include "ui/platform/screen_view.h"
+#include "ui/screens/scenes/scene_files.h"
+#include "ui/widgets/overlays.h"
 #include "ui/widgets/text_entry.h"
 
 namespace vorante {
@@ -266,6 +271,27 @@ class screen_view_test : public QObject {
       QCOMPARE(fields[0]->geometry().topLeft(), target->geometry().topLeft());
       entry.close();
     }
+  }
+
+  // The scene page's file dialogs are desktop windows of their own, at the desktop's size:
+  // drawn into the view they came out as an empty window under a frame of the view's.
+  void file_dialogs_are_windows_of_their_own() {
+    QVERIFY(open_view({1024, 640}));
+    overlays on_screen(screen_.get());
+    scene_file_mailbox mailbox;
+    QPointer<QFileDialog> dialog;
+    open_import_dialog(dialog, screen_.get(), on_screen, QString(), mailbox);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
+    QVERIFY(dialog->windowHandle() != nullptr);
+    // Opened with no folder, it starts where the program runs, as before.
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
+    dialog->reject();
+    open_export_dialog(dialog, screen_.get(), QString(), "{}");
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
+    dialog->reject();
   }
 
   void bars_are_black_and_the_picture_keeps_its_proportions() {

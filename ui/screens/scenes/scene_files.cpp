@@ -26,7 +26,14 @@ constexpr const char* scene_suffix = "scn";
 void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& title, const QString& folder,
                          QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
   if (slot) delete slot;
-  slot = new QFileDialog(window, title, folder, QString::fromLatin1(scene_filters));
+  // A window of the desktop's own beside the program's, at the desktop's size: drawn inside
+  // the window that scales the screen, it would come out neither here nor there. Only a
+  // dialog made so from the start stays out of it.
+  slot = new QFileDialog(window, Qt::Dialog | Qt::BypassGraphicsProxyWidget);
+  slot->setWindowTitle(title);
+  // None given: the dialog's own start, the working directory.
+  if (!folder.isEmpty()) slot->setDirectory(folder);
+  slot->setNameFilter(QString::fromLatin1(scene_filters));
   slot->setAcceptMode(mode);
   slot->setFileMode(files);
   slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
