@@ -145,6 +145,12 @@ inline bool double_click_at(const std::string& window, int x, int y) {
                   "2", "--delay", "80", "1"});
 }
 
+// Wheel notches over (x, y) of `window`: up (away from the user) when `notches` > 0.
+inline bool wheel_at(const std::string& window, int x, int y, int notches) {
+  return xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "--repeat",
+                  std::to_string(notches > 0 ? notches : -notches), "--delay", "60", notches > 0 ? "4" : "5"});
+}
+
 // Where a window is on the screen and how large, as X has it now.
 struct window_geometry {
   int x = 0, y = 0, width = 0, height = 0;

@@ -64,6 +64,7 @@ constexpr int strip_fader_y0 = 250;
 constexpr int strip_fader_y1 = 120;
 constexpr point bank_ch9_16{178, 27};          // "CH9-16" on the navigation bar
 constexpr point strip2_readout{366, 302};      // the second strip's level under its pan
+constexpr point strip3_fader{573, 200};        // the third strip's fader, above its knob
 constexpr point settings_scene_row{120, 210};  // "SCENE" in the settings menu
 constexpr point scene_row_3{670, 243};
 constexpr point scene_save{1006, 282};
@@ -224,6 +225,10 @@ class x_journey : public ::testing::Test {
   bool click(point design) {
     const point p = in_window(design);
     return test::click_at(window_, p.x, p.y);
+  }
+  bool wheel(point design, int notches) {
+    const point p = in_window(design);
+    return test::wheel_at(window_, p.x, p.y, notches);
   }
   bool double_click(point design) {
     const point p = in_window(design);
@@ -433,8 +438,18 @@ TEST_P(x_journey_sized, clicks_drags_and_typing_land_in_the_scaled_window) {
   EXPECT_FALSE(written(fader_id(0))) << "the drag landed on CH1's fader: the bank button was missed";
   shot("ch9_moved_" + size);
 
-  // CH10's level, typed: the field opens over the readout with the value chosen.
+  // The wheel over CH11's fader steps it.
+  ASSERT_TRUE(wheel(strip3_fader, 2));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(10)); }, change_limit)) << "the wheel missed CH11's fader";
+
+  // Escape leaves a value being typed alone.
   ASSERT_TRUE(double_click(strip2_readout));
+  ASSERT_TRUE(wait_until([&] { return shot("typing_" + size).has_value(); }, change_limit));
+  ASSERT_TRUE(test::press_keys(window_, std::vector<std::string>{"minus", "6", "Escape"}));
+
+  // CH10's level, typed: the field opens over the readout with the value chosen. (A little
+  // aside from the last double-click: xdotool waits for the pointer to move.)
+  ASSERT_TRUE(double_click({strip2_readout.x + 6, strip2_readout.y + 2}));
   ASSERT_TRUE(wait_until([&] { return shot("typing_" + size).has_value(); }, change_limit));
   ASSERT_TRUE(test::press_keys(window_, std::vector<std::string>{"minus", "6", "Return"}));
   // -6 dB is 1140 on the fader's scale (the flag above it is the console's own).
@@ -445,6 +460,7 @@ TEST_P(x_journey_sized, clicks_drags_and_typing_land_in_the_scaled_window) {
   ASSERT_TRUE(wait_until([&] { return level() == 1140; }, change_limit))
       << "-6 dB typed over CH10's level did not reach the console: "
       << ::testing::PrintToString(writes_of(fader_id(9)));
+  EXPECT_EQ(writes_of(fader_id(9)).size(), 1u) << "Escape wrote the value typed";
   shot("typed_" + size);
 }
 
