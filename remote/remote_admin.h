@@ -32,6 +32,9 @@ class remote_admin : public QObject {
 
   // Serving: the address and port listened on, or why not.
   virtual bool running() const = 0;
+  // Turns serving on or off; the server remembers the choice in the user settings. False,
+  // with why (when given), when it could not start serving.
+  virtual bool set_serving(bool on, QString* why) = 0;
   virtual QString status_text() const = 0;  // "http://192.168.1.20:8088" or the reason it is not serving
   // http://ADDRESS:PORT/mix/N; empty when not running.
   virtual QString mix_url(int mix) const = 0;

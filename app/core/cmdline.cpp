@@ -34,9 +34,10 @@ std::optional<int> first_cmdline_pass(int argc, const char* const* argv,
 namespace {
 
 // The options without a value; "-mkdef" ends the start in the first pass, before this one.
-constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover"};
+constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover",
+                                            "--no-window"};
 constexpr std::string_view value_options[] = {"-ps", "-pr", "-gbar", "-log6951",
-                                              "--connect", "--screenshot", "--show"};
+                                              "--connect", "--screenshot", "--show", "--web"};
 
 template <std::size_t n>
 bool is_one_of(std::string_view arg, const std::string_view (&names)[n]) {
@@ -87,6 +88,11 @@ std::string help_text() {
          "                          (C: the sends of AUX1, or of the bus chosen before)\n"
          "  --screenshot FILE[@MS]  save the window as PNG after MS milliseconds (default 1000)\n"
          "                          and quit; FILE@read: once the console has been read\n"
+         "  --web [ADDR:]PORT       serve the musicians' monitor mixes (AUX1..AUX8) to phones'\n"
+         "                          browsers at http://ADDR:PORT/mix/N; ADDR defaults to every IPv4\n"
+         "                          interface, PORT 0 takes any free port\n"
+         "  --no-window             run the link (and the remote with --web) without a window,\n"
+         "                          on a machine without a display; ends on SIGINT or SIGTERM\n"
          "  --takeover              drive the console's key lights and motor faders (surface\n"
          "                          takeover), as the debug launcher's switch does\n"
          "  --home                  work in $XDG_DATA_HOME/vorante (~/.local/share/vorante),\n"
@@ -158,6 +164,21 @@ bool ends_in_extension(std::string_view text) {
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
+// "PORT" or "ADDR:PORT"; the address is judged where it is used, as --connect's.
+std::optional<web_request> parse_web(std::string_view value) {
+  web_request req;
+  const auto colon = value.rfind(':');
+  const std::string_view port_text = colon == std::string_view::npos ? value : value.substr(colon + 1);
+  const auto port = parse_port(port_text, port_zero::allowed);
+  if (!port) return std::nullopt;
+  req.port = *port;
+  if (colon != std::string_view::npos) {
+    req.address = value.substr(0, colon);
+    if (req.address.empty()) return std::nullopt;
+  }
+  return req;
+}
+
 std::optional<screenshot_request> parse_screenshot(std::string_view value) {
   screenshot_request req;
   // Only a number at the end is a delay, so "shot@2x.png" stays a file name.
@@ -212,6 +233,10 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
       options.surface_takeover = true;
       continue;
     }
+    if (arg == "--no-window") {
+      requests.no_window = true;
+      continue;
+    }
     if (is_one_of(arg, flag_options)) continue;
 
     if (!is_one_of(arg, value_options)) {
@@ -240,6 +265,9 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
       if (arg == "--connect") {
         requests.connect = parse_connect(value);
         ok = requests.connect.has_value();
+      } else if (arg == "--web") {
+        requests.web = parse_web(value);
+        ok = requests.web.has_value();
       } else if (arg == "--screenshot") {
         requests.screenshot = parse_screenshot(value);
         ok = requests.screenshot.has_value();

@@ -88,15 +88,25 @@ struct show_request {
 // the text is neither.
 std::optional<int> pick_part(std::span<const char* const> names, std::string_view part);
 
+// "--web [ADDR:]PORT": serve the monitor-mix remote. PORT may be 0 (any free port).
+struct web_request {
+  std::string address;  // empty: every IPv4 interface
+  uint16_t port = 0;
+  bool operator==(const web_request&) const = default;
+};
+
 struct launch_requests {
   std::optional<connect_request> connect;        // --connect ADDR[:PORT]
+  std::optional<web_request> web;               // --web [ADDR:]PORT
+  bool no_window = false;                        // --no-window: the link and the remote only
   std::optional<screenshot_request> screenshot;  // --screenshot FILE[@MS|@read]
   std::optional<show_request> show;              // --show PAGE[:ARG[:PART]]
   bool operator==(const launch_requests&) const = default;
 };
 
 // "-ps N", "-pr N", "-gbar N" (on when N is not 0), "-log6951 N", "-wdc" (no value), and
-// the long options above; "--takeover" (no value) turns surface takeover on; "--home",
+// the long options above; "--takeover" (no value) turns surface takeover on; "--no-window"
+// (no value) runs without a window; "--home",
 // "--help" and "--version" take no value and are answered before this pass. N is a whole
 // number as numbers.h reads one (decimal or 0x hexadecimal, nothing else around it): a
 // typing error is refused rather than read as some other number. Arguments without a

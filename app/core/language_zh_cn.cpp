@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 272> zh_cn_table{{
+constexpr std::array<translation_pair, 288> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -295,6 +295,22 @@ constexpr std::array<translation_pair, 272> zh_cn_table{{
     {"Back to %1 (%2)", "返回%1 (%2)"},
     {"Back to %1", "返回%1"},
     {"last used", "上次使用"},
+    {"REMOTE", "远程控制"},
+    {"The remote is not available in this program.", "此程序不提供远程控制。"},
+    {"The remote could not start: %1", "远程控制无法启动：%1"},
+    {"Turn the remote on to show its links.", "开启远程控制后显示链接。"},
+    {"ACCESS CODE", "访问码"},
+    {"NEW CODE", "新访问码"},
+    {"ACCESS", "权限"},
+    {"ALLOW", "允许"},
+    {"READ ONLY", "只读"},
+    {"CONNECTED PHONES", "已连接的手机"},
+    {"No phone is connected.", "没有已连接的手机。"},
+    {"1 phone", "1部手机"},
+    {"%1 phones", "%1 部手机"},
+    {"since %1", "连接于%1"},
+    {"DISCONNECT", "断开"},
+    {"The access code must be 4 to 6 digits.", "访问码必须是4到6位数字。"},
 }};
 
 }  // namespace

@@ -48,6 +48,12 @@ CLEAN_TREE = {
     "tools/cli/main.cpp": ["app/link/session.h"],
     "tests/unit/ids_test.cpp": ["app/params/ids.h", "tests/support/rig.h"],
     "tests/support/rig.h": [],
+    "remote/server.cpp": ["remote/server.h", "app/link/session.h", "ui/foundation/fader_math.h",
+                          "ui/foundation/channel_colours.h", "<QWebSocket>"],
+    "remote/server.h": ["remote/remote_admin.h"],
+    "remote/remote_admin.h": ["<QObject>"],
+    "ui/shell/remote_link.cpp": ["remote/server.h"],
+    "ui/screens/settings/remote_page.cpp": ["remote/remote_admin.h"],
 }
 
 # One breach per row: the file and include added to the clean tree, and words of the rule
@@ -72,6 +78,10 @@ BREACHES = [
     ("ui/screens/shared/page_ids.h", "ui/screens/mixer/strips.h", "no other family"),
     ("ui/widgets/fader.cpp", "ui/pages/page.h", "ui/widgets/ includes no screen"),
     ("ui/foundation/maths.cpp", "ui/screens/mixer/strips.h", "ui/foundation/ includes no screen"),
+    ("app/link/session.cpp", "remote/server.h", "includes nothing of remote/"),
+    ("remote/server.cpp", "ui/widgets/fader.h", "only the foundation maths"),
+    ("remote/server.cpp", "ui/foundation/resource_volume.h", "only the foundation maths"),
+    ("ui/screens/settings/remote_page.cpp", "remote/server.h", "only remote/remote_admin.h"),
 ]
 
 

@@ -147,7 +147,8 @@ class pages_test : public test::host_window_test {
       int host;
       int editor_kind;
     };
-    // Each family registers its own rows; together they are the console's page table.
+    // Each family registers its own rows; together they are the console's page table and
+    // the program's own REMOTE page.
     for (const row& r : std::initializer_list<row>{
              {1, "home", 0, 0},              {2, "brief_cont", 1, 0},         {3, "brief_channel", 2, 0},
              {4, "brief_fader", 2, 0},       {5, "edit_cont", 1, 0},          {6, "edit_input", 5, kind_input},
@@ -157,7 +158,7 @@ class pages_test : public test::host_window_test {
              {21, "set_record", 30, 0},      {22, "set_phones", 30, 0},       {23, "set_monitor", 0, 0},
              {24, "network", 30, 0},         {25, "signal", 15, 0},           {27, "set_input", 30, 0},
              {28, "set_output", 30, 0},      {29, "set_demo", 0, 0},          {30, "set_sys", 15, 0},
-             {32, "factory_mode", 15, 0}})
+             {32, "factory_mode", 15, 0},    {40, "remote", 15, 0}})
       QTest::newRow(r.name) << r.id << QString(r.name) << r.host << r.editor_kind;
   }
   void registry_names_every_page() {
@@ -211,7 +212,7 @@ class pages_test : public test::host_window_test {
     page_registry registry = program_page_registry();
     int named = 0;
     for (int id = -1; id <= page_slot_count; ++id) named += registry.find(id) != nullptr;
-    QCOMPARE(named, 25);
+    QCOMPARE(named, 26);
     for (int id : {0, 10, 13, 18, 26, 31, 33, 41, 42}) QVERIFY(registry.find(id) == nullptr);
     QVERIFY(!registry.id_of("gallery"));
     event_log unused;

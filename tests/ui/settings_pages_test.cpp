@@ -168,10 +168,16 @@ class settings_pages_test : public test::host_window_test {
     setting_page* menu = rig.menu();
     QVERIFY(menu);
     int shown = 0;
-    for (int n = 0; n < 7; ++n) shown += menu->row(n)->isVisible();
-    QCOMPARE(shown, factory ? 7 : 6);
+    for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n) shown += menu->row(n)->isVisible();
+    QCOMPARE(shown, factory ? 8 : 7);
     QCOMPARE(menu->row(factory_menu_row)->isVisible(), factory);
     QCOMPARE(menu->row(factory_menu_row)->text(), QString::fromUtf8("工厂模式"));
+    // The program's own REMOTE row comes after the console's, in either mode.
+    QAbstractButton* remote = menu->row(factory_menu_row + 1);
+    QCOMPARE(remote->text(), QString("REMOTE"));
+    QVERIFY(remote->isVisible());
+    const QAbstractButton* above = menu->row(factory ? factory_menu_row : factory_menu_row - 1);
+    QVERIFY(remote->geometry().top() > above->geometry().bottom());
     // It opens on the system page, without a title bar.
     QCOMPARE(menu->checked_row(), 0);
     QVERIFY(!menu->title_bar()->isVisible());
@@ -208,7 +214,7 @@ class settings_pages_test : public test::host_window_test {
       QVERIFY2(rig.nav->is_on_screen(e.id), name);
       ++shown;
     }
-    QCOMPARE(shown, 13);
+    QCOMPARE(shown, 14);
   }
 
   void system_tab_opens_the_settings() {

@@ -209,6 +209,8 @@ TEST(scan_early_options, finds_them_only_where_the_second_pass_would_see_an_opti
       {{"--version", "--help"}, version},  // the first one given
       {{"-wdc", "-mkdef", "--help"}, help},
       {{"--takeover", "--help"}, help},
+      {{"--no-window", "--help"}, help},
+      {{"--web", "--help"}, {}},
       {{"--connect", "127.0.0.1", "--home", "-ps", "1"}, home},
       {{"--home", "--version"}, {info_request::version, true}},
       // Values of the options before, even when they look like options.
@@ -297,6 +299,12 @@ launch_requests connect_to(std::string address, std::optional<uint16_t> port) {
 launch_requests screenshot_of(std::string file, int ms, bool after_read = false) {
   launch_requests r;
   r.screenshot = screenshot_request{std::move(file), ms, after_read};
+  return r;
+}
+launch_requests web_on(std::string address, uint16_t port, bool no_window = false) {
+  launch_requests r;
+  r.web = web_request{std::move(address), port};
+  r.no_window = no_window;
   return r;
 }
 launch_requests show_of(std::string page, int arg, std::string part = {}) {
@@ -393,7 +401,21 @@ INSTANTIATE_TEST_SUITE_P(
         second_pass_case{"show_part_with_colon", {"--show", "brief_fader:0:C:1"}, false,
                          "bad value 'brief_fader:0:C:1' for '--show'!\n"},
         second_pass_case{"show_part_without_page", {"--show", ":0:C"}, false,
-                         "bad value ':0:C' for '--show'!\n"}),
+                         "bad value ':0:C' for '--show'!\n"},
+        // The remote: a port alone serves every IPv4 interface; 0 takes any free port.
+        second_pass_case{"web_port", {"--web", "8088"}, true, "", false, false, false, 2, web_on("", 8088)},
+        second_pass_case{"web_address_and_port", {"--web", "127.0.0.1:0x1F98", "--no-window"}, true, "",
+                         false, false, false, 2, web_on("127.0.0.1", 8088, true)},
+        second_pass_case{"web_any_port", {"--no-window", "--web", "0"}, true, "", false, false, false, 2,
+                         web_on("", 0, true)},
+        second_pass_case{"web_port_too_large", {"--web", "65536"}, false, "bad value '65536' for '--web'!\n"},
+        second_pass_case{"web_port_signed", {"--web", "+8088"}, false, "bad value '+8088' for '--web'!\n"},
+        second_pass_case{"web_empty_port", {"--web", "127.0.0.1:"}, false, "bad value '127.0.0.1:' for '--web'!\n"},
+        second_pass_case{"web_empty_address", {"--web", ":8088"}, false, "bad value ':8088' for '--web'!\n"},
+        second_pass_case{"web_no_port", {"--web", "127.0.0.1"}, false, "bad value '127.0.0.1' for '--web'!\n"},
+        second_pass_case{"web_missing", {"--web"}, false, "missing value for '--web'!\n"},
+        second_pass_case{"no_window_takes_no_value", {"--no-window", "-gbar", "1"}, true, "", false, false, true,
+                         2, launch_requests{.no_window = true}}),
     [](const testing::TestParamInfo<second_pass_case>& info) { return std::string(info.param.name); });
 
 TEST(pick_part, takes_a_name_in_any_case_or_a_number_from_one) {

@@ -279,11 +279,15 @@ const char* const expected_keys[] = {
     "The choice holds until the program ends: it could not be saved.", "Address or address:port",
     "Not an IPv4 address or host name: %1", "Not a port from 1 to 65535: %1", "Looking up %1...",
     "Unknown host: %1", "Back to %1 (%2)", "Back to %1", "last used",
+    "REMOTE", "The remote is not available in this program.", "The remote could not start: %1",
+    "Turn the remote on to show its links.", "ACCESS CODE", "NEW CODE", "ACCESS", "ALLOW",
+    "READ ONLY", "CONNECTED PHONES", "No phone is connected.", "1 phone", "%1 phones", "since %1",
+    "DISCONNECT", "The access code must be 4 to 6 digits.",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 272u);
+  ASSERT_EQ(phrases.size(), 288u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -426,8 +430,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   // changes, the scene reading and difference texts, the values an import left different, the
   // offline edits, the connect dialog's link figures, the channel the phantom question names
   // and the scene the scene questions name, the four texts about a typed address and the
-  // two that offer the console the connect dialog was opened from.
-  EXPECT_EQ(with_conversions, 36);
+  // two that offer the console the connect dialog was opened from, and the remote's: why it
+  // could not start, a mix's phones and since when a phone is there.
+  EXPECT_EQ(with_conversions, 39);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class editor_clipboard;
 class overlays;
 class scene_service;
 class security_dialogs;
+class remote_admin;
 struct surface_key_actions;
 
 // The objects the pages of one program share, in place of process-wide state: the shell
@@ -50,6 +51,8 @@ struct page_services {
   security_dialogs& dialogs;
   // The toast, the busy overlay and the text entry of the program's window.
   vorante::overlays& overlays;
+  // The monitor-mix remote, for the REMOTE page; none in rigs without one.
+  remote_admin* remote = nullptr;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

@@ -29,6 +29,7 @@
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
 #include "ui/platform/splash.h"
+#include "ui/shell/headless.h"
 #include "ui/shell/program.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   using namespace vorante;
 
   if (const auto status = answer_early_options(argc, argv)) return *status;
+  // Without a window no display is opened at all.
+  if (no_window_requested(argc, argv)) return run_headless(argc, argv);
 
   // A machine without any display still checks the default image ("-mkdef") and serves
   // capture runs: Qt then draws offscreen instead of giving up.

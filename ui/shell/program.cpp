@@ -10,6 +10,7 @@
 #include "app/link/startup.h"
 #include "app/os/socket_util.h"
 #include "app/os/transport_factory.h"
+#include "remote/remote_server.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
 #include "ui/platform/list_key_filter.h"
@@ -23,6 +24,7 @@
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/shell/control_gestures.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/remote_link.h"
 #include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
 #include "ui/shell/shell_navigator.h"
@@ -82,6 +84,9 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // placeholders; the navigation owns the root host and the current bank.
   registry_ = std::make_unique<page_registry>(program_page_registry());
   services_ = std::make_unique<shell_services>(session, &window_);
+  remote_ = make_remote(session, *port_, services_->settings, requests.web);
+  if (!remote_) return exit_bad_option;
+  services_->remote = remote_.get();
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs());
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;

@@ -26,6 +26,7 @@ class link_session;
 class main_loop;
 class page_registry;
 class qt_ui_port;
+class remote_server;
 class shell_navigator;
 class shell_services;
 
@@ -61,6 +62,8 @@ class program {
   connect_dialog& dialog() { return *dialog_; }
   // The window's input beyond the widgets: the keypad codes and the wheel as the encoder.
   input_router& input() { return *input_; }
+  // The monitor-mix remote (serving or not).
+  remote_server& remote() { return *remote_; }
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
@@ -73,6 +76,8 @@ class program {
   main_window window_;
   std::unique_ptr<qt_ui_port> port_;
   std::unique_ptr<link_session> session_;
+  // After the session it reads; the pages that see it (in the navigator) go first.
+  std::unique_ptr<remote_server> remote_;
   std::unique_ptr<page_registry> registry_;
   std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;

@@ -30,7 +30,7 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, remote}; }
 
   // The user's own settings; before the services that keep choices in them.
   user_settings settings;
@@ -40,6 +40,8 @@ class shell_services {
   scene_service scenes;
   editor_clipboard clipboard;
   security_dialogs dialogs;
+  // The program's remote, set before the pages are made.
+  remote_admin* remote = nullptr;
 };
 
 }  // namespace vorante

@@ -3,6 +3,7 @@
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/group_page.h"
 #include "ui/screens/settings/network_page.h"
+#include "ui/screens/settings/remote_page.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/set_copy_page.h"
 #include "ui/screens/settings/set_sys_page.h"
@@ -28,6 +29,7 @@ bool register_settings_pages(page_registry& registry) {
       {page_set_demo, "set_demo", 0, no_editor_kind, nullptr},
       {page_set_sys, "set_sys", page_setting, no_editor_kind, create_set_sys_page},
       {page_factory_mode, "factory_mode", page_setting, no_editor_kind, create_factory_mode_page},
+      {page_remote, "remote", page_setting, no_editor_kind, create_remote_page},
   };
   for (const page_row& r : rows)
     if (!registry.add(r)) return false;

@@ -1,6 +1,6 @@
 // `setting`: the menu column on the left (the system page, scenes, copy, the group pages,
-// the signal generator and, in factory mode only, the factory page) and, on the right, the
-// title bar over the host of the chosen page.
+// the signal generator, in factory mode only the factory page, and the monitor-mix remote)
+// and, on the right, the title bar over the host of the chosen page.
 #pragma once
 
 #include <QButtonGroup>
@@ -21,8 +21,9 @@ struct settings_menu_entry {
   const char* title;       // empty: no title bar
 };
 
-// The rows in their fixed order; the last one exists only in factory mode.
-constexpr std::array<settings_menu_entry, 7> settings_menu{{
+// The rows in their fixed order; the factory row exists only in factory mode. The program's
+// own rows come after it, so the console's rows keep their places.
+constexpr std::array<settings_menu_entry, 8> settings_menu{{
     {"set_sys", "SYSTEM", ""},
     {"set_scene", "SCENE", ""},
     {"set_copy", "COPY", ""},
@@ -30,6 +31,7 @@ constexpr std::array<settings_menu_entry, 7> settings_menu{{
     {"set_phantom_group", "PHANTOM GROUP", "PHANTOM GROUP"},
     {"signal", "SIGNAL", "SIGNAL"},
     {"factory_mode", "工厂模式", "工厂模式"},
+    {"remote", "REMOTE", "REMOTE"},
 }};
 constexpr int factory_menu_row = 6;
 

@@ -1,0 +1,207 @@
+// Phones that break every rule at once, beside one that keeps them: nothing of theirs
+// reaches the console, the event loop keeps turning, and the log counts what was refused.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <set>
+
+#include "remote/mix_faders.h"
+#include "tests/remote/remote_rig.h"
+
+namespace vorante {
+namespace {
+
+using test::log_capture;
+using test::phone_client;
+using test::remote_rig;
+using test::turn_for;
+using test::turn_until;
+
+unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+
+// The longest time the event loop took between two turns of a 10 ms timer while it lived.
+class loop_watch {
+ public:
+  loop_watch() {
+    clock_.start();
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+      ++turns_;
+    });
+    timer_.start();
+  }
+  qint64 longest_gap_ms() const { return longest_; }
+  int turns() const { return turns_; }
+  qint64 elapsed_ms() const { return clock_.elapsed(); }
+
+ private:
+  QElapsedTimer clock_;
+  QTimer timer_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+  int turns_ = 0;
+};
+
+std::unique_ptr<phone_client> connected(remote_rig& rig) {
+  auto p = std::make_unique<phone_client>();
+  return p->open(rig.web_port()) ? std::move(p) : nullptr;
+}
+
+std::unique_ptr<phone_client> welcomed(remote_rig& rig, int mix) {
+  auto p = connected(rig);
+  if (!p) return nullptr;
+  p->hello(mix, remote_rig::code_of(mix));
+  return p->wait_for("welcome").isEmpty() ? nullptr : std::move(p);
+}
+
+TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
+  log_capture log;
+  remote_rig rig;
+  ASSERT_TRUE(rig.listening);
+  loop_watch watch;
+  const std::size_t from = rig.console.received().size();
+  const unsigned own_send = in_id(0, code_input_aux_send + 2);  // CH1 to AUX3
+
+  // The musician who keeps the rules, on AUX3, and one who tries everything else there.
+  auto good = welcomed(rig, 3);
+  auto bad = welcomed(rig, 3);
+  ASSERT_TRUE(good && bad);
+  const unsigned forbidden[] = {
+      in_id(0, code_input_aux_send + 3),      // another AUX's send
+      param_id(kind_bus, 3, code_bus_fader),  // another AUX's master
+      in_id(0, code_fader),                   // a channel fader
+      in_id(0, code_on),                      // a mute
+      send_mode_base_id,                      // a send mode
+      param_id(kind_bus, 8, code_bus_fader),  // MAIN
+      0, 2, last_param_id,
+  };
+  for (const unsigned id : forbidden) bad->set(static_cast<int>(id), 0.8);
+  // A phone with no welcome, and one refused for a wrong code, write nothing either.
+  auto stranger = connected(rig);
+  ASSERT_TRUE(stranger);
+  stranger->set(static_cast<int>(own_send), 0.8);
+  stranger->hello(4, "999999");
+  stranger->set(static_cast<int>(in_id(0, code_input_aux_send + 3)), 0.8);
+
+  // Each of these is closed with its reason: a scene call (an unknown kind), a message
+  // over 4 KiB, a huge one, malformed JSON, a binary frame, a path that is not /ws.
+  struct closing_case {
+    const char* what;
+    std::function<void(phone_client&)> send;
+    QString reason;  // of the bye; empty: closed by the socket's own limit
+  };
+  const QString big_code = QString(5000, QLatin1Char('1'));
+  const closing_case closing[] = {
+      {"scene call", [](phone_client& p) { p.send({{"kind", "scene"}, {"call", 1}}); }, "unknown message kind"},
+      {"over 4 KiB", [&](phone_client& p) { p.hello(3, big_code); }, "message too large"},
+      {"malformed", [](phone_client& p) { p.send_text(R"({"kind":"set","param":)"); }, "malformed message"},
+      {"not an object", [](phone_client& p) { p.send_text("[]"); }, "malformed message"},
+      {"binary", [](phone_client& p) { p.send_binary(QByteArray(16, '\1')); }, "binary frames are not accepted"},
+      {"huge", [](phone_client& p) { p.send_text(QString(1 << 20, QLatin1Char('x'))); }, ""},
+  };
+  std::vector<std::unique_ptr<phone_client>> closed;
+  for (const closing_case& c : closing) {
+    auto p = welcomed(rig, 3);
+    ASSERT_TRUE(p) << c.what;
+    c.send(*p);
+    closed.push_back(std::move(p));
+  }
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    EXPECT_TRUE(closed[i]->wait_closed()) << closing[i].what;
+    if (!closing[i].reason.isEmpty())
+      EXPECT_EQ(closed[i]->wait_for("bye", 0, 100).value("reason").toString(), closing[i].reason) << closing[i].what;
+  }
+  phone_client elsewhere;
+  EXPECT_FALSE(elsewhere.open(rig.web_port(), QStringLiteral("/mix/3")));
+
+  // A flood of moves on its own fader: at most 50 a second go through, the rest are
+  // dropped and counted.
+  auto flood = welcomed(rig, 3);
+  ASSERT_TRUE(flood);
+  QElapsedTimer flooding;
+  flooding.start();
+  for (int i = 0; i < 3000; ++i) flood->set(static_cast<int>(own_send), (i % 100) / 100.0);
+  turn_until([&] { return rig.server->counters().writes + rig.server->counters().dropped_sets >= 3000; }, 10000);
+  const double seconds = flooding.elapsed() / 1000.0;
+  EXPECT_LE(rig.server->counters().writes, static_cast<uint64_t>(sets_per_second * (seconds + 1)));
+  EXPECT_GE(rig.server->counters().dropped_sets, 3000u - sets_per_second * static_cast<uint64_t>(seconds + 1));
+
+  // 33 phones: the 33rd is turned away with a reason, the others stay.
+  std::vector<std::unique_ptr<phone_client>> crowd;
+  turn_for(100);
+  const int open_now = static_cast<int>(std::count_if(closed.begin(), closed.end(), [](auto& p) { return !p->closed; })) +
+                       3 + 1;  // good, bad, flood, stranger
+  for (int i = open_now; i < max_phones; ++i) {
+    auto p = connected(rig);
+    ASSERT_TRUE(p) << i;
+    crowd.push_back(std::move(p));
+  }
+  phone_client extra;
+  extra.open(rig.web_port());
+  EXPECT_EQ(extra.wait_for("bye").value("reason").toString(), "too many phones");
+  EXPECT_TRUE(extra.wait_closed());
+  // A phone that leaves makes room.
+  crowd.clear();
+  turn_for(200);
+  auto after = welcomed(rig, 3);
+  EXPECT_TRUE(after);
+
+  // Wrong codes: after five in a minute the address waits, even with the right code;
+  // a minute later the right code opens the mix again.
+  phone_client guesser;
+  ASSERT_TRUE(guesser.open(rig.web_port()));
+  for (int i = 0; i < wrong_code_limit; ++i) guesser.hello(3, QStringLiteral("00000%1").arg(i));
+  guesser.hello(3, remote_rig::code_of(3));
+  turn_until([&] { return guesser.count("refused") == wrong_code_limit + 1; });
+  ASSERT_EQ(guesser.count("refused"), static_cast<std::size_t>(wrong_code_limit + 1));
+  EXPECT_EQ(guesser.got[wrong_code_limit - 2].value("reason").toString(), "wrong code");
+  EXPECT_EQ(guesser.got[wrong_code_limit - 1].value("reason").toString(), "too many wrong codes, wait a minute");
+  EXPECT_EQ(guesser.got[wrong_code_limit].value("reason").toString(), "too many wrong codes, wait a minute");
+  EXPECT_EQ(guesser.count("welcome"), 0u);
+  rig.clock_ahead_ms = wrong_code_wait_ms;
+  guesser.hello(3, remote_rig::code_of(3));
+  EXPECT_FALSE(guesser.wait_for("welcome").isEmpty());
+
+  // Through all of it the good phone is served, and its move is written.
+  const std::size_t seen = good->got.size();
+  good->set(static_cast<int>(param_id(kind_bus, 2, code_bus_fader)), 0.5);
+  EXPECT_FALSE(good->wait_for("values", seen).isEmpty());
+  turn_for(200);
+
+  // The console received writes of AUX3's own faders only.
+  const std::set<unsigned> allowed{own_send, param_id(kind_bus, 2, code_bus_fader)};
+  for (const id_value w : rig.all_writes(from)) EXPECT_TRUE(allowed.count(w.id)) << "a write of " << w.id << " reached the console";
+  EXPECT_FALSE(rig.writes_of(param_id(kind_bus, 2, code_bus_fader), from).empty());
+
+  // The program kept turning.
+  EXPECT_LT(watch.longest_gap_ms(), 250);
+  EXPECT_GE(watch.turns() * 10 * 2, watch.elapsed_ms()) << "fewer than half the turns of a free loop";
+
+  // The counts, and who was refused, are in the log.
+  const remote_counters& n = rig.server->counters();
+  EXPECT_EQ(n.refused_writes, std::size(forbidden) + 2);
+  EXPECT_EQ(n.closed_for_faults, 5u);  // the huge one is cut by the socket itself
+  EXPECT_EQ(n.wrong_codes, static_cast<uint64_t>(wrong_code_limit + 1));
+  EXPECT_EQ(n.turned_away, 1u);  // the 33rd (another path is refused before any WebSocket)
+  bad.reset();
+  stranger.reset();
+  flood.reset();
+  turn_for(200);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("remote: refused a write of " + std::to_string(forbidden[0]) + " from 127.0.0.1 (mix 3): not a fader of its mix"), std::string::npos) << text;
+  EXPECT_NE(text.find("(mix 0): no welcome"), std::string::npos);
+  EXPECT_NE(text.find("remote: 127.0.0.1 left (mix 3): 0 sets written, " + std::to_string(std::size(forbidden)) + " refused"), std::string::npos);
+  EXPECT_NE(text.find("closed: unknown message kind"), std::string::npos);
+  EXPECT_NE(text.find("turned away: 32 phones are connected already"), std::string::npos);
+  EXPECT_NE(text.find("sends faster than 50 sets a second"), std::string::npos);
+  EXPECT_NE(text.find("it waits a minute"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorante
