@@ -285,6 +285,9 @@ class screen_view_test : public QObject {
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
     QVERIFY(dialog->windowHandle() != nullptr);
+    // It belongs to the window on the desktop: centred on it, holding it while open.
+    QCOMPARE(dialog->windowHandle()->transientParent(), view_->windowHandle());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     // Opened with no folder, it starts where the program runs, as before.
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
     dialog->reject();
