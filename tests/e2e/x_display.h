@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -138,9 +139,56 @@ inline bool drag_at(const std::string& window, int x, int y0, int y1, int steps,
   return xdotool(args);
 }
 
+// Two clicks of the left button at (x, y) of `window`, close enough for a double-click.
+inline bool double_click_at(const std::string& window, int x, int y) {
+  return xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "--repeat",
+                  "2", "--delay", "80", "1"});
+}
+
+// Wheel notches over (x, y) of `window`: up (away from the user) when `notches` > 0.
+inline bool wheel_at(const std::string& window, int x, int y, int notches) {
+  return xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "--repeat",
+                  std::to_string(notches > 0 ? notches : -notches), "--delay", "60", notches > 0 ? "4" : "5"});
+}
+
+// Where a window is on the screen and how large, as X has it now.
+struct window_geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const window_geometry&) const = default;
+};
+
+inline std::optional<window_geometry> geometry_of(const std::string& window) {
+  const process_result r = run_process({xdotool_path, "getwindowgeometry", "--shell", window}, std::chrono::seconds(10));
+  if (r.status != 0) return std::nullopt;
+  window_geometry g;
+  auto field = [&r](const std::string& name) {
+    const auto at = r.out.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + name.size() + 1);
+  };
+  g.x = field("X");
+  g.y = field("Y");
+  g.width = field("WIDTH");
+  g.height = field("HEIGHT");
+  if (g.width <= 0 || g.height <= 0) return std::nullopt;
+  return g;
+}
+
+// A window moved and resized as a user's hand (or a window manager) would.
+inline bool place_window(const std::string& window, const window_geometry& g) {
+  return xdotool({"windowmove", "--sync", window, std::to_string(g.x), std::to_string(g.y)}) &&
+         xdotool({"windowsize", "--sync", window, std::to_string(g.width), std::to_string(g.height)});
+}
+
 // Keys as xdotool names them ("ctrl+2"), to the window that has the focus.
 inline bool press_keys(const std::string& window, const std::string& keys) {
   return xdotool({"windowfocus", "--sync", window}) && xdotool({"key", "--clearmodifiers", keys});
+}
+
+// Several keys one after the other ("minus", "6", "Return"), to the window that has the focus.
+inline bool press_keys(const std::string& window, const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"key", "--clearmodifiers", "--delay", "40"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return xdotool({"windowfocus", "--sync", window}) && xdotool(args);
 }
 
 // The screen as X draws it: 32-bit pixels 0xRRGGBB, row by row.

@@ -13,7 +13,9 @@
 #include <QImage>
 
 #include <csignal>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,9 +24,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/params/ids.h"
+#include "app/params/value_type.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 #include "tests/support/frame_log.h"
@@ -38,6 +42,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// The program's screen, which its window draws scaled to the window's size.
 constexpr int screen_width = 1280;
 constexpr int screen_height = 800;
 constexpr auto window_limit = 30s;
@@ -46,7 +51,7 @@ constexpr auto change_limit = 10s;
 constexpr auto poll_period = 50ms;
 constexpr const char* window_name = "VORANTE9M";
 
-// Where the journeys press, in window coordinates of the 1280 x 800 window.
+// Where the journeys press, in coordinates of the 1280 x 800 screen (see in_window).
 struct point {
   int x, y;
 };
@@ -58,6 +63,8 @@ constexpr int strip_fader_x = 28;              // the first strip's fader, dragg
 constexpr int strip_fader_y0 = 250;
 constexpr int strip_fader_y1 = 120;
 constexpr point bank_ch9_16{178, 27};          // "CH9-16" on the navigation bar
+constexpr point strip2_readout{366, 302};      // the second strip's level under its pan
+constexpr point strip3_fader{573, 200};        // the third strip's fader, above its knob
 constexpr point settings_scene_row{120, 210};  // "SCENE" in the settings menu
 constexpr point scene_row_3{670, 243};
 constexpr point scene_save{1006, 282};
@@ -80,10 +87,11 @@ unsigned fader_id(int input) { return param_id(kind_input, input, code_input_fad
 bool blue(uint32_t c) { return (c & 0xFF) > 200 && (c >> 16 & 0xFF) < 100; }
 bool orange(uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c & 0xFF) < 60; }
 
-// Whether the link symbol is drawn green, as it is while the console answers (red otherwise).
-bool link_shown_up(const test::screen_picture& pic) {
-  for (int y = link_symbol_from.y; y < link_symbol_to.y; ++y)
-    for (int x = link_symbol_from.x; x < link_symbol_to.x; ++x) {
+// Whether the link symbol, drawn between `from` and `to` of the X screen, is green, as it is
+// while the console answers (red otherwise).
+bool link_shown_up(const test::screen_picture& pic, point from, point to) {
+  for (int y = from.y; y < to.y; ++y)
+    for (int x = from.x; x < to.x; ++x) {
       const uint32_t c = pic.at(x, y);
       const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF);
       if (g > 150 && g > 2 * r) return true;
@@ -120,6 +128,13 @@ class program_run {
     if (child_.out >= 0) ::close(child_.out);
   }
   bool started() const { return child_.pid > 0; }
+  // Whether it ended by itself within `limit`.
+  bool exited(std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!wait_until([&] { return ::waitpid(child_.pid, &status, WNOHANG) == child_.pid; }, limit)) return false;
+    child_.pid = -1;
+    return true;
+  }
   // What it printed so far.
   const std::string& output() {
     char buf[4096];
@@ -141,7 +156,7 @@ class x_journey : public ::testing::Test {
   void SetUp() override {
     // A simulator that could not bind ends at once; telling it to quit must not end us.
     ::signal(SIGPIPE, SIG_IGN);
-    x_ = std::make_unique<test::x_server>(screen_width, screen_height);
+    x_ = std::make_unique<test::x_server>(x_width_, x_height_);
     ASSERT_TRUE(x_->ready()) << "Xvfb did not start";
     ::setenv("DISPLAY", x_->display().c_str(), 1);
     // The program draws into the X server, not offscreen.
@@ -192,6 +207,42 @@ class x_journey : public ::testing::Test {
     ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
   }
 
+  // Where a point of the program's screen is drawn in its window now: the screen scaled to
+  // the window's size, its proportions kept, centred between the bars.
+  point in_window(point design) {
+    const auto g = test::geometry_of(window_);
+    if (!g) return design;
+    const double s = std::min(static_cast<double>(g->width) / screen_width, static_cast<double>(g->height) / screen_height);
+    const double left = (g->width - screen_width * s) / 2, top = (g->height - screen_height * s) / 2;
+    return {static_cast<int>(std::lround(left + design.x * s)), static_cast<int>(std::lround(top + design.y * s))};
+  }
+  // The same point on the X screen, for pictures.
+  point on_root(point design) {
+    const point p = in_window(design);
+    const auto g = test::geometry_of(window_);
+    return g ? point{g->x + p.x, g->y + p.y} : p;
+  }
+  bool click(point design) {
+    const point p = in_window(design);
+    return test::click_at(window_, p.x, p.y);
+  }
+  bool wheel(point design, int notches) {
+    const point p = in_window(design);
+    return test::wheel_at(window_, p.x, p.y, notches);
+  }
+  bool double_click(point design) {
+    const point p = in_window(design);
+    return test::double_click_at(window_, p.x, p.y);
+  }
+  // A drag from (x, y0) to (x, y1) of the screen.
+  bool drag(int x, int y0, int y1, int steps, const std::string& pause = "0.03") {
+    const point from = in_window({x, y0}), to = in_window({x, y1});
+    return test::drag_at(window_, from.x, from.y, to.y, steps, pause);
+  }
+  bool link_up_in(const test::screen_picture& pic) {
+    return link_shown_up(pic, on_root(link_symbol_from), on_root(link_symbol_to));
+  }
+
   // Frames the simulator received with message code `code` for which `match` holds.
   bool received(message_code code, const std::function<bool(const test::logged_frame&)>& match = {}) {
     for (const test::logged_frame& f : test::read_frame_log(log_))
@@ -214,10 +265,11 @@ class x_journey : public ::testing::Test {
   }
   // Waits for the screen to show `check` at `at`; the picture is kept as `name`.
   bool screen_shows(const std::string& name, point at, bool (*check)(uint32_t)) {
+    const point p = on_root(at);
     return wait_until(
         [&] {
           const auto pic = shot(name);
-          return pic && check(pic->at(at.x, at.y));
+          return pic && check(pic->at(p.x, p.y));
         },
         change_limit);
   }
@@ -239,6 +291,9 @@ class x_journey : public ::testing::Test {
     return pic;
   }
 
+  // The X screen's size; a journey on another screen sets it in its constructor.
+  int x_width_ = screen_width;
+  int x_height_ = screen_height;
   std::unique_ptr<test::x_server> x_;
   std::unique_ptr<test::sim_process> sim_;
   std::unique_ptr<program_run> program_;
@@ -256,26 +311,27 @@ TEST_F(x_journey, connects_through_the_dialog_and_moves_a_fader) {
   ASSERT_TRUE(wait_until(
       [&] {
         const auto pic = shot("dialog");
-        return pic && pic->at(dialog_entry_edge.x, dialog_entry_edge.y) != pic->at(dialog_list_empty.x, dialog_list_empty.y);
+        const point edge = on_root(dialog_entry_edge), empty = on_root(dialog_list_empty);
+        return pic && pic->at(edge.x, edge.y) != pic->at(empty.x, empty.y);
       },
       change_limit))
       << "the simulator's console is not listed";
   ASSERT_FALSE(received(message_code::read_params)) << "asked the console before it was chosen";
   const std::size_t before_connect = program_->output().size();
-  ASSERT_TRUE(test::click_at(window_, dialog_first_entry.x, dialog_first_entry.y));
-  ASSERT_TRUE(test::click_at(window_, dialog_connect.x, dialog_connect.y));
+  ASSERT_TRUE(click(dialog_first_entry));
+  ASSERT_TRUE(click(dialog_connect));
   ASSERT_TRUE(program_->printed("read finished!", read_limit, before_connect)) << program_->output();
   // The dialog is gone and the strips page shows the console answering.
   ASSERT_TRUE(wait_until(
       [&] {
         const auto pic = shot("strips");
-        return pic && link_shown_up(*pic);
+        return pic && link_up_in(*pic);
       },
       change_limit))
       << "the link is not shown up";
 
   const int before = sim_value(fader_id(0));
-  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
   ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written";
   EXPECT_TRUE(wait_until([&] { return sim_value(fader_id(0)) > before; }, change_limit));
   shot("fader_moved");
@@ -283,15 +339,15 @@ TEST_F(x_journey, connects_through_the_dialog_and_moves_a_fader) {
 
 TEST_F(x_journey, switches_banks_and_moves_that_bank_s_fader) {
   ASSERT_NO_FATAL_FAILURE(start_connected());
-  ASSERT_TRUE(test::click_at(window_, bank_ch9_16.x, bank_ch9_16.y));
-  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(click(bank_ch9_16));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
   ASSERT_TRUE(wait_until([&] { return written(fader_id(8)); }, change_limit)) << "CH9's fader was not written";
   EXPECT_FALSE(written(fader_id(0)));
   shot("bank_ch9_16");
 
   // Back to CH1-8 from the keyboard.
   ASSERT_TRUE(test::press_keys(window_, "ctrl+1"));
-  ASSERT_TRUE(test::drag_at(window_, strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
   ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written";
   shot("bank_ch1_8");
 }
@@ -299,10 +355,10 @@ TEST_F(x_journey, switches_banks_and_moves_that_bank_s_fader) {
 TEST_F(x_journey, saves_a_scene_from_the_scene_page) {
   ASSERT_NO_FATAL_FAILURE(start_connected());
   ASSERT_TRUE(test::press_keys(window_, "ctrl+comma"));
-  ASSERT_TRUE(test::click_at(window_, settings_scene_row.x, settings_scene_row.y));
-  ASSERT_TRUE(test::click_at(window_, scene_row_3.x, scene_row_3.y));
+  ASSERT_TRUE(click(settings_scene_row));
+  ASSERT_TRUE(click(scene_row_3));
   shot("scene_chosen");
-  ASSERT_TRUE(test::click_at(window_, scene_save.x, scene_save.y));
+  ASSERT_TRUE(click(scene_save));
   ASSERT_TRUE(wait_until([&] { return received(message_code::save_scene); }, change_limit)) << "no scene save";
   ASSERT_TRUE(program_->printed("save scene success!", change_limit)) << program_->output();
   EXPECT_EQ(sim_value(scene_change_marker_id), 3);
@@ -318,21 +374,22 @@ TEST_F(x_journey, drags_the_playback_level_and_only_that) {
   const unsigned switch_id = 2847, level_id = 2831;
 
   // Playback off: the switch lets go and the level cell stands for the input.
-  ASSERT_TRUE(test::click_at(window_, playback_switch.x, playback_switch.y));
+  ASSERT_TRUE(click(playback_switch));
   ASSERT_TRUE(wait_until([&] { return written(switch_id, 0); }, change_limit));
   ASSERT_TRUE(screen_shows("playback_off", playback_switch_face, [](uint32_t c) { return !blue(c); }));
-  ASSERT_TRUE(test::click_at(window_, playback_level.x, playback_level.y));
+  ASSERT_TRUE(click(playback_level));
   ASSERT_TRUE(screen_shows("level_chosen", playback_level_face, orange)) << "the level cell is not selected";
 
   // A hand's pace: the editor redraws the recorder paths between the moves.
-  ASSERT_TRUE(test::drag_at(window_, universal_x, universal_y0, universal_y1, 4, "0.12"));
+  ASSERT_TRUE(drag(universal_x, universal_y0, universal_y1, 4, "0.12"));
   ASSERT_TRUE(wait_until([&] { return written(level_id); }, change_limit)) << "the level was not written";
   const auto after = shot("level_dragged");
   ASSERT_TRUE(after);
-  EXPECT_TRUE(orange(after->at(playback_level_face.x, playback_level_face.y))) << "the drag let go of the level cell";
+  const point face = on_root(playback_level_face);
+  EXPECT_TRUE(orange(after->at(face.x, face.y))) << "the drag let go of the level cell";
 
   // Playback on again: once that write is in, anything the drag queued before it is too.
-  ASSERT_TRUE(test::click_at(window_, playback_switch.x, playback_switch.y));
+  ASSERT_TRUE(click(playback_switch));
   ASSERT_TRUE(wait_until([&] { return written(switch_id, 1); }, change_limit));
   EXPECT_TRUE(writes_of(fader_id(0)).empty()) << "the channel fader was written";
   for (const uint16_t v : writes_of(level_id)) EXPECT_LE(v, 100) << "a level above 100%";
@@ -355,6 +412,133 @@ TEST_F(x_journey, the_window_carries_the_menu_entry_s_class_and_the_icon) {
   ASSERT_EQ(props.status, 0) << props.out;
   EXPECT_NE(props.out.find("WM_CLASS(STRING) = \"vorante\", \"" + wm_class + "\""), std::string::npos) << props.out;
   EXPECT_NE(props.out.find("Icon (256 x 256)"), std::string::npos) << props.out.substr(0, 300);
+}
+
+// The program on screens of other sizes: the window opens as large as the screen's free area
+// holds at the screen's proportions, and every click, drag and double-click lands on what
+// is drawn there.
+class x_journey_sized : public x_journey, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  x_journey_sized() {
+    x_width_ = GetParam().first;
+    x_height_ = GetParam().second;
+  }
+};
+
+TEST_P(x_journey_sized, clicks_drags_and_typing_land_in_the_scaled_window) {
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  const std::string size = std::to_string(x_width_) + "x" + std::to_string(x_height_);
+  const auto g = test::geometry_of(window_);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(*g, (test::window_geometry{0, 0, x_width_, x_height_})) << "the window does not fill the 16:10 screen";
+
+  ASSERT_TRUE(click(bank_ch9_16));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(8)); }, change_limit)) << "CH9's fader was not written";
+  EXPECT_FALSE(written(fader_id(0))) << "the drag landed on CH1's fader: the bank button was missed";
+  shot("ch9_moved_" + size);
+
+  // The wheel over CH11's fader steps it.
+  ASSERT_TRUE(wheel(strip3_fader, 2));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(10)); }, change_limit)) << "the wheel missed CH11's fader";
+
+  // Escape leaves a value being typed alone.
+  ASSERT_TRUE(double_click(strip2_readout));
+  ASSERT_TRUE(wait_until([&] { return shot("typing_" + size).has_value(); }, change_limit));
+  ASSERT_TRUE(test::press_keys(window_, std::vector<std::string>{"minus", "6", "Escape"}));
+
+  // CH10's level, typed: the field opens over the readout with the value chosen. (A little
+  // aside from the last double-click: xdotool waits for the pointer to move.)
+  ASSERT_TRUE(double_click({strip2_readout.x + 6, strip2_readout.y + 2}));
+  ASSERT_TRUE(wait_until([&] { return shot("typing_" + size).has_value(); }, change_limit));
+  ASSERT_TRUE(test::press_keys(window_, std::vector<std::string>{"minus", "6", "Return"}));
+  // -6 dB is 1140 on the fader's scale (the flag above it is the console's own).
+  const auto level = [&] {
+    const std::vector<uint16_t> w = writes_of(fader_id(9));
+    return w.empty() ? -1 : w.back() & (level_flag_14 - 1);
+  };
+  ASSERT_TRUE(wait_until([&] { return level() == 1140; }, change_limit))
+      << "-6 dB typed over CH10's level did not reach the console: "
+      << ::testing::PrintToString(writes_of(fader_id(9)));
+  EXPECT_EQ(writes_of(fader_id(9)).size(), 1u) << "Escape wrote the value typed";
+  shot("typed_" + size);
+}
+
+INSTANTIATE_TEST_SUITE_P(screens, x_journey_sized, ::testing::Values(std::pair{1024, 640}, std::pair{1920, 1200}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// A laptop's screen, of other proportions than the program's: the window keeps them.
+class x_journey_laptop : public x_journey {
+ protected:
+  x_journey_laptop() {
+    x_width_ = 1366;
+    x_height_ = 768;
+  }
+};
+
+TEST_F(x_journey_laptop, f11_covers_the_screen_with_bars_and_gives_it_back) {
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  const auto fit = test::geometry_of(window_);
+  ASSERT_TRUE(fit);
+  EXPECT_EQ(fit->height, 768);
+  EXPECT_NEAR(fit->width, 1229, 1);
+  EXPECT_NEAR(fit->x, (1366 - fit->width) / 2, 1);
+  shot("laptop_fit");
+
+  ASSERT_TRUE(test::press_keys(window_, "F11"));
+  ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == test::window_geometry{0, 0, 1366, 768}; },
+                         change_limit))
+      << "the window does not cover the screen";
+  // The picture keeps its proportions: black bars of even width left and right.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const auto pic = shot("laptop_full_screen");
+        return pic && pic->at(30, 400) == 0 && pic->at(1335, 400) == 0 && pic->at(683, 400) != 0;
+      },
+      change_limit))
+      << "no bars beside the picture";
+  // Still hit where drawn.
+  ASSERT_TRUE(click(bank_ch9_16));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(8)); }, change_limit)) << "CH9's fader was not written";
+
+  ASSERT_TRUE(test::press_keys(window_, "F11"));
+  ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == fit; }, change_limit))
+      << "F11 did not give the window its place back";
+}
+
+class x_journey_large : public x_journey {
+ protected:
+  x_journey_large() {
+    x_width_ = 1920;
+    x_height_ = 1200;
+  }
+};
+
+// Ctrl+0 brings the screen back to 100 %, and the window opens where it was left.
+TEST_F(x_journey_large, returns_to_100_percent_and_opens_where_it_was_left) {
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  ASSERT_TRUE(test::press_keys(window_, "ctrl+0"));
+  ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == test::window_geometry{320, 200, 1280, 800}; },
+                         change_limit))
+      << "Ctrl+0 did not give 1280 x 800";
+  shot("actual_size");
+
+  const test::window_geometry placed{150, 90, 1120, 700};
+  ASSERT_TRUE(test::place_window(window_, placed));
+  ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == placed; }, change_limit));
+  ASSERT_TRUE(test::press_keys(window_, "ctrl+q"));
+  ASSERT_TRUE(program_->exited(window_limit)) << "Ctrl+Q did not end the program";
+
+  ASSERT_NO_FATAL_FAILURE(start_connected());
+  EXPECT_EQ(test::geometry_of(window_), placed) << "the window did not come back where it was left";
+  // And its clicks land there.
+  ASSERT_TRUE(click(bank_ch9_16));
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(8)); }, change_limit)) << "CH9's fader was not written";
+  shot("restored");
 }
 
 }  // namespace

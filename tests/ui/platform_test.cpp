@@ -390,21 +390,6 @@ class platform_test : public QObject {
 
   // --- window, frame and overlays ---
 
-  void window_start_state_data() {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<bool>("maximised");
-    QTest::newRow("1366 x 768") << QSize(1366, 768) << true;
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false;
-    QTest::newRow("exactly 1280 x 800") << QSize(1280, 800) << false;
-    QTest::newRow("one row short") << QSize(1280, 799) << true;
-    QTest::newRow("one column short") << QSize(1279, 1024) << true;
-  }
-  void window_start_state() {
-    QFETCH(QSize, screen);
-    QFETCH(bool, maximised);
-    QCOMPARE(start_state_for_screen(screen) == window_start::maximised, maximised);
-  }
-
   void page_host_fills_the_frame_inside_its_padding() {
     main_window window;
     QVERIFY(test::show_window(window, main_window_size));

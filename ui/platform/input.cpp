@@ -1,6 +1,9 @@
 #include "ui/platform/input.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -34,11 +37,47 @@ bool typing_into_text_field() {
   return focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
-window_filter::window_filter(QWidget* window, QObject* parent) : QObject(parent), window_(window->windowHandle()) {
+QWindow* native_window_of(const QWidget* screen) {
+  if (const QGraphicsProxyWidget* proxy = screen->graphicsProxyWidget(); proxy && proxy->scene())
+    for (const QGraphicsView* view : proxy->scene()->views())
+      if (QWindow* native = view->window()->windowHandle()) return native;
+  return screen->windowHandle();
+}
+
+std::optional<QPointF> screen_point(const QWidget* screen, const QWindow* window, QPointF window_pos) {
+  const QGraphicsProxyWidget* proxy = screen->graphicsProxyWidget();
+  if (proxy == nullptr) return window_pos;
+  if (proxy->scene() == nullptr) return std::nullopt;
+  for (const QGraphicsView* view : proxy->scene()->views()) {
+    if (view->window()->windowHandle() != window) continue;
+    const QPointF in_view = view->viewport()->mapFrom(view->window(), window_pos);
+    // A drop-down list or a dialog of the screen is drawn above it in the same view.
+    if (const QGraphicsItem* top = view->itemAt(in_view.toPoint()); top != nullptr && top != proxy)
+      return std::nullopt;
+    return proxy->mapFromScene(view->viewportTransform().inverted().map(in_view));
+  }
+  return std::nullopt;
+}
+
+window_filter::window_filter(QWidget* window, QObject* parent)
+    : QObject(parent), screen_(window), window_(native_window_of(window)) {
   if (window_) window_->installEventFilter(this);
 }
 
-bool window_filter::watches(const QObject* watched) const { return watched == window_.data(); }
+bool window_filter::watches(const QObject* watched) const {
+  if (watched != window_.data()) return false;
+  // A drop-down list or a dialog of the screen, drawn over it in the same view, takes its
+  // own events, as it does in a window of its own.
+  if (const QGraphicsProxyWidget* proxy = screen_ ? screen_->graphicsProxyWidget() : nullptr)
+    for (const QGraphicsItem* item : proxy->childItems())
+      if (item->isVisible() && item->isWidget()) return false;
+  return true;
+}
+
+std::optional<QPointF> window_filter::on_screen(QPointF window_pos) const {
+  if (!screen_) return std::nullopt;
+  return screen_point(screen_, window_, window_pos);
+}
 
 uint32_t keypad_code_of(int qt_key) {
   for (const auto& pair : named_keys)
@@ -84,7 +123,9 @@ bool input_router::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel: {
       // Over a control or a list the wheel is that widget's, not the encoder's.
       auto* wheel = static_cast<QWheelEvent*>(event);
-      if (window_ && takes_wheel_at(window_->childAt(wheel->position().toPoint()))) return false;
+      // Over a drop-down list the wheel is the list's.
+      const std::optional<QPointF> at = on_screen(wheel->position());
+      if (!window_ || !at || takes_wheel_at(window_->childAt(at->toPoint()))) return false;
       const int steps = wheel_.feed(wheel->angleDelta().y());
       if (steps != 0) emit encoder_turned(steps);
       return false;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 class QWindow;
@@ -51,8 +53,17 @@ class wheel_steps {
 // cursor, Escape is its own).
 bool typing_into_text_field();
 
-// A filter on a top-level window's handle, which sees each event once, before it is handed
-// to (and propagated through) the widgets.
+// The native window that shows `screen`: its own, or that of the view that draws it scaled
+// (see screen_view.h). Null before it has been created.
+QWindow* native_window_of(const QWidget* screen);
+
+// The point of `screen` under `window_pos` of `window`, the native window that shows it: the
+// same point when the screen is that window, else through the scale of the view that draws
+// it. Nothing where something else is drawn over the screen (a drop-down list).
+std::optional<QPointF> screen_point(const QWidget* screen, const QWindow* window, QPointF window_pos);
+
+// A filter on the native window that shows a screen (the main window), which sees each event
+// once, before it is handed to (and propagated through) the widgets.
 class window_filter : public QObject {
   Q_OBJECT
 
@@ -62,8 +73,11 @@ class window_filter : public QObject {
 
  protected:
   bool watches(const QObject* watched) const;
+  // The point of the screen under an event's position (see screen_point).
+  std::optional<QPointF> on_screen(QPointF window_pos) const;
 
  private:
+  QPointer<QWidget> screen_;
   QPointer<QWindow> window_;
 };
 

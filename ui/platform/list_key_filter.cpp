@@ -11,19 +11,25 @@ namespace vorante {
 
 list_key_filter::list_key_filter(QWidget* window, QObject* parent) : window_filter(window, parent), window_(window) {}
 
+std::optional<QPoint> list_key_filter::screen_pointer(QPointF window_pos) const {
+  const std::optional<QPointF> p = on_screen(window_pos);
+  if (!p) return std::nullopt;
+  return p->toPoint();
+}
+
 bool list_key_filter::eventFilter(QObject* watched, QEvent* event) {
   if (!watches(watched)) return false;
   switch (event->type()) {
     case QEvent::MouseMove:
-      pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+      pointer_ = screen_pointer(static_cast<QMouseEvent*>(event)->position());
       return false;
     case QEvent::MouseButtonPress:
-      pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-      note_pointer_use(window_, *pointer_);
+      pointer_ = screen_pointer(static_cast<QMouseEvent*>(event)->position());
+      if (pointer_) note_pointer_use(window_, *pointer_);
       return false;
     case QEvent::Wheel:
-      pointer_ = static_cast<QWheelEvent*>(event)->position().toPoint();
-      note_pointer_use(window_, *pointer_);
+      pointer_ = screen_pointer(static_cast<QWheelEvent*>(event)->position());
+      if (pointer_) note_pointer_use(window_, *pointer_);
       return false;
     case QEvent::Leave:
       pointer_.reset();

@@ -23,6 +23,8 @@ class list_key_filter : public window_filter {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::optional<QPoint> screen_pointer(QPointF window_pos) const;
+
   QPointer<QWidget> window_;
   std::optional<QPoint> pointer_;
 };

@@ -12,11 +12,6 @@
 
 namespace vorante {
 
-window_start start_state_for_screen(QSize screen) {
-  const bool fits = screen.width() >= main_window_size.width() && screen.height() >= main_window_size.height();
-  return fits ? window_start::normal : window_start::maximised;
-}
-
 main_window::main_window() : frame_(new main_frame(this)), incompatible_(nullptr) {
   setObjectName("main_window");
   setWindowTitle(QString::fromUtf8(product_name()));
@@ -42,13 +37,8 @@ void main_window::closeEvent(QCloseEvent* event) {
   emit closed();
 }
 
-void main_window::show_for_screen(bool for_capture) {
+void main_window::show_full_size() {
   const QScreen* screen = this->screen();
-  const QSize screen_size = screen ? screen->size() : main_window_size;
-  if (!for_capture && start_state_for_screen(screen_size) == window_start::maximised) {
-    showMaximized();
-    return;
-  }
   resize(main_window_size);
   if (screen) {
     QRect area(QPoint(), main_window_size);

@@ -1,6 +1,7 @@
-// The program's window: 1280 x 800 logical pixels, the main frame inside, the overlays
-// above it (toasts, the busy overlay and the text entry cover the whole window, padding
-// included). Closing it ends the program.
+// The program's screen: 1280 x 800 logical pixels, the main frame inside, the overlays
+// above it (toasts, the busy overlay and the text entry cover the whole screen, padding
+// included). On the desktop a screen_view shows it scaled to the window; captures and the
+// journeys show it as a window of its own at its full size. Closing it ends the program.
 #pragma once
 
 #include <QSize>
@@ -15,12 +16,6 @@ class qt_ui_port;
 
 inline constexpr QSize main_window_size{1280, 800};
 
-enum class window_start { normal, maximised };
-
-// Normal when the screen holds the whole window, maximised otherwise (the UI then
-// reflows to the smaller area).
-window_start start_state_for_screen(QSize screen);
-
 class main_window : public QWidget {
   Q_OBJECT
 
@@ -30,9 +25,9 @@ class main_window : public QWidget {
   main_frame* frame() const { return frame_; }
   incompatible_overlay* incompatible() const { return incompatible_; }
 
-  // Shows the window in the state the screen calls for, centred when normal. Captures
-  // always want the full logical size, so they start it normal.
-  void show_for_screen(bool for_capture);
+  // Shows the screen as a window of its own at its full size, centred on the desktop's
+  // screen (captures and the journeys want the whole picture at 100 %).
+  void show_full_size();
 
   // What the core reports that the window itself shows: toasts (on `on_screen`, the
   // window's overlays) and the incompatible console.

@@ -21,9 +21,14 @@ step_size wheel_step_size(Qt::KeyboardModifiers modifiers) {
 control_gestures::control_gestures(QWidget* window, navigator& nav, QObject* parent)
     : window_filter(window, parent), window_(window), nav_(nav) {}
 
+QWidget* control_gestures::widget_at(QPointF window_pos) const {
+  const std::optional<QPointF> p = on_screen(window_pos);
+  if (!window_ || !p) return nullptr;
+  return window_->childAt(p->toPoint());
+}
+
 QWidget* control_gestures::control_at(QPointF window_pos) const {
-  if (!window_) return nullptr;
-  return tagged_at(window_->childAt(window_pos.toPoint()), param_role::control);
+  return tagged_at(widget_at(window_pos), param_role::control);
 }
 
 bool control_gestures::wheel(const QWheelEvent* e) {
@@ -76,7 +81,7 @@ bool control_gestures::to_default(const QMouseEvent* e) {
   // Ctrl+click works on a value's readout too (an editor cell, a fader's level text): a
   // double-click there is for typing the value.
   if (control == nullptr && ctrl_click && window_)
-    control = tagged_at(window_->childAt(e->position().toPoint()), param_role::readout);
+    control = tagged_at(widget_at(e->position()), param_role::readout);
   if (control == nullptr) return false;
   param_store& store = nav_.session().store;
   // The second click reaches the window as a press before the double-click does.

@@ -41,6 +41,8 @@ class control_gestures : public window_filter {
     std::size_t steps = 0;
   };
 
+  // What is under a point of the native window, on the screen it shows.
+  QWidget* widget_at(QPointF window_pos) const;
   QWidget* control_at(QPointF window_pos) const;
   bool wheel(const QWheelEvent* e);
   bool to_default(const QMouseEvent* e);

@@ -137,7 +137,12 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   session.engine.enable();
   loop_->start();
 
-  window_.show_for_screen(full_size);
+  if (full_size) {
+    window_.show_full_size();
+  } else {
+    view_ = std::make_unique<screen_view>(window_, services_->settings);
+    view_->show_at_start();
+  }
   input_ = std::make_unique<input_router>(&window_);
   // The arrow keys turn the console's first encoder, which the page on screen takes.
   QObject::connect(input_.get(), &input_router::surface_encoder, &nav, &shell_navigator::console_encoder);

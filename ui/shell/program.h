@@ -12,6 +12,7 @@
 #include "app/core/options.h"
 #include "app/os/udp_transport.h"
 #include "ui/platform/main_window.h"
+#include "ui/platform/screen_view.h"
 
 namespace vorante {
 
@@ -40,13 +41,17 @@ class program {
   program& operator=(const program&) = delete;
 
   // Everything else, then the link is opened and the window shown. `full_size` shows the
-  // window at its full logical size whatever the screen (captures want the whole picture).
+  // screen as a window of its own at its full logical size (captures want the whole
+  // picture, the journeys drive it directly); otherwise a screen_view shows it scaled.
   // Returns the exit status when the start ends here: a bad console address or a page
   // that cannot be shown.
   [[nodiscard]] std::optional<int> start(const runtime_options& options, const launch_requests& requests,
                                          bool full_size);
 
+  // The screen (the main window); on the desktop view() shows it scaled.
   main_window& window() { return window_; }
+  // Null with `full_size`.
+  screen_view* view() { return view_.get(); }
   runtime_options& options() { return options_; }
   console_target& console() { return console_; }
   // These exist once start() has run.
@@ -82,6 +87,8 @@ class program {
   std::unique_ptr<value_typing> typing_;
   std::unique_ptr<list_key_filter> list_keys_;
   std::unique_ptr<control_gestures> controls_;
+  // Last: it gives the screen back to the program before anything else goes.
+  std::unique_ptr<screen_view> view_;
 };
 
 }  // namespace vorante

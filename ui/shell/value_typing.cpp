@@ -14,6 +14,7 @@
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/param_tag.h"
+#include "ui/widgets/text_entry.h"
 
 namespace vorante {
 
@@ -27,7 +28,7 @@ constexpr int entry_min_width = 120;
 // The readout's place on the overlays' host, widened about its centre to the field's least
 // width and kept inside the host.
 QRect entry_area(const QWidget* readout, const QWidget* host) {
-  QRect r(host->mapFromGlobal(readout->mapToGlobal(QPoint(0, 0))), readout->size());
+  QRect r(top_left_on(readout, host), readout->size());
   if (r.width() < entry_min_width) {
     const int centre = r.center().x();
     r.setWidth(entry_min_width);
@@ -96,7 +97,9 @@ bool value_typing::double_click(const QEvent* event) {
   const auto* mouse = static_cast<const QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton || !window_ || overlays_.entry_open()) return false;
   if (dialog_on_top(window_) != nullptr) return false;
-  const QPoint p = mouse->position().toPoint();
+  const std::optional<QPointF> on = on_screen(mouse->position());
+  if (!on) return false;
+  const QPoint p = on->toPoint();
   QWidget* at = window_->childAt(p);
   QWidget* readout = tagged_at(at, param_role::readout);
   if (readout == nullptr) readout = label_readout_at(p);

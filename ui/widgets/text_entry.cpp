@@ -92,11 +92,16 @@ namespace {
 
 QRect target_rect(QWidget* target, QWidget* host) {
   if (target == nullptr) return {};
-  const QPoint top_left = host->mapFromGlobal(target->mapToGlobal(QPoint(0, 0)));
-  return QRect(top_left, target->size());
+  return QRect(top_left_on(target, host), target->size());
 }
 
 }  // namespace
+
+QPoint top_left_on(const QWidget* w, const QWidget* host) {
+  if (w->window() == host->window())
+    return w->mapTo(w->window(), QPoint(0, 0)) - host->mapTo(host->window(), QPoint(0, 0));
+  return host->mapFromGlobal(w->mapToGlobal(QPoint(0, 0)));
+}
 
 std::string entry_commit_text(const QString& text) {
   QString clean = text;

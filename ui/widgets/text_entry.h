@@ -63,6 +63,11 @@ class text_entry {
   void* user_ = nullptr;
 };
 
+// Where the top left corner of `w` is on `host`. Through the widgets when both are in one
+// window: the screen may be drawn scaled, and a round trip through desktop pixels would
+// move it by a pixel.
+QPoint top_left_on(const QWidget* w, const QWidget* host);
+
 // The text a commit reports: UTF-8 without line breaks, cut to 255 bytes on a whole character.
 std::string entry_commit_text(const QString& text);
 

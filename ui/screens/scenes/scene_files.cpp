@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -21,12 +24,28 @@ namespace {
 constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
 constexpr const char* scene_suffix = "scn";
 
+// The window the desktop shows `w` in: the view that draws the screen scaled, when it is
+// drawn so, else its own.
+QWidget* desktop_window_of(QWidget* w) {
+  QWidget* top = w->window();
+  if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget(); proxy && proxy->scene())
+    if (const QList<QGraphicsView*> views = proxy->scene()->views(); !views.isEmpty()) return views.first()->window();
+  return top;
+}
+
 // Puts a new scene-file dialog (Qt's own, not the desktop's) in `slot`, in place of the one
 // before.
 void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& title, const QString& folder,
                          QFileDialog::AcceptMode mode, QFileDialog::FileMode files) {
   if (slot) delete slot;
-  slot = new QFileDialog(window, title, folder, QString::fromLatin1(scene_filters));
+  // A window of the desktop's own over the program's, at the desktop's size: drawn inside
+  // the window that scales the screen, it would come out neither here nor there. It belongs
+  // to that window, so it opens centred on it and holds it while it is open.
+  slot = new QFileDialog(desktop_window_of(window), Qt::Dialog | Qt::BypassGraphicsProxyWidget);
+  slot->setWindowTitle(title);
+  // None given: the dialog's own start, the working directory.
+  if (!folder.isEmpty()) slot->setDirectory(folder);
+  slot->setNameFilter(QString::fromLatin1(scene_filters));
   slot->setAcceptMode(mode);
   slot->setFileMode(files);
   slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
