@@ -25,6 +25,10 @@ SETTINGS = '[remote]\ncode1=4711\ncode2=5150\naccess2=read_only\n'
 LEVEL_BITS = 0x3FFF  # a level's 14 bits; bits 14 and 15 are flags the console keeps
 
 
+# CH1's send fader in the fader overview's sends view, in the window at 100 %: off at the
+# bottom of its travel, and about -4 dB a little below the 0 dB mark.
+CH1_SEND_X, CH1_SEND_OFF_Y, CH1_SEND_DRAGGED_Y = 64, 315, 200
+
 COLOUR_BASE = 3110  # a channel's colour index, by logical channel
 
 
@@ -63,8 +67,8 @@ class RemoteJourney(unittest.TestCase):
         result = getattr(outcome, 'result', None)
         return bool(result and (result.failures or result.errors))
 
-    def start_program(self):
-        proc = self.program.start()
+    def start_program(self, **how):
+        proc = self.program.start(**how)
         self.program_output = proc.output
         proc.printed(r'^remote: serving the monitor mixes on 127\.0\.0\.1:%d$'
                      % self.program.web_port)
@@ -234,6 +238,33 @@ class RemoteJourney(unittest.TestCase):
         since = len(self.sim.writes())
         browser.drag(d, browser.thumb(d, param), -80, steps=8)
         self.wait_for_write(param, since)
+
+    def test_the_engineer_moves_the_send_in_the_program(self):
+        # The program with its window this time, on the fader overview's sends to AUX1, at
+        # 100 % on a screen of its size: CH1's send fader is at the left of the first row.
+        self.program.stop()
+        x = rig.XServer(1280, 800)
+        try:
+            self.start_program(display=x.display, show='brief_fader:0:AUX1')
+            window = x.window('VORANTE9M')
+            d = self.driver
+            self.open_mix(1)
+            param = self.params()[0]  # CH1's send to AUX1
+            self.assertEqual(browser.fader_text(d, param), '-inf dB')
+            since = len(self.sim.writes())
+            x.drag(window, CH1_SEND_X, CH1_SEND_OFF_Y, CH1_SEND_DRAGGED_Y)
+            self.wait_for_write(param, since)
+            # The phone ends showing the level the console holds, from the program's drag.
+            browser.wait(d, lambda d: self.sim.get(param) & LEVEL_BITS ==
+                         self.writes_to(param, since)[-1] & LEVEL_BITS)
+            db = ((self.sim.get(param) & LEVEL_BITS) - level_raw(0)) / 10
+            self.assertLess(db, 0)
+            self.assertGreater(db, -30)
+            browser.wait(d, lambda d: browser.fader_text(d, param) == '%.1f dB' % db)
+            self.assertGreater(browser.fader_pos(d, param), 0.3)
+        finally:
+            self.program.stop()
+            x.stop()
 
     def test_the_program_stopped_and_started_again(self):
         d = self.driver

@@ -163,10 +163,19 @@ class Program:
         self.config = os.path.join(folder, 'config')
         self.proc = None
 
-    def start(self):
-        self.proc = Process([self.path, '--no-window', '--web', '127.0.0.1:%d' % self.web_port,
-                             '--connect', '127.0.0.1:%d' % self.sim_port],
-                            env=loopback_env({'XDG_CONFIG_HOME': self.config}))
+    def start(self, display=None, show=None):
+        """Without a window, or with DISPLAY `display` given, the program's window on that X
+        server, opening on page `show`."""
+        args = [self.path, '--web', '127.0.0.1:%d' % self.web_port,
+                '--connect', '127.0.0.1:%d' % self.sim_port]
+        env = {'XDG_CONFIG_HOME': self.config}
+        if display:
+            env.update({'DISPLAY': display, 'QT_QPA_PLATFORM': 'xcb'})
+            if show:
+                args += ['--show', show]
+        else:
+            args.insert(1, '--no-window')
+        self.proc = Process(args, env=loopback_env(env))
         return self.proc
 
     def stop(self):
@@ -180,3 +189,53 @@ class Program:
 
 def temp_folder():
     return tempfile.mkdtemp(prefix='vorante-journey-')
+
+
+class XServer:
+    """Xvfb on a display of its own, the size of the console's screen, so that the program's
+    window opens at 100 % and a point of the screen is a point of the window."""
+
+    def __init__(self, width=1280, height=800):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '%dx%dx24' % (width, height),
+             '-nolisten', 'tcp'],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError('Xvfb did not start')
+        self.display = ':' + number
+
+    def run(self, *args):
+        env = dict(os.environ, DISPLAY=self.display)
+        return subprocess.run(['xdotool'] + list(args), env=env, text=True,
+                              capture_output=True, timeout=20).stdout.strip()
+
+    def window(self, name, timeout=15):
+        """The id of the window named `name`, once it is mapped."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ids = self.run('search', '--onlyvisible', '--name', name).split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.1)  # polling for the window to appear, not waiting for time
+        raise TimeoutError('no window named %s' % name)
+
+    def drag(self, window, x, y0, y1, steps=8):
+        """A press at (x, y0) in the window, a move in steps to (x, y1), a release."""
+        self.run('mousemove', '--window', window, str(x), str(y0), 'mousedown', '1')
+        for i in range(1, steps + 1):
+            self.run('mousemove', '--window', window, str(x), str(round(y0 + (y1 - y0) * i / steps)))
+        self.run('mouseup', '1')
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
