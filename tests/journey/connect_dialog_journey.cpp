@@ -86,11 +86,13 @@ class connect_dialog_journey : public journey::journey_test {
   }
 
   // The dialog opened from the link box offers the console it was opened from: one click
-  // goes back there and reads it again, and so does Escape.
+  // goes back there and reads it again, and so does Escape; in the address field the first
+  // Escape clears what was typed and the second goes back.
   void back_to_the_console_it_was_opened_from() {
     connect_dialog& dialog = prog().dialog();
     const QString address = QString("127.0.0.1:%1").arg(console().port());
-    for (const bool by_escape : {false, true}) {
+    for (const int way : {0, 1, 2}) {
+      const bool by_escape = way > 0;
       open_dialog();
       QAbstractButton* back = dialog.back_button();
       QVERIFY(back && back->isVisible());
@@ -98,7 +100,16 @@ class connect_dialog_journey : public journey::journey_test {
                QString("Back to %1 (%2)").arg(QString::fromStdString(prog().session().config.device_name()), address));
       QCOMPARE(prog().console().address(), 0u);
       const std::size_t reads = console().received(message_code::read_params).size();
-      if (by_escape) {
+      if (way == 2) {
+        QLineEdit* field = dialog.address_field();
+        QVERIFY(user().click(field));
+        user().type("10.0.0.9");
+        user().press_key(Qt::Key_Escape);
+        QVERIFY(dialog.is_open());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(prog().console().address(), 0u);
+        user().press_key(Qt::Key_Escape);
+      } else if (by_escape) {
         user().press_key(Qt::Key_Escape);
       } else {
         QVERIFY(user().click(back));

@@ -7,10 +7,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHostInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -35,6 +37,34 @@
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
+
+namespace {
+
+// Escape in the address field: a typed address is cleared first, as in a search field;
+// in an empty field Escape is the dialog's (back to the console, or Demo).
+class address_escape : public QObject {
+ public:
+  address_escape(QLineEdit* field, QAbstractButton* cancel) : QObject(field), field_(field), cancel_(cancel) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != field_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    if (!field_->text().isEmpty()) {
+      field_->clear();
+      emit field_->textEdited(QString());
+    } else if (cancel_) {
+      cancel_->click();
+    }
+    return true;
+  }
+
+ private:
+  QLineEdit* field_;
+  QPointer<QAbstractButton> cancel_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -306,6 +336,8 @@ void connect_dialog::build() {
   // Return connects to the console picked in the list; Escape goes back to the console the
   // dialog was opened from, or on without one, as Demo, when there was none.
   dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
+  if (address_field_)
+    address_field_->installEventFilter(new address_escape(address_field_, back_button_ ? back_button_ : demo_b));
 
   build_link_section(panel, column);
 
@@ -506,6 +538,7 @@ QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* 
 }
 
 // --- the address field -------------------------------------------------------------------
+
 
 void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   auto* field = new QLineEdit(panel);
