@@ -254,13 +254,25 @@ class RemoteJourney(unittest.TestCase):
             since = len(self.sim.writes())
             x.drag(window, CH1_SEND_X, CH1_SEND_OFF_Y, CH1_SEND_DRAGGED_Y)
             self.wait_for_write(param, since)
-            # The phone ends showing the level the console holds, from the program's drag.
-            browser.wait(d, lambda d: self.sim.get(param) & LEVEL_BITS ==
-                         self.writes_to(param, since)[-1] & LEVEL_BITS)
+            # Once the drag's writes have settled, the phone shows the level the console
+            # holds, which is the last one the program wrote.
+            def text_of(raw):
+                return '%.1f dB' % (((raw & LEVEL_BITS) - level_raw(0)) / 10)
+
+            def settled(d):
+                held = self.sim.get(param)
+                last = self.writes_to(param, since)[-1]
+                return (last & LEVEL_BITS) == (held & LEVEL_BITS) and \
+                    browser.fader_text(d, param) == text_of(held)
+            try:
+                browser.wait(d, settled)
+            except Exception:
+                self.fail('the phone shows %r, the console holds %s (writes %r)' % (
+                    browser.fader_text(d, param), text_of(self.sim.get(param)),
+                    self.writes_to(param, since)))
             db = ((self.sim.get(param) & LEVEL_BITS) - level_raw(0)) / 10
             self.assertLess(db, 0)
             self.assertGreater(db, -30)
-            browser.wait(d, lambda d: browser.fader_text(d, param) == '%.1f dB' % db)
             self.assertGreater(browser.fader_pos(d, param), 0.3)
         finally:
             self.program.stop()
