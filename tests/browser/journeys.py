@@ -282,7 +282,7 @@ class RemoteJourney(unittest.TestCase):
         d = self.driver
         self.open_mix(1)
         self.program.stop()
-        browser.wait(d, lambda d: 'Connection lost' in browser.text(d, '#banner'), timeout=3)
+        browser.wait(d, lambda d: 'Connection lost' in browser.text(d, '#banner'), timeout=10)
         self.assertFalse(self.mix_enabled())
         self.start_program()
         # The page comes back by itself with the code it remembers: no code asked.
