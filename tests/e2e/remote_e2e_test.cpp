@@ -243,7 +243,16 @@ TEST(remote_e2e, a_phone_moves_its_send_on_a_machine_without_a_display) {
   // A scene call closes the phone with its reason.
   phone.send_text(R"({"kind":"scene","scene":2})");
   EXPECT_NE(phone.wait_for(R"("kind":"bye")").find("unknown message kind"), std::string::npos);
-  std::this_thread::sleep_for(300ms);
+  // The move reaches the console's frame log (polled until it is there, or 10 s).
+  const auto written_by = std::chrono::steady_clock::now() + 10s;
+  auto wrote_the_move = [&] {
+    for (const test::logged_frame& f : test::read_frame_log(log))
+      if (f.received() && f.code == static_cast<int>(message_code::write_params) &&
+          f.carries({static_cast<uint16_t>(ch1_to_aux3), 1200}))
+        return true;
+    return false;
+  };
+  while (!wrote_the_move() && std::chrono::steady_clock::now() < written_by) std::this_thread::sleep_for(20ms);
 
   bool written = false;
   for (const test::logged_frame& f : test::read_frame_log(log)) {
