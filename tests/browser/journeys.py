@@ -254,15 +254,19 @@ class RemoteJourney(unittest.TestCase):
             since = len(self.sim.writes())
             x.drag(window, CH1_SEND_X, CH1_SEND_OFF_Y, CH1_SEND_DRAGGED_Y)
             self.wait_for_write(param, since)
-            # Once the drag's writes have settled, the phone shows the level the console
-            # holds, which is the last one the program wrote.
+            # Once the drag has ended where the pointer let go (a little below 0 dB; a busy
+            # machine may still be working through the moves before it), the phone shows the
+            # level the console holds, which is the last one the program wrote.
+            def db_of(raw):
+                return ((raw & LEVEL_BITS) - level_raw(0)) / 10
+
             def text_of(raw):
-                return '%.1f dB' % (((raw & LEVEL_BITS) - level_raw(0)) / 10)
+                return '%.1f dB' % db_of(raw)
 
             def settled(d):
                 held = self.sim.get(param)
                 last = self.writes_to(param, since)[-1]
-                return (last & LEVEL_BITS) == (held & LEVEL_BITS) and \
+                return -30 < db_of(held) < 0 and (last & LEVEL_BITS) == (held & LEVEL_BITS) and \
                     browser.fader_text(d, param) == text_of(held)
             try:
                 browser.wait(d, settled)
@@ -270,9 +274,6 @@ class RemoteJourney(unittest.TestCase):
                 self.fail('the phone shows %r, the console holds %s (writes %r)' % (
                     browser.fader_text(d, param), text_of(self.sim.get(param)),
                     self.writes_to(param, since)))
-            db = ((self.sim.get(param) & LEVEL_BITS) - level_raw(0)) / 10
-            self.assertLess(db, 0)
-            self.assertGreater(db, -30)
             self.assertGreater(browser.fader_pos(d, param), 0.3)
         finally:
             self.program.stop()
