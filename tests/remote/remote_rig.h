@@ -21,6 +21,7 @@
 #include "app/core/steady_clock.h"
 #include "app/link/session.h"
 #include "remote/remote_server.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/memory_console.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/shell/remote_link.h"
@@ -149,28 +150,6 @@ class remote_rig {
   bool listening = false;
   // Moves the server's clock on without waiting (the wrong-code wait).
   uint32_t clock_ahead_ms = 0;
-};
-
-// The log lines printed while it lives.
-class log_capture {
- public:
-  log_capture() : file_(std::tmpfile()) { set_log_stream(file_); }
-  ~log_capture() {
-    set_log_stream(stdout);
-    if (file_) std::fclose(file_);
-  }
-  std::string text() const {
-    std::string out;
-    if (!file_) return out;
-    std::fflush(file_);
-    std::rewind(file_);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) out.append(buf, n);
-    return out;
-  }
-
- private:
-  std::FILE* file_;
 };
 
 }  // namespace vorante::test

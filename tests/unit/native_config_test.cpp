@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/core/log.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/scratch_dir.h"
 
 namespace vorante {
@@ -39,28 +40,7 @@ mode_t mode_of(const fs::path& path) {
 }
 
 using scratch = test::scratch_dir;
-
-// The log lines written while it lives.
-class log_capture {
- public:
-  log_capture() : file_(std::tmpfile()) { set_log_stream(file_); }
-  ~log_capture() {
-    set_log_stream(stdout);
-    if (file_) std::fclose(file_);
-  }
-  std::string text() const {
-    std::string out;
-    if (!file_) return out;
-    std::fflush(file_);
-    std::rewind(file_);
-    char chunk[256];
-    while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, file_)) out.append(chunk, n);
-    return out;
-  }
-
- private:
-  std::FILE* file_;
-};
+using test::log_capture;
 
 constexpr const char* settings_text = "[app]\nDEBUG=yes\nLANG=zh-cn\n";
 
