@@ -39,7 +39,7 @@ class remote_admin : public QObject {
   // http://ADDRESS:PORT/mix/N; empty when not running.
   virtual QString mix_url(int mix) const = 0;
 
-  // The access code: 4 to 6 digits. set_code refuses anything else and keeps the old code;
+  // The access code: 4 to 10 digits. set_code refuses anything else and keeps the old code;
   // a new code disconnects that mix's phones.
   virtual QString code(int mix) const = 0;
   virtual bool set_code(int mix, const QString& code) = 0;

@@ -1,7 +1,10 @@
 #include "remote/remote_server.h"
 
 #include <QRandomGenerator>
-#include <QWebSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
 
 #include <utility>
 
@@ -10,18 +13,20 @@
 #include "app/link/session.h"
 #include "app/os/adapters.h"
 #include "app/os/socket_util.h"
+#include "remote/http_request.h"
 #include "remote/mix_faders.h"
-#include "remote/capped_tcp_server.h"
-#include "remote/page_server.h"
+#include "remote/page_files.h"
+#include "remote/ws_codec.h"
 #include "ui/foundation/channel_colours.h"
 
 namespace vorante {
 
 namespace {
 
-// Large frames are refused by the socket itself before they are gathered whole; between
-// this and the message limit the phone is told why it is closed.
-constexpr qint64 socket_message_cap = 64 * 1024;
+// What Qt takes in from the system for one connection before it is read.
+constexpr qint64 read_buffer_bytes = 16 * 1024;
+// An answer to a page request waiting this long holds the connection's next request back.
+constexpr qint64 max_pending_answer_bytes = 64 * 1024;
 // A phone's refused writes are logged one by one up to here, then every hundredth, so a
 // hostile phone cannot fill the log.
 constexpr uint64_t refusals_logged_each = 5;
@@ -55,14 +60,6 @@ QString link_host(const QHostAddress& listened) {
   return QString::fromStdString(ipv4_text(list.front().address));
 }
 
-// No origin is a program, not a browser page; a browser's must be where the socket is.
-bool same_origin(const QString& origin, const QUrl& request) {
-  if (origin.isEmpty()) return true;
-  const QUrl o(origin);
-  const int default_port = o.scheme() == QLatin1String("https") ? 443 : 80;
-  return o.host().compare(request.host(), Qt::CaseInsensitive) == 0 && o.port(default_port) == request.port(80);
-}
-
 bool same_faders(const mix_view& a, const mix_view& b) {
   if (a.faders.size() != b.faders.size() || a.name != b.name) return false;
   const auto same = [](const fader_view& x, const fader_view& y) {
@@ -77,14 +74,20 @@ bool same_faders(const mix_view& a, const mix_view& b) {
 
 struct remote_server::phone {
   uint64_t id = 0;
-  std::unique_ptr<QWebSocket> socket;
+  std::unique_ptr<QTcpSocket> socket;
   QString address;
-  int mix = 0;  // 0 until welcomed
+  std::string address_key;
+  // A connection reads a request first, and is a phone once upgraded to the WebSocket.
+  bool upgraded = false;
+  std::string inbox;  // request bytes received and not yet answered (a head at most)
+  std::unique_ptr<ws_reader> reader;
+  QTimer deadline;    // the request not finished, or no hello, by then: closed
+  int mix = 0;        // 0 until welcomed
   QDateTime since;
-  set_rate_limiter sets;
-  set_rate_limiter hellos;
+  set_rate_limiter frames;  // every text frame, before it is read
   bool closing = false;
-  bool lagging = false;  // sent away for taking nothing in
+  bool half_closed = false; // nothing more is sent; what comes in is thrown away
+  bool lagging = false;     // sent away for taking nothing in
   uint64_t refused = 0;
   uint64_t dropped = 0;
   uint64_t written = 0;
@@ -105,6 +108,7 @@ remote_server::remote_server(link_session& session, remote_settings settings, sa
       made = true;
     }
   if (made) save();
+  live_ = link_up_ && session_.engine.read_finished();
   values_timer_.setSingleShot(true);
   values_timer_.setInterval(values_delay_ms);
   connect(&values_timer_, &QTimer::timeout, this, &remote_server::flush_values);
@@ -124,26 +128,16 @@ remote_server::~remote_server() {
 bool remote_server::listen(const QHostAddress& address, uint16_t port) {
   stop();
   address_ = address;
-  // Qt 6.4's server cannot stop listening; a new one is made for each start.
-  http_ = std::make_unique<page_server>();
-  connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this, &remote_server::take_connections);
-  auto* tcp = new capped_tcp_server(
-      max_remote_connections, max_connections_per_address,
-      [this](const QString& from, uint64_t refused) {
-        ++counters_.refused_connections;
-        if (refused == 1 || refused % refusals_logged_every == 0)
-          log_print("remote: a connection from %s refused: too many open (%d in all, %d from one address); %llu "
-                    "refused\n",
-                    from.toUtf8().constData(), max_remote_connections, max_connections_per_address,
-                    static_cast<unsigned long long>(refused));
-      },
-      http_.get());
-  port_ = tcp->listen(address, port) ? tcp->serverPort() : 0;
-  const QString error = tcp->errorString();
-  if (port_ != 0) http_->bind(tcp);
+  tcp_ = std::make_unique<QTcpServer>();
+  // A crowd of phones opening their pages at once waits in the system's queue rather than
+  // being dropped there: the server takes every connection as it comes and judges it.
+  tcp_->setListenBacklogSize(max_remote_connections);
+  connect(tcp_.get(), &QTcpServer::newConnection, this, &remote_server::take_connections);
+  port_ = tcp_->listen(address, port) ? tcp_->serverPort() : 0;
+  const QString error = tcp_->errorString();
   port_asked_ = port;
   if (port_ == 0) {
-    http_.reset();
+    tcp_.reset();
     status_ = QStringLiteral("cannot listen on %1:%2 (%3)").arg(address.toString()).arg(port).arg(error);
     log_print("remote: %s\n", status_.toUtf8().constData());
   } else {
@@ -155,12 +149,17 @@ bool remote_server::listen(const QHostAddress& address, uint16_t port) {
 }
 
 void remote_server::stop() {
-  if (!http_) return;
+  if (!tcp_) return;
+  tcp_.reset();
   std::vector<phone*> all;
-  for (auto& [id, p] : phones_)
-    if (!p->closing) all.push_back(p.get());
-  for (phone* p : all) close_phone(*p, QStringLiteral("the remote was turned off"), false);
-  http_.reset();
+  for (auto& [id, p] : phones_) all.push_back(p.get());
+  for (phone* p : all) {
+    if (p->upgraded && !p->closing) {
+      close_phone(*p, QStringLiteral("the remote was turned off"), false);
+    } else {
+      end_connection(*p);
+    }
+  }
   if (port_ != 0) log_print("remote: serving stopped\n");
   port_ = 0;
   status_ = QStringLiteral("turned off");
@@ -207,6 +206,7 @@ bool remote_server::set_code(int mix, const QString& code) {
   if (held == code) return true;
   held = code;
   save();
+  hellos_.forget_mix(mix);
   close_mix(mix, QStringLiteral("the code of this mix changed"));
   emit changed();
   return true;
@@ -264,62 +264,266 @@ void remote_server::save() {
 
 // ---- connections ----
 
+int remote_server::open_connections() const { return places_.open(); }
+
 void remote_server::take_connections() {
-  while (http_->hasPendingWebSocketConnections()) {
-    std::unique_ptr<QWebSocket> socket = http_->nextPendingWebSocketConnection();
-    if (!socket) continue;
+  while (tcp_ && tcp_->hasPendingConnections()) {
+    QTcpSocket* raw = tcp_->nextPendingConnection();
+    if (!raw) break;
+    std::unique_ptr<QTcpSocket> socket(raw);
+    socket->setParent(nullptr);
+    ++counters_.connections;
     const QString address = socket->peerAddress().toString();
-    // Every upgrade reaches here whatever its path; only /ws is the remote's.
-    if (socket->requestUrl().path() != QLatin1String("/ws")) {
-      ++counters_.turned_away;
-      log_print("remote: %s asked for a WebSocket at '%s', closed\n", address.toUtf8().constData(),
-                socket->requestUrl().path().toUtf8().constData());
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not here"));
-      socket.release()->deleteLater();
-      continue;
-    }
-    // A browser names the page that opened the socket: only the remote's own page may,
-    // so a page from elsewhere a phone happens to show cannot talk to the console.
-    if (!same_origin(socket->origin(), socket->requestUrl())) {
-      ++counters_.turned_away;
-      log_print("remote: %s turned away: a WebSocket from the page of '%s'\n", address.toUtf8().constData(),
-                socket->origin().toUtf8().constData());
-      socket->sendTextMessage(QString::fromUtf8(bye_message(QStringLiteral("not from the remote's page"))));
-      socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("not from the remote's page"));
-      socket.release()->deleteLater();
-      continue;
-    }
-    int open = 0;
-    for (const auto& [id, p] : phones_) open += p->closing ? 0 : 1;
-    if (open >= max_phones) {
-      ++counters_.turned_away;
-      log_print("remote: %s turned away: %d phones are connected already\n", address.toUtf8().constData(), max_phones);
-      socket->sendTextMessage(QString::fromUtf8(bye_message(QStringLiteral("too many phones"))));
-      socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("too many phones"));
-      socket.release()->deleteLater();
+    const std::string key = address.toStdString();
+    const admission a = places_.admit(key);
+    if (a != admission::admitted) {
+      ++counters_.refused_connections;
+      if (log_allowed(log_kind::connections))
+        log_print("remote: a connection from %s refused: too many open (%d in all, %d from one address); %llu refused\n",
+                  address.toUtf8().constData(), max_remote_connections, max_connections_per_address,
+                  static_cast<unsigned long long>(counters_.refused_connections));
+      socket->abort();
       continue;
     }
     auto p = std::make_unique<phone>();
     p->id = next_id_++;
     p->address = address;
+    p->address_key = key;
     p->socket = std::move(socket);
-    p->socket->setParent(nullptr);
-    p->socket->setMaxAllowedIncomingMessageSize(socket_message_cap);
-    p->socket->setMaxAllowedIncomingFrameSize(socket_message_cap);
+    // Qt takes in no more than this from the system before it is read: the rest waits in
+    // the system's own buffers and holds the sender back.
+    p->socket->setReadBufferSize(read_buffer_bytes);
     const uint64_t id = p->id;
-    QWebSocket* s = p->socket.get();
-    connect(s, &QWebSocket::textMessageReceived, this, [this, id](const QString& t) {
+    QTcpSocket* s = p->socket.get();
+    connect(s, &QTcpSocket::readyRead, this, [this, id] { on_readable(id); });
+    // A request held back while its answer could not be sent goes on once it is.
+    connect(s, &QTcpSocket::bytesWritten, this, [this, id] {
       const auto it = phones_.find(id);
-      if (it != phones_.end() && !it->second->closing) on_text(*it->second, t);
+      if (it == phones_.end()) return;
+      if (it->second->closing) return finish_sending(*it->second);
+      if (!it->second->upgraded && !it->second->inbox.empty()) on_readable(id);
     });
-    connect(s, &QWebSocket::binaryMessageReceived, this, [this, id](const QByteArray&) {
+    connect(s, &QTcpSocket::disconnected, this, [this, id] { forget_phone(id); });
+    connect(s, &QTcpSocket::errorOccurred, this, [this, id] {
       const auto it = phones_.find(id);
-      if (it != phones_.end() && !it->second->closing)
-        close_phone(*it->second, QStringLiteral("binary frames are not accepted"), true);
+      if (it != phones_.end() && it->second->socket->state() != QAbstractSocket::ConnectedState) forget_phone(id);
     });
-    connect(s, &QWebSocket::disconnected, this, [this, id] { forget_phone(id); });
+    p->deadline.setSingleShot(true);
+    connect(&p->deadline, &QTimer::timeout, this, [this, id] { on_deadline(id); });
+    p->deadline.start(request_timeout_ms);
     phones_.emplace(id, std::move(p));
+    // The data may have come with the connection.
+    if (s->bytesAvailable() > 0) on_readable(id);
   }
+}
+
+void remote_server::on_readable(uint64_t id) {
+  const auto it = phones_.find(id);
+  if (it == phones_.end()) return;
+  phone& p = *it->second;
+  if (p.closing) {
+    p.socket->skip(p.socket->bytesAvailable());
+    return;
+  }
+  if (p.upgraded)
+    read_frames(p);
+  else
+    read_request(p);
+}
+
+void remote_server::read_request(phone& p) {
+  const uint64_t id = p.id;
+  for (;;) {
+    // An answer the client has not taken yet holds the next request back.
+    if (p.socket->bytesToWrite() > max_pending_answer_bytes) return;
+    if (p.inbox.size() < max_request_head_bytes && p.socket->bytesAvailable() > 0) {
+      const QByteArray more = p.socket->read(static_cast<qint64>(max_request_head_bytes - p.inbox.size()));
+      p.inbox.append(more.constData(), static_cast<std::size_t>(more.size()));
+    }
+    const head_scan scan = scan_request_head(p.inbox);
+    if (scan.state == head_scan_state::too_large) return refuse_request(p, 431, "a request head over 8 KiB");
+    if (scan.state == head_scan_state::incomplete) return;
+    const std::optional<request_head> head = parse_request_head(std::string_view(p.inbox).substr(0, scan.length));
+    if (!head) return refuse_request(p, 400, "a malformed request");
+    const own_place place = own_places(p);
+    const request_verdict v = judge_request(*head, place);
+    if (v.action == request_action::refuse) return refuse_request(p, v.status, v.why);
+    p.inbox.erase(0, scan.length);
+    if (v.action == request_action::upgrade) return upgrade(p, std::string(head->header("sec-websocket-key")), v.foreign_origin);
+    const std::optional<served_file> file = page_file(v.path);
+    if (!file) return refuse_request(p, 404, "not found");
+    answer(p, 200, file->body, file->mime, v.head_only, v.keep_alive);
+    if (phones_.find(id) == phones_.end() || p.closing) return;
+    // The next request of a connection kept open must come in time too.
+    p.deadline.start(p.inbox.empty() ? idle_timeout_ms : request_timeout_ms);
+  }
+}
+
+own_place remote_server::own_places(const phone& p) const {
+  // The page can have been loaded from any address this server answers on: the one this
+  // connection reached, the one the links name, the one listened on.
+  own_place place;
+  place.port = port_;
+  const auto add = [&](const QString& h) {
+    if (!h.isEmpty()) place.hosts.push_back(h.toStdString());
+  };
+  QHostAddress local = p.socket->localAddress();
+  bool ok = false;
+  const quint32 v4 = local.toIPv4Address(&ok);
+  add(ok ? QHostAddress(v4).toString() : local.toString());
+  add(host_);
+  if (address_ != QHostAddress::AnyIPv4 && address_ != QHostAddress::Any) add(address_.toString());
+  return place;
+}
+
+void remote_server::answer(phone& p, int status, const QByteArray& body, const QByteArray& mime, bool head_only,
+                           bool keep_alive) {
+  QByteArray out;
+  out.reserve(256 + (head_only ? 0 : body.size()));
+  out += "HTTP/1.1 " + QByteArray::number(status) + ' ' + vorante::status_text(status) + "\r\n";
+  out += "Content-Type: " + mime + "\r\n";
+  out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  // The page changes with the program; a phone must not keep an old one.
+  out += "Cache-Control: no-cache\r\n";
+  out += "X-Content-Type-Options: nosniff\r\n";
+  out += "Referrer-Policy: no-referrer\r\n";
+  out += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (!head_only) out += body;
+  p.socket->write(out);
+  if (!keep_alive) end_connection(p);
+}
+
+void remote_server::refuse_request(phone& p, int status, const std::string& why) {
+  ++counters_.refused_requests;
+  if (log_allowed(log_kind::requests))
+    log_print("remote: %s refused (%d): %s\n", p.address.toUtf8().constData(), status, why.c_str());
+  // Nothing more of this connection is read: whatever it sends next, a body included.
+  p.inbox.clear();
+  answer(p, status, QByteArray::fromStdString(why + "\n"), "text/plain; charset=utf-8", false, false);
+}
+
+void remote_server::end_connection(phone& p) {
+  if (p.closing) return;
+  p.closing = true;
+  p.deadline.stop();
+  // What was written goes out first, then the sending side is closed; whatever the peer
+  // still sends (the rest of a body) is read and thrown away, so the system does not answer
+  // it with a reset that could lose the answer. A peer that does not close in time is cut
+  // off, and its place given back.
+  QTimer::singleShot(close_grace_ms, p.socket.get(), [this, id = p.id] { forget_phone(id); });
+  finish_sending(p);
+}
+
+void remote_server::finish_sending(phone& p) {
+  if (!p.closing || p.half_closed || p.socket->bytesToWrite() > 0) return;
+  p.half_closed = true;
+  ::shutdown(static_cast<int>(p.socket->socketDescriptor()), SHUT_WR);
+}
+
+void remote_server::upgrade(phone& p, const std::string& key, bool foreign_origin) {
+  QByteArray out = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n";
+  out += "Sec-WebSocket-Accept: " + QByteArray::fromStdString(ws_accept_key(key)) + "\r\n\r\n";
+  p.socket->write(out);
+  p.upgraded = true;
+  p.reader = std::make_unique<ws_reader>(static_cast<std::size_t>(max_phone_message_bytes));
+  // A browser names the page that opened the socket: only the remote's own page may, so a
+  // page from elsewhere a phone happens to show (or one that renamed itself to this
+  // address) cannot talk to the console.
+  if (foreign_origin) {
+    ++counters_.turned_away;
+    if (log_allowed(log_kind::faults))
+      log_print("remote: %s turned away: a WebSocket from another site's page\n", p.address.toUtf8().constData());
+    return close_phone(p, QStringLiteral("not from the remote's page"), false, ws_close_policy);
+  }
+  if (phone_count() > max_phones) {
+    ++counters_.turned_away;
+    if (log_allowed(log_kind::faults))
+      log_print("remote: %s turned away: %d phones are connected already\n", p.address.toUtf8().constData(), max_phones);
+    return close_phone(p, QStringLiteral("too many phones"), false, ws_close_going_away);
+  }
+  p.deadline.start(hello_timeout_ms);
+  // Frames that came with the request.
+  if (!p.inbox.empty() || p.socket->bytesAvailable() > 0) read_frames(p);
+}
+
+int remote_server::phone_count() const {
+  int n = 0;
+  for (const auto& [id, p] : phones_) n += p->upgraded && !p->closing ? 1 : 0;
+  return n;
+}
+
+void remote_server::read_frames(phone& p) {
+  const uint64_t id = p.id;
+  std::vector<ws_event> events;
+  if (!p.inbox.empty()) {
+    p.reader->feed(p.inbox, events);
+    p.inbox.clear();
+    p.inbox.shrink_to_fit();
+  }
+  const QByteArray bytes = p.socket->read(read_buffer_bytes);
+  p.reader->feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), events);
+  for (ws_event& e : events) {
+    // Each event may close the phone, and closing may forget it.
+    const auto it = phones_.find(id);
+    if (it == phones_.end() || it->second->closing) return;
+    switch (e.kind) {
+      case ws_event_kind::text:
+        // Over the rate, a frame is dropped before it is read: a flood costs little more
+        // than its bytes.
+        if (!p.frames.allow(clock_())) {
+          ++p.dropped;
+          ++counters_.dropped_sets;
+          if ((p.dropped == 1 || p.dropped % refusals_logged_every == 0) && log_allowed(log_kind::rate))
+            log_print("remote: %s sends faster than %d sets a second: %llu dropped\n", p.address.toUtf8().constData(),
+                      sets_per_second, static_cast<unsigned long long>(p.dropped));
+          break;
+        }
+        on_text(p, std::move(e.data));
+        break;
+      case ws_event_kind::binary:
+        close_phone(p, QStringLiteral("binary frames are not accepted"), true);
+        break;
+      case ws_event_kind::ping:
+        if (p.frames.allow(clock_())) write_raw(p, ws_frame(0xA, e.data));
+        break;
+      case ws_event_kind::pong:
+        break;
+      case ws_event_kind::close:
+        // The phone leaves: its close is answered and the connection ends.
+        write_raw(p, ws_close_frame(e.code == 1005 ? ws_close_normal : e.code, {}));
+        end_connection(p);
+        break;
+      case ws_event_kind::fault:
+        close_phone(p, QString::fromStdString(e.data), true, e.code);
+        break;
+    }
+  }
+  // More may wait in the system's buffers than one read took in.
+  const auto it = phones_.find(id);
+  if (it != phones_.end() && !it->second->closing && it->second->socket->bytesAvailable() > 0)
+    QTimer::singleShot(0, this, [this, id] { on_readable(id); });
+}
+
+void remote_server::on_deadline(uint64_t id) {
+  const auto it = phones_.find(id);
+  if (it == phones_.end() || it->second->closing) return;
+  phone& p = *it->second;
+  if (p.upgraded) {
+    // Only a phone without its welcome has a deadline.
+    if (p.mix != 0) return;
+    ++counters_.timed_out;
+    if (log_allowed(log_kind::connections))
+      log_print("remote: %s closed: no hello within %d s\n", p.address.toUtf8().constData(), hello_timeout_ms / 1000);
+    return close_phone(p, QStringLiteral("no hello"), false, ws_close_policy);
+  }
+  // A connection kept open between requests ends quietly; a request still arriving is told.
+  if (p.inbox.empty() && p.socket->bytesAvailable() == 0) return end_connection(p);
+  ++counters_.timed_out;
+  if (log_allowed(log_kind::connections))
+    log_print("remote: %s closed: its request was not finished within %d s\n", p.address.toUtf8().constData(),
+              request_timeout_ms / 1000);
+  p.inbox.clear();
+  answer(p, 408, QByteArrayLiteral("request not finished in time\n"), "text/plain; charset=utf-8", false, false);
 }
 
 void remote_server::forget_phone(uint64_t id) {
@@ -327,12 +531,16 @@ void remote_server::forget_phone(uint64_t id) {
   if (it == phones_.end()) return;
   phone& p = *it->second;
   if (p.refused != 0 || p.dropped != 0 || p.written != 0)
-    log_print("remote: %s left (mix %d): %llu sets written, %llu refused, %llu dropped over the rate\n",
-              p.address.toUtf8().constData(), p.mix, static_cast<unsigned long long>(p.written),
-              static_cast<unsigned long long>(p.refused), static_cast<unsigned long long>(p.dropped));
+    if (log_allowed(log_kind::joins))
+      log_print("remote: %s left (mix %d): %llu sets written, %llu refused, %llu dropped over the rate\n",
+                p.address.toUtf8().constData(), p.mix, static_cast<unsigned long long>(p.written),
+                static_cast<unsigned long long>(p.refused), static_cast<unsigned long long>(p.dropped));
   const bool welcomed = p.mix != 0;
+  places_.release(p.address_key);
+  p.deadline.stop();
   p.socket->disconnect(this);
-  // This runs inside the socket's own signal: it goes once that has returned.
+  // This may run inside the socket's own signal: it goes once that has returned.
+  p.socket->abort();
   p.socket.release()->deleteLater();
   phones_.erase(it);
   if (welcomed) emit changed();
@@ -341,26 +549,26 @@ void remote_server::forget_phone(uint64_t id) {
   if (!any) meters_timer_.stop();
 }
 
-void remote_server::close_phone(phone& p, const QString& reason, bool fault) {
+void remote_server::close_phone(phone& p, const QString& reason, bool fault, uint16_t code) {
   if (p.closing) return;
   if (fault) {
     ++counters_.closed_for_faults;
-    log_print("remote: %s closed: %s\n", p.address.toUtf8().constData(), reason.toUtf8().constData());
+    if (log_allowed(log_kind::faults))
+      log_print("remote: %s closed: %s\n", p.address.toUtf8().constData(), reason.toUtf8().constData());
   }
   const bool welcomed = p.mix != 0;
-  p.closing = true;
   send(p, bye_message(reason));
-  QWebSocket* s = p.socket.get();
-  // A peer that never answers the close is cut off; its slot is not held for it.
-  QTimer::singleShot(close_grace_ms, s, [s] { s->abort(); });
-  // Closing may forget the phone at once (a socket already gone): `p` is not used after.
-  s->close(fault ? QWebSocketProtocol::CloseCodePolicyViolated : QWebSocketProtocol::CloseCodeNormal, reason);
+  if (code == 0) code = fault ? ws_close_policy : ws_close_normal;
+  write_raw(p, ws_close_frame(code, reason.toStdString()));
+  // The phone's answer to the close is not waited for: its place is given back as soon
+  // as what was written has gone out.
+  end_connection(p);
   if (welcomed) emit changed();
 }
 
-void remote_server::send(phone& p, const QByteArray& message) {
+void remote_server::write_raw(phone& p, const std::string& bytes) {
   if (p.lagging) return;
-  p.socket->sendTextMessage(QString::fromUtf8(message));
+  p.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
   // A phone that takes nothing in would gather meters here without end: it is sent away
   // once this much waits for it. Later, not now: this may run inside a walk over the phones.
   if (p.socket->bytesToWrite() <= max_pending_bytes) return;
@@ -369,10 +577,14 @@ void remote_server::send(phone& p, const QByteArray& message) {
     const auto it = phones_.find(id);
     if (it == phones_.end()) return;
     ++counters_.closed_for_faults;
-    log_print("remote: %s closed: it takes in nothing\n", it->second->address.toUtf8().constData());
-    it->second->closing = true;
-    it->second->socket->abort();
+    if (log_allowed(log_kind::faults))
+      log_print("remote: %s closed: it takes in nothing\n", it->second->address.toUtf8().constData());
+    forget_phone(id);
   });
+}
+
+void remote_server::send(phone& p, const QByteArray& message) {
+  write_raw(p, ws_text_frame(std::string_view(message.constData(), static_cast<std::size_t>(message.size()))));
 }
 
 void remote_server::send_to_mix(int mix, const QByteArray& message) {
@@ -393,11 +605,18 @@ bool remote_server::mix_has_phones(int mix) const {
   return false;
 }
 
+bool remote_server::log_allowed(log_kind kind) {
+  log_budget& b = logs_[static_cast<std::size_t>(kind)];
+  if (!b.allow(clock_())) return false;
+  if (const uint64_t held = b.take_held())
+    log_print("remote: %llu lines like the next were left out\n", static_cast<unsigned long long>(held));
+  return true;
+}
+
 // ---- messages ----
 
-void remote_server::on_text(phone& p, const QString& t) {
-  const QByteArray utf8 = t.toUtf8();
-  const phone_message m = read_phone_message(utf8);
+void remote_server::on_text(phone& p, std::string&& text) {
+  const phone_message m = read_phone_message(QByteArray::fromStdString(text));
   if (const auto* fault = std::get_if<message_fault>(&m)) {
     close_phone(p, fault->reason, true);
   } else if (const auto* hello = std::get_if<hello_message>(&m)) {
@@ -409,62 +628,71 @@ void remote_server::on_text(phone& p, const QString& t) {
 
 void remote_server::on_hello(phone& p, const hello_message& m) {
   const uint32_t now = clock_();
-  // Hellos share the rate of sets: a welcome is the largest thing a phone can ask for.
-  if (!p.hellos.allow(now)) {
-    ++p.dropped;
-    ++counters_.dropped_sets;
-    return;
-  }
-  const std::string address = p.address.toStdString();
   // A new hello ends the old welcome, whatever its answer.
   const bool was_welcomed = p.mix != 0;
   p.mix = 0;
   if (was_welcomed) emit changed();
-  if (wrong_codes_.blocked(address, now)) {
-    ++counters_.waited_hellos;
-    send(p, refused_message(QStringLiteral("too many wrong codes, wait a minute")));
-    return;
+  mix_locks locks;
+  for (int mix = first_mix; mix <= last_mix; ++mix) {
+    const auto i = static_cast<std::size_t>(mix - 1);
+    locks.codes[i] = settings_.codes[i].toStdString();
+    locks.off[i] = settings_.access[i] == mix_access::off;
   }
-  if (!is_mix_number(m.mix)) {
-    send(p, refused_message(QStringLiteral("no such mix")));
-    return;
+  const uint64_t wrong_before = hellos_.wrong_codes();
+  const hello_verdict v = hellos_.judge(p.address_key, m.mix, m.code.toStdString(), locks, now);
+  const bool wrong = hellos_.wrong_codes() > wrong_before;
+  counters_.wrong_codes = hellos_.wrong_codes();
+  const auto refuse = [&](const QString& reason) {
+    send(p, refused_message(reason));
+    // Refused, it must say a hello that is welcomed in time like any new phone.
+    p.deadline.start(hello_timeout_ms);
+  };
+  switch (v) {
+    case hello_verdict::wait:
+      if (wrong) {
+        if (log_allowed(log_kind::codes))
+          log_print("remote: %s gave a wrong code for mix %d; it waits a minute\n", p.address.toUtf8().constData(), m.mix);
+      } else {
+        ++counters_.waited_hellos;
+      }
+      if (hellos_.last_wait_was_global()) {
+        ++counters_.waited_hellos_in_all;
+        if (log_allowed(log_kind::codes))
+          log_print("remote: %s waits: more than %d wrong codes a minute from all addresses\n",
+                    p.address.toUtf8().constData(), wrong_codes_per_minute);
+      }
+      return refuse(QStringLiteral("too many wrong codes, wait a minute"));
+    case hello_verdict::no_such_mix:
+      return refuse(QStringLiteral("no such mix"));
+    case hello_verdict::wrong_code:
+      if (log_allowed(log_kind::codes))
+        log_print("remote: %s gave a wrong code for mix %d\n", p.address.toUtf8().constData(), m.mix);
+      return refuse(QStringLiteral("wrong code"));
+    case hello_verdict::mix_off:
+      return refuse(QStringLiteral("this mix is off"));
+    case hello_verdict::welcome:
+      break;
   }
-  if (m.code != code(m.mix)) {
-    ++counters_.wrong_codes;
-    const bool now_waits = wrong_codes_.wrong(address, now);
-    log_print("remote: %s gave a wrong code for mix %d%s\n", p.address.toUtf8().constData(), m.mix,
-              now_waits ? "; it waits a minute" : "");
-    send(p, refused_message(now_waits ? QStringLiteral("too many wrong codes, wait a minute")
-                                      : QStringLiteral("wrong code")));
-    return;
-  }
-  if (access(m.mix) == mix_access::off) {
-    send(p, refused_message(QStringLiteral("this mix is off")));
-    return;
-  }
-  wrong_codes_.right(address);
+  if (v == hello_verdict::wait) return;
+  p.deadline.stop();
   const mix_view view = view_of(m.mix);
   // The first phone of a mix starts what the mix's phones were told from what it is told.
   if (!mix_has_phones(m.mix)) told_[static_cast<std::size_t>(m.mix - 1)] = view;
   p.mix = m.mix;
   p.since = QDateTime::currentDateTime();
-  send(p, welcome_message(view, access(m.mix), link_up_));
-  log_print("remote: %s joined mix %d\n", p.address.toUtf8().constData(), m.mix);
+  update_live();
+  send(p, welcome_message(view, access(m.mix), live_));
+  if (log_allowed(log_kind::joins)) log_print("remote: %s joined mix %d\n", p.address.toUtf8().constData(), m.mix);
   if (!meters_timer_.isActive()) meters_timer_.start();
   emit changed();
 }
 
 void remote_server::on_set(phone& p, const set_message& m) {
-  if (!p.sets.allow(clock_())) {
-    ++p.dropped;
-    ++counters_.dropped_sets;
-    if (p.dropped == 1 || p.dropped % refusals_logged_every == 0)
-      log_print("remote: %s sends faster than %d sets a second: %llu dropped\n", p.address.toUtf8().constData(),
-                sets_per_second, static_cast<unsigned long long>(p.dropped));
-    return;
-  }
   if (p.mix == 0) return refuse_write(p, "no welcome", m.param);
   if (access(p.mix) != mix_access::allowed) return refuse_write(p, "the mix is read-only", m.param);
+  // Until the console's values are read (and while it is not heard), a move would be made
+  // against values nobody has seen: the phone's faders are off, and so is this.
+  if (!live_) return refuse_write(p, "the console is not reachable", m.param);
   const std::optional<mix_fader> f = mix_fader_of(p.mix, m.param);
   if (!f) return refuse_write(p, "not a fader of its mix", m.param);
   ++p.written;
@@ -475,7 +703,7 @@ void remote_server::on_set(phone& p, const set_message& m) {
 void remote_server::refuse_write(phone& p, const char* why, unsigned param) {
   ++p.refused;
   ++counters_.refused_writes;
-  if (p.refused <= refusals_logged_each || p.refused % refusals_logged_every == 0)
+  if ((p.refused <= refusals_logged_each || p.refused % refusals_logged_every == 0) && log_allowed(log_kind::writes))
     log_print("remote: refused a write of %u from %s (mix %d): %s; %llu refused from it\n", param,
               p.address.toUtf8().constData(), p.mix, why, static_cast<unsigned long long>(p.refused));
 }
@@ -517,9 +745,19 @@ void remote_server::schedule_values() {
 }
 
 void remote_server::link_changed(bool up) {
-  if (up == link_up_) return;
   link_up_ = up;
-  const QByteArray m = link_message(up);
+  update_live();
+}
+
+void remote_server::update_live() {
+  const sync_engine& e = session_.engine;
+  const uint32_t silent = e.last_step_tick() - e.supervision().last_values_tick();
+  const bool live = link_up_ && e.link_alive() && e.read_finished() && silent < console_silence_ms;
+  if (live == live_) return;
+  live_ = live;
+  if (log_allowed(log_kind::joins))
+    log_print("remote: the phones are told the console is %s\n", live ? "reachable" : "not reachable");
+  const QByteArray m = link_message(live);
   for (auto& [id, p] : phones_)
     if (p->mix != 0 && !p->closing) send(*p, m);
 }
@@ -532,7 +770,7 @@ void remote_server::flush_values() {
     if (now == told) continue;
     if (!same_faders(now, told)) {
       // Sources, names or colours changed: the page builds itself again from a welcome.
-      send_to_mix(mix, welcome_message(now, access(mix), link_up_));
+      send_to_mix(mix, welcome_message(now, access(mix), live_));
     } else {
       std::vector<fader_value> changed;
       const auto compare = [&](const fader_view& a, const fader_view& b) {
@@ -547,6 +785,9 @@ void remote_server::flush_values() {
 }
 
 void remote_server::send_meters() {
+  // The console's state is looked at as often as the meters go out: a console that falls
+  // silent turns the phones' faders off within moments, not at the link's own verdict.
+  update_live();
   param_store& store = session_.store;
   const bool ask = session_.engine.link_alive();
   for (int mix = first_mix; mix <= last_mix; ++mix) {

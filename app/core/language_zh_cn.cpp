@@ -310,7 +310,7 @@ constexpr std::array<translation_pair, 288> zh_cn_table{{
     {"%1 phones", "%1 部手机"},
     {"since %1", "连接于%1"},
     {"DISCONNECT", "断开"},
-    {"The access code must be 4 to 6 digits.", "访问码必须是4到6位数字。"},
+    {"The access code must be 4 to 10 digits.", "访问码必须是4到10位数字。"},
 }};
 
 }  // namespace

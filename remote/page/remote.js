@@ -593,8 +593,8 @@
   ui.login_form.addEventListener('submit', (e) => {
     e.preventDefault();
     const code = ui.code.value.trim();
-    if (!/^[0-9]{4,6}$/.test(code)) {
-      ui.login_reason.textContent = 'The code is 4 to 6 digits.';
+    if (!/^[0-9]{4,10}$/.test(code)) {
+      ui.login_reason.textContent = 'The code is 4 to 10 digits.';
       ui.code.focus();
       return;
     }

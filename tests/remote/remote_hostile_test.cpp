@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <set>
 
-#include "remote/capped_tcp_server.h"
 #include "remote/mix_faders.h"
 #include "tests/remote/remote_rig.h"
 
@@ -168,17 +167,19 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   auto after = welcomed(rig, 3);
   EXPECT_TRUE(after);
 
-  // Wrong codes: after five in a minute the address waits, even with the right code;
-  // a minute later the right code opens the mix again.
+  // Wrong codes: the stranger above gave one from this address already, and the welcomes
+  // of the phones since (from the same address) cleared nothing: four more within the
+  // minute make the address wait, even with the right code; a minute later the right code
+  // opens the mix again.
   phone_client guesser;
   ASSERT_TRUE(guesser.open(rig.web_port()));
-  for (int i = 0; i < wrong_code_limit; ++i) guesser.hello(3, QStringLiteral("00000%1").arg(i));
+  for (int i = 0; i < wrong_code_limit - 1; ++i) guesser.hello(3, QStringLiteral("00000%1").arg(i));
   guesser.hello(3, remote_rig::code_of(3));
-  turn_until([&] { return guesser.count("refused") == wrong_code_limit + 1; });
-  ASSERT_EQ(guesser.count("refused"), static_cast<std::size_t>(wrong_code_limit + 1));
-  EXPECT_EQ(guesser.got[wrong_code_limit - 2].value("reason").toString(), "wrong code");
+  turn_until([&] { return guesser.count("refused") == wrong_code_limit; });
+  ASSERT_EQ(guesser.count("refused"), static_cast<std::size_t>(wrong_code_limit));
+  EXPECT_EQ(guesser.got[wrong_code_limit - 3].value("reason").toString(), "wrong code");
+  EXPECT_EQ(guesser.got[wrong_code_limit - 2].value("reason").toString(), "too many wrong codes, wait a minute");
   EXPECT_EQ(guesser.got[wrong_code_limit - 1].value("reason").toString(), "too many wrong codes, wait a minute");
-  EXPECT_EQ(guesser.got[wrong_code_limit].value("reason").toString(), "too many wrong codes, wait a minute");
   EXPECT_EQ(guesser.count("welcome"), 0u);
   rig.clock_ahead_ms = wrong_code_wait_ms;
   guesser.hello(3, remote_rig::code_of(3));
@@ -206,8 +207,8 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   // The counts, and who was refused, are in the log.
   const remote_counters& n = rig.server->counters();
   EXPECT_EQ(n.refused_writes, std::size(forbidden) + 2);
-  EXPECT_EQ(n.closed_for_faults, 5u);  // the huge one is cut by the socket itself
-  EXPECT_EQ(n.wrong_codes, static_cast<uint64_t>(wrong_code_limit + 1));
+  EXPECT_EQ(n.closed_for_faults, 6u);  // the huge one too, from its length alone
+  EXPECT_EQ(n.wrong_codes, static_cast<uint64_t>(wrong_code_limit));
   EXPECT_EQ(n.turned_away, 3u);  // two foreign pages, the 33rd (another path is refused before any WebSocket)
   bad.reset();
   stranger.reset();

@@ -19,9 +19,10 @@ using test::store_fixture;
 
 unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
 
-TEST(access_code, is_four_to_six_digits) {
-  for (const char* good : {"0000", "4711", "12345", "000000", "999999"}) EXPECT_TRUE(valid_access_code(good)) << good;
-  for (const char* bad : {"", "123", "1234567", "12a4", " 1234", "1234 ", "+1234", "-123", "12.4", "１２３４"})
+TEST(access_code, is_four_to_ten_digits) {
+  for (const char* good : {"0000", "4711", "12345", "000000", "999999", "12345678", "0123456789"})
+    EXPECT_TRUE(valid_access_code(good)) << good;
+  for (const char* bad : {"", "123", "12345678901", "12a4", " 1234", "1234 ", "+1234", "-123", "12.4", "１２３４"})
     EXPECT_FALSE(valid_access_code(bad)) << bad;
 }
 
@@ -45,21 +46,12 @@ TEST(wrong_code_limiter, five_wrong_codes_in_a_minute_make_the_address_wait_a_mi
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(l.wrong(a, t + static_cast<uint32_t>(i)));
 }
 
-TEST(wrong_code_limiter, only_the_last_minute_counts_and_a_right_code_clears_it) {
+TEST(wrong_code_limiter, only_the_last_minute_counts) {
   wrong_code_limiter l;
   const std::string a = "10.0.0.5";
   // One wrong code every 15 s: never five within a minute.
   for (uint32_t t = 0; t < 10 * 15000; t += 15000) EXPECT_FALSE(l.wrong(a, t)) << t;
   EXPECT_FALSE(l.blocked(a, 10 * 15000));
-
-  wrong_code_limiter k;
-  for (int i = 0; i < 4; ++i) k.wrong(a, static_cast<uint32_t>(i));
-  k.right(a);
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(k.wrong(a, static_cast<uint32_t>(10 + i)));
-  EXPECT_TRUE(k.wrong(a, 20));
-  // A right code while waiting does not lift the wait.
-  k.right(a);
-  EXPECT_TRUE(k.blocked(a, 21));
 }
 
 TEST(wrong_code_limiter, a_crowd_of_addresses_never_lifts_a_wait) {

@@ -158,7 +158,7 @@ QStringList row_texts(remote_page* p, int mix) {
   return out;
 }
 
-constexpr const char* refused_toast = "The access code must be 4 to 6 digits.";
+constexpr const char* refused_toast = "The access code must be 4 to 10 digits.";
 
 }  // namespace
 
@@ -292,7 +292,8 @@ class remote_page_test : public test::host_window_test {
     QTest::newRow("four digits") << "4711" << false << "set_code 2 4711" << false << "4711";
     QTest::newRow("six digits, spaces around") << " 123456 " << false << "set_code 2 123456" << false << "123456";
     QTest::newRow("three digits") << "123" << false << "" << true << "2220";
-    QTest::newRow("seven digits") << "1234567" << false << "" << true << "2220";
+    QTest::newRow("ten digits") << "1234567890" << false << "set_code 2 1234567890" << false << "1234567890";
+    QTest::newRow("eleven digits") << "12345678901" << false << "" << true << "2220";
     QTest::newRow("a letter") << "12a4" << false << "" << true << "2220";
     QTest::newRow("a space inside") << "12 34" << false << "" << true << "2220";
     QTest::newRow("other digits") << QString::fromUtf8("١٢٣٤") << false << "" << true << "2220";

@@ -42,6 +42,13 @@ class user_settings_test : public QObject {
     QCOMPARE(s.file(), file);
     QVERIFY(QFile::exists(file));
     QVERIFY(!questions_on(user_settings(file)));
+    // It holds the remote's access codes: the owner's alone, the first write and every later.
+    const auto owner_only = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QCOMPARE(QFile::permissions(file), owner_only);
+    QVERIFY(!(QFile::permissions(config.filePath("vorante")) & (QFile::ReadOther | QFile::ReadGroup)));
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOther | QFile::ReadGroup);
+    QVERIFY(user_settings(file).store(scene_questions_key, scene_questions_text(true)));
+    QCOMPARE(QFile::permissions(file), owner_only);
   }
 
   // What a file holds, as the scene questions read it: only a readable settings file that

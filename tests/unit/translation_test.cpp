@@ -282,7 +282,7 @@ const char* const expected_keys[] = {
     "REMOTE", "The remote is not available in this program.", "The remote could not start: %1",
     "Turn the remote on to show its links.", "ACCESS CODE", "NEW CODE", "ACCESS", "ALLOW",
     "READ ONLY", "CONNECTED PHONES", "No phone is connected.", "1 phone", "%1 phones", "since %1",
-    "DISCONNECT", "The access code must be 4 to 6 digits.",
+    "DISCONNECT", "The access code must be 4 to 10 digits.",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {

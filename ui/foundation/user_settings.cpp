@@ -1,6 +1,7 @@
 #include "ui/foundation/user_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,9 +39,15 @@ bool user_settings::store(const std::vector<std::pair<QString, QVariant>>& value
   const QFileInfo info(file_);
   if (info.exists() && !info.isFile()) return false;
   if (!QDir().mkpath(info.absolutePath())) return false;
+  // The file holds the remote's access codes: only its owner reads it, and the folder it
+  // is written through (a new file first, then renamed) is the owner's alone.
+  constexpr QFile::Permissions owner_only = QFile::ReadOwner | QFile::WriteOwner;
+  if (info.absoluteDir().dirName() == QLatin1String(settings_folder))
+    QFile::setPermissions(info.absolutePath(), owner_only | QFile::ExeOwner);
   QSettings s(file_, QSettings::IniFormat);
   for (const auto& [key, value] : values) s.setValue(key, value);
   s.sync();
+  QFile::setPermissions(file_, owner_only);
   // A format error is the old file's, which the values have just replaced: garbage holds
   // nothing worth keeping. Only an access error means they did not reach the disk.
   return s.status() != QSettings::AccessError;

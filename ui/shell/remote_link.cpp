@@ -33,7 +33,7 @@ remote_settings load_remote_settings(const user_settings& settings) {
   r.port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : default_remote_port;
   for (int mix = 1; mix <= remote_mix_count; ++mix) {
     const auto i = static_cast<std::size_t>(mix - 1);
-    // A code that is not 4 to 6 digits is made anew by the server.
+    // A code that is not 4 to 10 digits is made anew by the server.
     r.codes[i] = settings.value(key("code", mix)).toString();
     r.access[i] = access_of(settings.value(key("access", mix)).toString());
   }

@@ -79,7 +79,7 @@ const access_choice& choice_of(mix_access a) {
 }
 
 constexpr const char* unavailable_text = "The remote is not available in this program.";
-constexpr const char* code_refused_text = "The access code must be 4 to 6 digits.";
+constexpr const char* code_refused_text = "The access code must be 4 to 10 digits.";
 
 // "21:04:13" today, the date as well for a phone connected before.
 QString since_text(const QDateTime& since) {

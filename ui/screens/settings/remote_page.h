@@ -26,11 +26,11 @@ class qr_code;
 class toggle_button;
 class value_field;
 
-// What the page takes as an access code: 4 to 6 ASCII digits, spaces around them ignored.
+// What the page takes as an access code: 4 to 10 ASCII digits, spaces around them ignored.
 // The server checks again; this spares it a code that cannot be one.
 bool remote_code_acceptable(const QString& code);
 constexpr int remote_code_min_digits = 4;
-constexpr int remote_code_max_digits = 6;
+constexpr int remote_code_max_digits = 10;
 
 class remote_page : public page {
   Q_OBJECT
