@@ -104,10 +104,12 @@ class phone_client {
 // The program's pieces around the server, and the server as the program makes it.
 class remote_rig {
  public:
-  explicit remote_rig(std::vector<std::string> console_args = {}) : session(options, port), console(session.engine, console_args) {
+  // `read_first`: the console is read before the server starts, as when the program has
+  // run a while; without it the phones come while the program is still reading.
+  explicit remote_rig(std::vector<std::string> console_args = {}, bool read_first = true)
+      : session(options, port), console(session.engine, console_args) {
     session.engine.enable();
-    // The console read as the program reads it before anyone connects.
-    for (int i = 0; i < 4000 && !session.engine.read_finished(); ++i) console.step();
+    for (int i = 0; read_first && i < 4000 && !session.engine.read_finished(); ++i) console.step();
     stepper.setInterval(pace_period_ms);
     QObject::connect(&stepper, &QTimer::timeout, [this] { console.step(); });
     stepper.start();

@@ -382,8 +382,34 @@ TEST(remote_siege, a_crowd_of_addresses_guesses_no_more_than_the_bound) {
   EXPECT_FALSE(newcomer.wait_for("welcome").isEmpty());
 }
 
-// The phones' faders are live only while the console's values are known: not while it is
-// silent, and again once it is heard.
+// The phones' faders are live only while the console's values are known: not before they
+// have been read, not while the console is silent, and again once it is heard.
+TEST(remote_siege, faders_wait_for_the_consoles_values) {
+  log_capture log;
+  remote_rig rig({}, false);
+  ASSERT_TRUE(rig.listening);
+  ASSERT_FALSE(rig.session.engine.read_finished());
+  // A phone that comes while the program starts: the welcome says the console is not there yet.
+  phone_client phone;
+  ASSERT_TRUE(phone.open(rig.web_port()));
+  phone.hello(1, remote_rig::code_of(1));
+  const QJsonObject welcome = phone.wait_for("welcome");
+  ASSERT_FALSE(welcome.isEmpty());
+  if (!rig.session.engine.read_finished()) {
+    EXPECT_FALSE(welcome.value("link").toBool());
+    // A move made now is not written: it would be made against values nobody has seen.
+    const unsigned send = param_id(kind_input, 0, code_input_aux_send + 0);
+    phone.set(static_cast<int>(send), 0.3);
+    ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_writes > 0 || rig.session.engine.read_finished(); }));
+    if (!rig.session.engine.read_finished()) EXPECT_TRUE(rig.writes_of(send).empty());
+  }
+  // Once read, the faders come alive.
+  ASSERT_TRUE(turn_until([&] { return rig.session.engine.read_finished(); }, 30000));
+  const QJsonObject up = phone.wait_for("link", 0, 5000);
+  ASSERT_FALSE(up.isEmpty());
+  EXPECT_TRUE(up.value("up").toBool());
+}
+
 TEST(remote_siege, faders_are_live_only_while_the_console_is_heard) {
   log_capture log;
   remote_rig rig;
