@@ -174,7 +174,9 @@ void sync_engine::flush_reads() {
     if (is_resend(set.state(id), last)) ++resends;
     if (n < ids.size()) ids[n++] = static_cast<uint16_t>(id);
   }, counted, lock_state_id);
-  if (n > 0 && device_.send(make_read_params({ids.data(), n}))) stats_.read_resends += resends;
+  // Counted as frames that repeat something, beside the frames sent: a resend count of
+  // entries would outgrow the frames that carried them sixty to one.
+  if (n > 0 && device_.send(make_read_params({ids.data(), n})) && resends > 0) ++stats_.read_resends;
 }
 
 void sync_engine::flush_writes(uint32_t now) {
@@ -204,7 +206,7 @@ void sync_engine::flush_writes(uint32_t now) {
       log_print("  %s(%u) --> hex: %04X    dec: %u\n", id_name(pairs[i].id), pairs[i].id, pairs[i].value,
                 pairs[i].value);
   }
-  if (device_.send(make_write_params({pairs.data(), n}))) stats_.write_resends += resends;
+  if (device_.send(make_write_params({pairs.data(), n})) && resends > 0) ++stats_.write_resends;
   if (given_up) link_gap(gap_cause::write_given_up, now);
 }
 

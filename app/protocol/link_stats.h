@@ -44,7 +44,8 @@ constexpr std::size_t healed_history = 16;
 struct link_stats {
   uint64_t frames_sent = 0;
   uint64_t frames_received = 0;
-  // Parameter entries sent again because the first send went unanswered.
+  // Frames that sent parameter entries again because an earlier send went unanswered (a
+  // part of frames_sent).
   uint64_t write_resends = 0;
   uint64_t read_resends = 0;
   // Writes whose sends ran out: confirmed afterwards within the grace period, or not at all.
