@@ -76,6 +76,7 @@ class sync_engine final : public store_events {
   const link_stats& stats() const { return stats_; }
   // Gaps in the link, the re-reads that heal them and the background check of the copy.
   const link_healing& healing() const { return healing_; }
+  link_healing& healing() { return healing_; }
   uint32_t last_step_tick() const { return last_now_; }
 
   // What the screens ask most.

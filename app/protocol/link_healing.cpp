@@ -111,7 +111,7 @@ void link_healing::step(uint32_t now, bool alive, bool quiet) {
     }
     return;
   }
-  if (alive && quiet && baseline_ && !gap_open_) check_step(now);
+  if (check_on_ && alive && quiet && baseline_ && !gap_open_) check_step(now);
 }
 
 void link_healing::check_step(uint32_t now) {

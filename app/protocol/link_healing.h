@@ -76,6 +76,8 @@ class link_healing {
 
   // The gap probes and the check stop while no console is chosen (the connect dialog).
   void set_enabled(bool on) { enabled_ = on; }
+  // The background check may be switched off (the benchmark compares the link without it).
+  void set_check(bool on) { check_on_ = on; }
 
  private:
   void start_reread(uint32_t now);
@@ -86,6 +88,7 @@ class link_healing {
   link_stats& stats_;
   ui_port& ui_;
   bool enabled_ = true;
+  bool check_on_ = true;
 
   // The copy was read whole since the console was chosen; differences count from then on.
   bool baseline_ = false;

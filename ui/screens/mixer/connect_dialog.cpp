@@ -106,8 +106,8 @@ constexpr std::size_t given_up_lines = 5;
 constexpr rgb565 link_caption_grey = 0xAD55;
 constexpr rgb565 given_up_red = 0xFA08;
 
-constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
-                                         "Not confirmed", "Offline edits"};
+constexpr const char* link_captions[] = {"Console", "Link mode",     "Heartbeat",     "Frames",       "Resends",
+                                         "Last full read", "Gaps", "Background check", "Not confirmed", "Offline edits"};
 // The edits made offline that the console did not take, newest first, in amber: the console
 // kept its own values, nothing failed on the wire.
 constexpr std::size_t unapplied_lines = 3;
@@ -885,6 +885,9 @@ void connect_dialog::update_link_section() {
       counts_text("%llu sent, %llu received", s.frames_sent, s.frames_received),
       counts_text("%llu writes, %llu reads", s.write_resends, s.read_resends),
       last_read,
+      QString::asprintf(translate_text("%llu, read again %llu (last in %u ms)"), static_cast<unsigned long long>(s.gaps),
+                        static_cast<unsigned long long>(s.rereads), s.last_reread_ms),
+      counts_text("%llu rounds, %llu values healed", s.check_rounds, s.values_healed),
       counts_text("%llu given up, %llu confirmed late", s.writes_given_up, s.writes_confirmed_late),
       QString::asprintf(translate_text("%llu not applied"), static_cast<unsigned long long>(s.edits_unapplied)),
   };
