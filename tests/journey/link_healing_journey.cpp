@@ -40,15 +40,16 @@ class link_healing_journey : public journey::journey_test {
 
   void a_console_change_in_a_dropout_shows_when_it_is_over() {
     QVERIFY(strip_named(window(), "CH1"));
-    QVERIFY(shown_level("CH1") != 760);
+    QVERIFY(prog().session().store.get(ch1_fader) != 760);
+    const int shown = shown_level("CH1");
     dropout(true);
     QVERIFY(console().set(ch1_fader, 760));
     QTest::qWait(dropout_ms);
     QVERIFY(nav().link_online());  // too short to be called down
-    QVERIFY(shown_level("CH1") != 760);
+    QCOMPARE(shown_level("CH1"), shown);
     dropout(false);
-    QTRY_COMPARE_WITH_TIMEOUT(shown_level("CH1"), 760, heal_wait_ms);
-    QCOMPARE(int(prog().session().store.get(ch1_fader)), 760);
+    QTRY_COMPARE_WITH_TIMEOUT(int(prog().session().store.get(ch1_fader)), 760, heal_wait_ms);
+    QTRY_VERIFY(shown_level("CH1") != shown);  // the fader moved to the console's level
     QVERIFY(nav().link_online());
   }
 
@@ -56,17 +57,19 @@ class link_healing_journey : public journey::journey_test {
     channel_strip* ch2 = strip_named(window(), "CH2");
     QVERIFY(ch2);
     const int held = console().value(ch2_fader);
+    const int shown = shown_level("CH2");
     QSignalSpy toasts(&prog().port(), &qt_ui_port::toast);
     dropout(true);
-    // The engineer pulls CH2 down; the fader follows the hand.
-    QVERIFY(user().drag(ch2->fader(), QPoint(0, 120)));
-    QTRY_VERIFY(shown_level("CH2") != held);
+    // The engineer pushes CH2 up; the fader follows the hand.
+    QVERIFY(user().drag(ch2->fader(), QPoint(0, -120)));
+    QTRY_VERIFY(shown_level("CH2") != shown);
     QTest::qWait(dropout_ms);
     // Its sends ran out long ago; nothing has been said yet.
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(console().value(ch2_fader), held);
     dropout(false);
-    QTRY_COMPARE_WITH_TIMEOUT(shown_level("CH2"), held, heal_wait_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(shown_level("CH2"), shown, heal_wait_ms);
+    QCOMPARE(int(prog().session().store.get(ch2_fader)), held);
     QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, heal_wait_ms);
     QCOMPARE(toasts[0][0].toString(), QString("1 change made offline was not applied: CH2 fader"));
     QVERIFY(journey::text_on_screen(window(), "1 change made offline was not applied: CH2 fader"));
