@@ -291,6 +291,17 @@ void param_store::request_all() {
   requests_.set_pending(true);
 }
 
+void param_store::reread_all() {
+  events_->read_restarted();
+  const bool meters = meter_read_allowed();
+  for (unsigned id = 0; id < param_count; ++id) {
+    if (!meters && is_meter_id(id)) continue;
+    requests_.insert(id);
+    requests_.queue_state(id);
+  }
+  requests_.set_pending(true);
+}
+
 void param_store::full_resync() {
   request_all();
   events_->request_scene_names();

@@ -75,6 +75,9 @@ class param_store {
   void request_scene_names() { events_->request_scene_names(); }
   void request_channel_names() { events_->request_channel_names(); }
   void full_resync();
+  // Reads every value again as request_all does, but a write still being sent stays queued:
+  // the copy is checked against the console without dropping what the user just did.
+  void reread_all();
   void clear_all();
   void resync_all();
 

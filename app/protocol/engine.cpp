@@ -27,6 +27,7 @@ sync_engine::sync_engine(param_store& store, const runtime_options& options, ui_
     : store_(store),
       options_(options),
       ui_(ui),
+      healing_(store, device_, stats_, ui),
       verdicts_(store),
       surface_(store, [this](std::span<const id_value> pairs) { device_.send(make_control_outputs(pairs)); }),
       supervision_(store, options, ui, device_),
@@ -35,8 +36,14 @@ sync_engine::sync_engine(param_store& store, const runtime_options& options, ui_
       scenes_(store),
       transfer_(device_) {
   device_.set_stats(&stats_);
-  verdicts_.set_stats(&stats_, &given_up_notice_);
+  verdicts_.set_stats(&stats_);
   verdicts_.set_offline_edits(&offline_);
+  supervision_.set_silence_limit(silence_gap_ms);
+  supervision_.set_gap_handler([this](bool heartbeat, uint32_t now) {
+    link_gap(heartbeat ? gap_cause::heartbeat_missed : gap_cause::silence, now);
+  });
+  messages_.set_difference_observer(
+      [this](uint16_t id, uint16_t before, uint16_t value) { healing_.difference(id, before, value, last_now_); });
   names_.attach(store.journal());
 }
 
@@ -54,7 +61,15 @@ void sync_engine::wake() {
   if (wake_) wake_();
 }
 
+void sync_engine::link_gap(gap_cause cause, uint32_t now) {
+  if (ui_.connect_dialog_open()) return;
+  // Whatever was not confirmed by now may have gone down with the gap.
+  if (!healing_.gap_open()) offline_.link_lost();
+  healing_.gap(cause, now);
+}
+
 void sync_engine::read_restarted() {
+  healing_.read_restarted(healing_.reading_own());
   stats_.read_started(last_now_);
   messages_.forget_end_marker();
   read_finished_ = false;
@@ -69,6 +84,7 @@ void sync_engine::step(uint32_t now) {
     stepped_ = true;
     if (stats_.full_read_running) stats_.full_read_started = now;
   }
+  healing_.set_enabled(!ui_.connect_dialog_open());
   supervision_.step(now);
   // Also when the connect dialog forgot the console between two steps.
   const bool alive = supervision_.alive();
@@ -90,7 +106,8 @@ void sync_engine::step(uint32_t now) {
   if (surface_.incremental_due(now)) surface_.lights_incremental_refresh(now, ui_.surface_state(), console_locked());
   surface_.step(now);
   verdicts_.step(now);
-  given_up_notice_.step(now, ui_);
+  healing_.step(now, supervision_.alive(),
+                !store_.requests().pending() && !store_.dirty().pending() && !scenes_.busy());
   messages_.media_step(now);
 }
 
@@ -118,6 +135,8 @@ void sync_engine::edge_notifications() {
       read_finished_actions();
     } else if (!messages_.end_marker_seen()) {
       read_finished_ = false;
+      // A full read whose last requests ran out unanswered: the copy is not whole.
+      if (stats_.full_read_running) healing_.read_broken_off();
     }
   }
   if (prev_dirty_pending_ && !dirty_pending) store_.set_copy_busy(false);
@@ -155,7 +174,9 @@ void sync_engine::flush_reads() {
     if (is_resend(set.state(id), last)) ++resends;
     if (n < ids.size()) ids[n++] = static_cast<uint16_t>(id);
   }, counted, lock_state_id);
-  if (n > 0 && device_.send(make_read_params({ids.data(), n}))) stats_.read_resends += resends;
+  // Counted as frames that repeat something, beside the frames sent: a resend count of
+  // entries would outgrow the frames that carried them sixty to one.
+  if (n > 0 && device_.send(make_read_params({ids.data(), n})) && resends > 0) ++stats_.read_resends;
 }
 
 void sync_engine::flush_writes(uint32_t now) {
@@ -164,12 +185,19 @@ void sync_engine::flush_writes(uint32_t now) {
   std::array<id_value, max_list_entries> pairs{};
   std::size_t n = 0;
   uint64_t resends = 0;
+  bool given_up = false;
   set.pass(static_cast<int>(max_list_entries), [&](unsigned id, bool last) {
     const id_value p{static_cast<uint16_t>(id), store_.get(id)};
     if (n < pairs.size()) pairs[n++] = p;
     if (is_resend(set.state(id), last)) ++resends;
     if (last) verdicts_.given_up(p.id, p.value, now);
-    offline_.written(p.id, p.value, supervision_.alive(), now);
+    // A write that ran out of sends went into a gap: followed as made offline, and named
+    // once the console has been read again unless it holds the value.
+    offline_.written(p.id, p.value, supervision_.alive() && !last, now);
+    if (last) {
+      given_up = true;
+      ui_.write_given_up(p.id, p.value);
+    }
   });
   if (n == 0) return;
   if (options_.print_writes_by_name) {
@@ -178,11 +206,13 @@ void sync_engine::flush_writes(uint32_t now) {
       log_print("  %s(%u) --> hex: %04X    dec: %u\n", id_name(pairs[i].id), pairs[i].id, pairs[i].value,
                 pairs[i].value);
   }
-  if (device_.send(make_write_params({pairs.data(), n}))) stats_.write_resends += resends;
+  if (device_.send(make_write_params({pairs.data(), n})) && resends > 0) ++stats_.write_resends;
+  if (given_up) link_gap(gap_cause::write_given_up, now);
 }
 
 void sync_engine::read_finished_actions() {
   stats_.read_finished(last_now_);
+  const bool gap_was_open = healing_.gap_open();
   log_print("read finished!\n");
   surface_.lights_full_refresh(last_now_, ui_.surface_state(), console_locked());
   surface_.faders_full_refresh_if_ready(options_.surface_takeover, messages_.end_marker_seen());
@@ -190,6 +220,8 @@ void sync_engine::read_finished_actions() {
   device_.send_config_query("CMD=SCENEKEYLOCK\nSCENEKEYLOCK=\n");
   names_.request_channel_names();
   tell_unapplied_edits();
+  healing_.read_finished(last_now_);
+  if (gap_was_open && !healing_.gap_open()) log_print("read again after a gap in %u ms\n", stats_.last_reread_ms);
 }
 
 void sync_engine::tell_unapplied_edits() {
@@ -201,6 +233,7 @@ void sync_engine::tell_unapplied_edits() {
     store_.unconfirmed().forget(e.id);
   }
   log_print("offline edits not applied: %zu\n", lost.size());
+  ui_.edits_not_applied(lost);
   ui_.show_toast(unapplied_toast_text(lost), toast_red, offline_toast_ms);
 }
 
@@ -216,6 +249,7 @@ void sync_engine::handle_frame(std::span<const uint8_t> frame, uint32_t now) {
     case message_code::read_params:
       supervision_.heard(now);
       offline_.heard(now);
+      healing_.heard(now);
       if (supervision_.heartbeat_waiting() && holds_status_word(payload))
         stats_.add_rtt(supervision_.heartbeat_answered(now));
       // A values reply may let the next step go at once, unless writes or a scene

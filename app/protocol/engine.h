@@ -13,6 +13,7 @@
 #include "app/params/store.h"
 #include "app/protocol/device_link.h"
 #include "app/protocol/frame.h"
+#include "app/protocol/link_healing.h"
 #include "app/protocol/link_stats.h"
 #include "app/protocol/link_supervisor.h"
 #include "app/protocol/message_handlers.h"
@@ -73,6 +74,9 @@ class sync_engine final : public store_events {
   control_surface& surface() { return surface_; }
   // What the link did so far; the engine's clock of the last step, to age its times.
   const link_stats& stats() const { return stats_; }
+  // Gaps in the link, the re-reads that heal them and the background check of the copy.
+  const link_healing& healing() const { return healing_; }
+  link_healing& healing() { return healing_; }
   uint32_t last_step_tick() const { return last_now_; }
 
   // What the screens ask most.
@@ -89,6 +93,7 @@ class sync_engine final : public store_events {
   void surface_fader_written(uint16_t id) override { surface_.fader_written(id); }
   void schedule_key_lights() override { surface_.schedule_incremental(last_now_); }
 
+  void link_gap(gap_cause cause, uint32_t now);
   void drain(uint32_t now);
   void edge_notifications();
   void flush_reads();
@@ -105,8 +110,8 @@ class sync_engine final : public store_events {
   bool stepped_ = false;
 
   link_stats stats_;
-  given_up_notice given_up_notice_;
   device_link device_;
+  link_healing healing_;
   write_verdicts verdicts_;
   offline_edits offline_;
   control_surface surface_;
@@ -124,6 +129,7 @@ class sync_engine final : public store_events {
   bool read_finished_ = false;
   bool was_alive_ = false;
   bool prev_request_pending_ = false, prev_dirty_pending_ = false;
+  bool full_read_was_running_ = false;
 };
 
 }  // namespace vorante

@@ -31,18 +31,21 @@ struct given_up_write {
 // The offline edits kept for the screen, newest last.
 constexpr std::size_t unapplied_history = 32;
 
-// An edit made while the link was down that the console did not take: when it was read
-// again it held another value.
-struct unapplied_edit {
+// A difference between the copy and the console found by a read while the copy was
+// thought right: the console's value replaced the copy's.
+struct healed_value {
   uint16_t id = 0;
-  uint16_t written = 0;  // what the program wrote
-  uint16_t console = 0;  // what the console held when it was read again
+  uint16_t before = 0;  // what the copy held
+  uint16_t value = 0;   // what the console held
+  uint32_t at = 0;      // engine milliseconds
 };
+constexpr std::size_t healed_history = 16;
 
 struct link_stats {
   uint64_t frames_sent = 0;
   uint64_t frames_received = 0;
-  // Parameter entries sent again because the first send went unanswered.
+  // Frames that sent parameter entries again because an earlier send went unanswered (a
+  // part of frames_sent).
   uint64_t write_resends = 0;
   uint64_t read_resends = 0;
   // Writes whose sends ran out: confirmed afterwards within the grace period, or not at all.
@@ -57,6 +60,18 @@ struct link_stats {
   std::array<uint32_t, heartbeat_rtt_history> rtts{};
   std::size_t rtt_count = 0;  // how many of rtts hold a value
   std::size_t rtt_next = 0;   // where the next one goes
+
+  // Gaps in the link (missed heartbeats, given-up writes, values after a silence), the
+  // re-reads that healed them and how long the last one took from the console's first
+  // answer; the background check's frames and full rounds; values it or a re-read found
+  // different from the copy.
+  uint64_t gaps = 0;
+  uint64_t rereads = 0;
+  uint32_t last_reread_ms = 0;
+  uint64_t check_frames = 0;
+  uint64_t check_rounds = 0;
+  uint64_t values_healed = 0;
+  std::deque<healed_value> healed;  // newest last, at most healed_history
 
   bool full_read_running = false;
   bool full_read_done = false;
@@ -85,6 +100,11 @@ struct link_stats {
     unapplied.push_back(e);
     if (unapplied.size() > unapplied_history) unapplied.pop_front();
   }
+  void add_healed(uint16_t id, uint16_t before, uint16_t value, uint32_t at) {
+    ++values_healed;
+    healed.push_back({id, before, value, at});
+    if (healed.size() > healed_history) healed.pop_front();
+  }
   void read_started(uint32_t now) {
     full_read_running = true;
     full_read_started = now;
@@ -110,28 +130,5 @@ given_up_texts describe_write(const param_store& store, uint16_t id, uint16_t va
 // The round-trip figures as one text in the current language: "12 ms (min 9, max 15 of 8)",
 // or "-" with none.
 std::string rtt_summary(const link_stats& s);
-
-// Failed writes come in bursts (a fader drag, a channel copy): they are told in one red
-// toast per short window, with their number.
-constexpr uint32_t given_up_toast_window_ms = 300;
-constexpr int given_up_toast_ms = 3000;
-
-class given_up_notice {
- public:
-  void add(uint32_t now) {
-    if (pending_ == 0) due_ = now + given_up_toast_window_ms;
-    ++pending_;
-  }
-  // Shows the toast once the window is over.
-  void step(uint32_t now, ui_port& ui);
-  int pending() const { return pending_; }
-
- private:
-  int pending_ = 0;
-  uint32_t due_ = 0;
-};
-
-// "1 change was not confirmed by the console" and the plural, translated.
-std::string given_up_toast_text(int count);
 
 }  // namespace vorante

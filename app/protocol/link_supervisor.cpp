@@ -23,6 +23,8 @@ void link_supervisor::run_due(uint32_t now) {
 void link_supervisor::supervise(uint32_t now) {
   if (lock_poll() && !options_.local_device && heartbeat()) store_.request(online_lock_poll_id);
   if (!ui_.connect_dialog_open() && heartbeat()) {
+    // The last heartbeat had a whole period and all its resends to be answered.
+    if (heartbeat_waiting_ && on_gap_) on_gap_(true, now);
     store_.request_range(first_status_word_id, last_status_word_id);
     heartbeat_waiting_ = true;
     heartbeat_asked_ = now;

@@ -41,15 +41,25 @@ class link_supervisor {
   // The one-second supervision; step() runs it on time, tests may call it directly.
   void supervise(uint32_t now);
 
-  // Values arrived from the console.
+  // Values arrived from the console. Values after a silence longer than the heartbeat
+  // allows tell of a gap, whatever the alive window says.
   void heard(uint32_t now) {
+    if (heard_once_ && now - last_values_ >= silence_limit_ms_ && on_gap_) on_gap_(false, now);
+    heard_once_ = true;
     alive_ = true;
     last_values_ = now;
   }
+  // Told of a gap in the link: a heartbeat left unanswered for a whole period (true), or
+  // values after a silence (false).
+  void set_gap_handler(std::function<void(bool heartbeat, uint32_t now)> fn) { on_gap_ = std::move(fn); }
+  void set_silence_limit(uint32_t ms) { silence_limit_ms_ = ms; }
   bool alive() const { return alive_; }
   // Forgets that the console was heard (a new console is about to be chosen); the next
   // supervision reports the link down.
-  void clear_alive() { alive_ = false; }
+  void clear_alive() {
+    alive_ = false;
+    heartbeat_waiting_ = false;
+  }
   uint32_t last_values_tick() const { return last_values_; }
   // A heartbeat's status read is out and no status word has come back since.
   bool heartbeat_waiting() const { return heartbeat_waiting_; }
@@ -85,6 +95,9 @@ class link_supervisor {
   ui_port& ui_;
   device_link& device_;
   std::function<void()> on_incompatible_;
+  std::function<void(bool, uint32_t)> on_gap_;
+  uint32_t silence_limit_ms_ = UINT32_MAX;
+  bool heard_once_ = false;
 
   bool alive_ = false, was_alive_ = false;
   uint32_t last_values_ = 0;

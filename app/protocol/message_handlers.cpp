@@ -21,10 +21,13 @@ void message_handlers::store_values(std::span<const uint8_t> payload, bool pushe
   if (!has_pairs(payload)) return;
   for (const id_value p : pair_list(payload)) {
     if (p.id > last_param_id) continue;
-    if (pushed)
+    if (pushed) {
       store_.store_received(p.id, p.value);
-    else
+    } else {
+      const uint16_t before = store_.get(p.id);
+      if (on_difference_ && before != p.value && !store_.dirty().contains(p.id)) on_difference_(p.id, before, p.value);
       store_.store_read_reply(p.id, p.value);
+    }
     verdicts_.answered(p.id, p.value);
     if (on_value_) on_value_(p.id, p.value);
   }

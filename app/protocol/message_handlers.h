@@ -41,6 +41,9 @@ class message_handlers {
   void set_value_observer(std::function<void(uint16_t, uint16_t)> fn) { on_value_ = std::move(fn); }
   void set_ack_observer(std::function<void(uint16_t, uint16_t)> fn) { on_ack_ = std::move(fn); }
   void set_push_observer(std::function<void(uint16_t, uint16_t)> fn) { on_push_ = std::move(fn); }
+  // A read reply that replaces a value of the copy with another (a write of ours still being
+  // sent keeps its value, and is no difference): the ID, the copy's value, the console's.
+  void set_difference_observer(std::function<void(uint16_t, uint16_t, uint16_t)> fn) { on_difference_ = std::move(fn); }
   void set_config_handlers(std::function<void(std::string_view)> report, std::function<void(std::string_view)> result) {
     on_config_report_ = std::move(report);
     on_config_result_ = std::move(result);
@@ -92,6 +95,7 @@ class message_handlers {
   std::function<void(std::span<const uint8_t>, uint32_t)> on_media_report_;
   std::function<void(uint32_t)> media_step_;
   std::function<void(uint16_t, uint16_t)> on_value_, on_ack_, on_push_;
+  std::function<void(uint16_t, uint16_t, uint16_t)> on_difference_;
 
   bool locked_ = false;
   bool lock_held_ = false;

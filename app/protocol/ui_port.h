@@ -31,6 +31,13 @@ struct surface_page_state {
   int player_source = 0;
 };
 
+// An edit the console did not take: when it was read again it held another value.
+struct unapplied_edit {
+  uint16_t id = 0;
+  uint16_t written = 0;  // what the program wrote
+  uint16_t console = 0;  // what the console held when it was read again
+};
+
 // The parameter changes and the group bar come from the store (param_listener); the rest
 // from the engine and the configuration texts.
 class ui_port : public param_listener {
@@ -45,6 +52,17 @@ class ui_port : public param_listener {
   virtual void show_incompatible_overlay(std::string_view text) { (void)text; }
   // Whether the connect dialog is open (the supervision skips its status reads then).
   virtual bool connect_dialog_open() const { return false; }
+  // The link had a gap (open): the copy may miss changes the console made meanwhile, and it
+  // is read again as soon as the console answers. Closed once that read has ended: every
+  // value the console holds has been stored (and reported by on_param) by then. Comes in
+  // pairs, open first; the link state may stay online throughout.
+  virtual void link_gap(bool open) { (void)open; }
+  // A write ran out of sends without the console confirming it; whether it landed is known
+  // once the console has been read again (edits_not_applied, or nothing when it landed).
+  virtual void write_given_up(uint16_t id, uint16_t value) { (void)id, (void)value; }
+  // After a read of the console: the edits it did not take, in ID order, once each. The
+  // store already holds the console's values; the toast that names them follows.
+  virtual void edits_not_applied(const std::vector<unapplied_edit>& edits) { (void)edits; }
 
   // --- toasts (texts already translated) ---
   virtual void show_toast(std::string_view text, uint16_t colour, int ms) { (void)text, (void)colour, (void)ms; }

@@ -27,11 +27,9 @@ class write_verdicts {
   void set_grace(uint32_t ms) { grace_ms_ = ms; }
   uint32_t grace() const { return grace_ms_; }
   void set_observer(verdict_fn fn) { on_verdict_ = std::move(fn); }
-  // Where verdicts are counted and failures gathered for their toast; none when null.
-  void set_stats(link_stats* stats, given_up_notice* notice) {
-    stats_ = stats;
-    notice_ = notice;
-  }
+  // Where verdicts are counted; none when null. A failure is not told here: the write is
+  // followed as an edit the link may have lost, and named once the console is read again.
+  void set_stats(link_stats* stats) { stats_ = stats; }
   // The edits followed across a link loss hear of every answer and every failure.
   void set_offline_edits(offline_edits* edits) { offline_ = edits; }
 
@@ -60,7 +58,6 @@ class write_verdicts {
       else
         stats_->add_given_up(id, value, last_now_);
     }
-    if (notice_ && !confirmed) notice_->add(last_now_);
     if (offline_ && !confirmed) offline_->failed(id);
     if (on_verdict_) on_verdict_(id, value, confirmed);
   }
@@ -69,7 +66,6 @@ class write_verdicts {
   uint32_t grace_ms_ = default_unconfirmed_grace_ms;
   verdict_fn on_verdict_;
   link_stats* stats_ = nullptr;
-  given_up_notice* notice_ = nullptr;
   offline_edits* offline_ = nullptr;
   uint32_t last_now_ = 0;
 };

@@ -7,6 +7,7 @@
 // first wrongly (the dialog says what is wrong and connects nothing), then rightly, and the
 // program reads that console.
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -193,9 +194,10 @@ class connect_dialog_journey : public journey::journey_test {
     }
   }
 
-  // An address where no console answers is taken as typed; the link then shows it offline,
-  // as it shows any console that went silent.
-  void an_address_that_does_not_answer_shows_offline() {
+  // An address where no console answers: the dialog stays open and says so under the field
+  // within 3 s, stops sending there, and the address is not kept as the last console used.
+  // The counters add up: frames that repeated something are a part of the frames sent.
+  void an_address_where_nothing_answers_is_named_and_not_kept() {
     uint16_t silent_port = 0;
     {
       journey::console_peer gone;
@@ -207,12 +209,52 @@ class connect_dialog_journey : public journey::journey_test {
     user().press_key(Qt::Key_A, Qt::ControlModifier);
     user().type(QString("127.0.0.1:%1").arg(silent_port));
     user().press_key(Qt::Key_Return);
+    const QString told = QString("No console answers at 127.0.0.1:%1").arg(silent_port);
+    QTRY_COMPARE_WITH_TIMEOUT(prog().dialog().address_message()->text(), told, 3000);
+    QVERIFY(prog().dialog().is_open());
+    QVERIFY(journey::text_on_screen(window(), told));
+    QCOMPARE(prog().console().address(), 0u);
+    snapshot("connect_dialog_nothing_answers");
+    const QString texts = prog().dialog().link_texts();
+    const QRegularExpression frames("Frames: (\\d+) sent, (\\d+) received");
+    const QRegularExpression resends("Resends: (\\d+) writes, (\\d+) reads");
+    const auto f = frames.match(texts), r = resends.match(texts);
+    QVERIFY2(f.hasMatch() && r.hasMatch(), qPrintable(texts));
+    QVERIFY2(r.captured(1).toULongLong() + r.captured(2).toULongLong() <= f.captured(1).toULongLong(), qPrintable(texts));
+    // Not kept: the list's first entry is not that address.
+    QVERIFY(!prog().dialog().first_is_last_used() || !entry_texts(0).contains(QString::number(silent_port)));
+    QVERIFY(user().click(prog().dialog().demo_button()));
     QTRY_VERIFY(!prog().dialog().is_open());
-    QCOMPARE(prog().console().port(), silent_port);
-    QTRY_VERIFY_WITH_TIMEOUT(!prog().nav().link_online(), link_wait_ms);
-    QTest::qWait(2500);
-    QVERIFY(!prog().nav().link_online());
-    QVERIFY(!prog().session().engine.read_finished() || prog().session().store.requests().pending());
+  }
+
+  // A right-click on the link box shows the link's health and leaves the console connected:
+  // values keep coming; "Connect..." is the dialog, which lets go of it.
+  void the_links_health_leaves_the_link_alone() {
+    open_dialog();
+    QVERIFY(user().click(prog().dialog().address_field()));
+    user().press_key(Qt::Key_A, Qt::ControlModifier);
+    user().type(QString("127.0.0.1:%1").arg(console().port()));
+    user().press_key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!prog().dialog().is_open(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(prog().nav().link_online(), link_wait_ms);
+    QWidget* box = journey::reachable_named<QWidget>(window(), "link_box");
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::RightButton);
+    QTRY_VERIFY(prog().dialog().health_shown());
+    QVERIFY(!prog().dialog().is_open());
+    QVERIFY(journey::text_on_screen(window(), "Link"));
+    const uint64_t received = prog().session().engine.stats().frames_received;
+    QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.stats().frames_received > received + 2, change_wait_ms);
+    QVERIFY(prog().nav().link_online());
+    QVERIFY(prog().console().address() != 0);
+    QWidget* panel = window()->findChild<QWidget*>("link_health_panel");
+    QVERIFY(panel && window()->rect().contains(QRect(panel->mapTo(window(), QPoint(0, 0)), panel->size())));
+    snapshot("link_health");
+    QVERIFY(user().click(prog().dialog().health_connect_button()));
+    QTRY_VERIFY(prog().dialog().is_open());
+    QCOMPARE(prog().console().address(), 0u);
+    QVERIFY(user().click(prog().dialog().demo_button()));
+    QTRY_VERIFY(!prog().dialog().is_open());
   }
 
   // The console chosen last is first in the list at the next start, marked, before any

@@ -1,5 +1,5 @@
-// Link health: against the console simulator on loopback, a write the console refuses ends
-// in one red toast, is listed in the connect dialog's link section with its channel,
+// Link health: against the console simulator on loopback, a write the console refuses is
+// read back at once and named in one red toast, is listed in the connect dialog's link section with its channel,
 // parameter and value, and "Resync" reads the same console again. Against the simulated
 // console in memory, an edit made while the console could not be reached is named once it
 // has been read again.
@@ -47,10 +47,12 @@ class link_health_test : public test::host_window_test {
     rig.session.engine.verdicts().set_grace(short_grace_ms);
     const uint16_t fader = param_id(kind_input, 0, code_input_fader);
     rig.session.store.linked_set(fader, 1100);
+    // The give-up is a gap: the console is read again at once, and the write is named.
     QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 10000);
-    QCOMPARE(toasts[0][0].toString(), QString("1 change was not confirmed by the console"));
+    QCOMPARE(toasts[0][0].toString(), QString("1 change made offline was not applied: CH1 fader"));
     QCOMPARE(toasts[0][1].value<uint16_t>(), toast_red);
     QVERIFY(test::sim_value(sim, fader) != 1100);  // refused, as it said
+    QTRY_COMPARE(int(rig.session.store.get(fader)), test::sim_value(sim, fader));
 
     connect_links links{rig.session.store, rig.session.engine, rig.console};
     links.host = host_;
@@ -64,7 +66,8 @@ class link_health_test : public test::host_window_test {
     const QString address = QString("127.0.0.1:%1").arg(sim.udp_port());
     QVERIFY2(texts.contains("Console: Stage Left (" + address + ")"), qPrintable(texts));
     QVERIFY2(texts.contains("Link mode: UDP"), qPrintable(texts));
-    QVERIFY2(texts.contains("Not confirmed: 1 given up, 0 confirmed late"), qPrintable(texts));
+    QVERIFY2(texts.contains("Offline edits: 1 not applied"), qPrintable(texts));
+    QVERIFY2(texts.contains(QRegularExpression("Gaps: \\d+, read again \\d+ \\(last in \\d+ ms\\)")), qPrintable(texts));
     QVERIFY2(texts.contains("Resends: 3 writes"), qPrintable(texts));
     QVERIFY2(texts.contains(QRegularExpression("Last full read: \\d\\d:\\d\\d:\\d\\d, \\d+ ms")), qPrintable(texts));
     QVERIFY2(texts.contains("CH1  fader  "), qPrintable(texts));

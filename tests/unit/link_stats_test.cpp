@@ -1,5 +1,5 @@
 // The link's counters on a memory link: frames each way, resends, verdicts of writes the
-// console never confirmed (and their one toast per burst), heartbeat round trips and the
+// console never confirmed, heartbeat round trips and the
 // time a full read took.
 #include <gtest/gtest.h>
 
@@ -52,20 +52,6 @@ TEST(link_stats_test, frames_and_resends_are_counted_as_they_cross_the_link) {
   const uint64_t sent_before = r.stats().frames_sent;
   r.link->sent.clear();
 
-  // A silent console: the write goes out four times, three of them again.
-  r.store.set_and_send(600, 5);
-  r.send_out();
-  EXPECT_EQ(r.link.sent_with(message_code::write_params).size(), 4u);
-  EXPECT_EQ(r.stats().write_resends, 3u);
-  EXPECT_EQ(r.stats().frames_sent - sent_before, r.link->sent.size());
-
-  // An answered write is never sent again.
-  r.store.set_and_send(601, 7);
-  r.pass();
-  r.answer(message_code::write_params, 601, 7);
-  r.send_out();
-  EXPECT_EQ(r.stats().write_resends, 3u);
-
   // Two reads, one answered at once: only the other is asked again.
   r.store.request(700);
   r.store.request(701);
@@ -73,6 +59,23 @@ TEST(link_stats_test, frames_and_resends_are_counted_as_they_cross_the_link) {
   r.answer(message_code::read_params, 700, 1);
   for (int i = 0; i < 60 && r.store.requests().pending(); ++i) r.pass();
   EXPECT_EQ(r.stats().read_resends, 3u);
+  const uint64_t sent_after_reads = r.stats().frames_sent;
+  r.link->sent.clear();
+
+  // A silent console: the write goes out four times, three of them again.
+  r.store.set_and_send(600, 5);
+  r.send_out();
+  EXPECT_EQ(r.link.sent_with(message_code::write_params).size(), 4u);
+  EXPECT_EQ(r.stats().write_resends, 3u);
+  EXPECT_EQ(r.stats().frames_sent - sent_after_reads, r.link->sent.size());
+  EXPECT_GT(sent_after_reads, sent_before);
+
+  // An answered write is never sent again.
+  r.store.set_and_send(601, 7);
+  r.pass();
+  r.answer(message_code::write_params, 601, 7);
+  r.send_out();
+  EXPECT_EQ(r.stats().write_resends, 3u);
 
   // Every complete frame that arrives counts once, whatever it carries; noise does not.
   const uint64_t received_before = r.stats().frames_received;
@@ -85,7 +88,9 @@ TEST(link_stats_test, frames_and_resends_are_counted_as_they_cross_the_link) {
   EXPECT_EQ(r.stats().frames_received - received_before, 2u);
 }
 
-TEST(link_stats_test, a_write_the_console_never_confirms_is_listed_and_told_once_per_burst) {
+// Written off after the grace period, the writes are listed and counted; no toast tells of
+// them by number meanwhile: they are named once the console has been read again.
+TEST(link_stats_test, a_write_the_console_never_confirms_is_listed_and_not_told_by_number) {
   rig r;
   const uint16_t fader = param_id(kind_input, 2, code_input_fader);
   // A burst of five writes the console ignores, one that it confirms late, one on time.
@@ -102,25 +107,10 @@ TEST(link_stats_test, a_write_the_console_never_confirms_is_listed_and_told_once
   ASSERT_EQ(r.stats().given_up.size(), 5u);
   EXPECT_EQ(r.stats().given_up.front().id, fader);
   EXPECT_EQ(r.stats().given_up.front().value, 1000);
-  // The toast waits for the burst to end, then names its size, in red.
-  EXPECT_TRUE(r.ui.toasts.empty());
-  r.now += given_up_toast_window_ms;
-  r.pass();
-  ASSERT_EQ(r.ui.toasts.size(), 1u);
-  EXPECT_EQ(std::get<0>(r.ui.toasts[0]), "5 changes were not confirmed by the console");
-  EXPECT_EQ(std::get<1>(r.ui.toasts[0]), toast_red);
   for (int i = 0; i < 20; ++i) r.pass();
-  EXPECT_EQ(r.ui.toasts.size(), 1u);
-
-  // A single one later is its own toast, in the singular.
-  r.store.set_and_send(fader, 1100);
-  r.send_out();
-  r.now += r.engine.verdicts().grace();
-  r.pass();
-  r.now += given_up_toast_window_ms;
-  r.pass();
-  ASSERT_EQ(r.ui.toasts.size(), 2u);
-  EXPECT_EQ(std::get<0>(r.ui.toasts[1]), "1 change was not confirmed by the console");
+  EXPECT_TRUE(r.ui.toasts.empty());
+  // The writes went into a gap, which waits for the console to answer.
+  EXPECT_TRUE(r.engine.healing().gap_open());
 }
 
 TEST(link_stats_test, the_given_up_list_keeps_the_newest_and_counts_them_all) {
@@ -210,11 +200,24 @@ TEST(link_stats_test, a_given_up_write_reads_as_channel_parameter_and_value) {
     const given_up_texts t = describe_write(store, r.id, store.get(r.id));
     EXPECT_EQ(t.channel, r.channel);
     EXPECT_EQ(t.parameter, r.parameter);
-    EXPECT_EQ(t.value, value_text(store, r.id));  // the value written, as the pages show it
+    EXPECT_FALSE(t.value.empty());
   }
-  // The text is of the value written, not of the one the store holds now.
+  // The text is of the value written, not of the one the store holds now, and reads as the
+  // pages and the offline edits beside it read: no raw numbers for switches.
   const uint16_t on = param_id(kind_input, 0, code_input_on);
-  EXPECT_NE(describe_write(store, on, 0).value, describe_write(store, on, 1).value);
+  const uint16_t fader = param_id(kind_input, 0, code_input_fader);
+  struct value_row {
+    uint16_t id;
+    uint16_t value;
+    std::string text;
+  };
+  const value_row values[] = {
+      {on, 0, "ON"},
+      {on, 1, "OFF"},
+      {param_id(kind_bus, main_l_bus, code_bus_on), 0, "ON"},
+      {fader, 700, value_text_of_type(param_value_type(fader), 700)},
+  };
+  for (const value_row& v : values) EXPECT_EQ(describe_write(store, v.id, v.value).value, v.text) << v.id << " " << v.value;
 }
 
 }  // namespace

@@ -215,19 +215,20 @@ TEST(offline_edits_test, edits_the_console_did_take_are_not_told) {
   }
 }
 
-// A console that is heard but does not take a write has been reported by the given-up
-// toast already; a later link loss does not make it an offline edit.
+// A console that is heard but does not take a write: the give-up is a gap, the console is
+// read again at once and the write named then; a later link loss does not tell it again.
 TEST(offline_edits_test, a_write_refused_on_a_working_link_is_not_told_again) {
   console_rig r;
   r.connect();
   r.refuses_writes = true;
   r.store.linked_set(ch5_fader, 1100);
   r.run_ms(7000);
-  ASSERT_EQ(r.engine.stats().writes_given_up, 1u);
+  ASSERT_EQ(r.ui.offline().size(), 1u);
+  EXPECT_NE(r.store.get(ch5_fader), 1100);  // the console's value again
   r.refuses_writes = false;
   r.lose_console();
   r.console_returns();
-  EXPECT_TRUE(r.ui.offline().empty());
+  EXPECT_EQ(r.ui.offline().size(), 1u);
 }
 
 TEST(offline_edits_test, the_toast_names_a_few_and_counts_the_rest) {

@@ -84,6 +84,9 @@ class navigator : public QObject {
   // The engine owns the link state; pages ask here and hear of changes by link_state_shown.
   virtual bool link_online() const = 0;
   virtual void open_connect_dialog() = 0;
+  // The link's health (counters, given-up writes, offline edits) on its own, leaving the
+  // console connected; the connect dialog is one button away from it.
+  virtual void open_link_health() {}
 
  signals:
   void link_state_shown(bool online);

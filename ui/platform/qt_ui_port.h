@@ -34,6 +34,9 @@ class qt_ui_port : public QObject, public ui_port {
   void link_state_changed(bool online) override { emit link_state(online); }
   void show_incompatible_overlay(std::string_view message) override { emit incompatible(text(message)); }
   bool connect_dialog_open() const override { return connect_dialog_open_; }
+  void link_gap(bool open) override { emit link_gap_changed(open); }
+  void write_given_up(uint16_t id, uint16_t value) override { emit write_unconfirmed(id, value); }
+  void edits_not_applied(const std::vector<unapplied_edit>& edits) override { emit edits_lost(edits); }
   void show_toast(std::string_view message, uint16_t colour, int ms) override { emit toast(text(message), colour, ms); }
   void device_name_changed(std::string_view name) override { emit device_name(text(name)); }
   void firmware_version_changed(std::string_view version) override { emit firmware_version(text(version)); }
@@ -53,6 +56,12 @@ class qt_ui_port : public QObject, public ui_port {
   void channel_name_changed(int logical, const QString& name);
   void scene_name_changed(int scene, const QString& name);
   void link_state(bool online);
+  // The link had a gap (true) / the console has been read again after it (false).
+  void link_gap_changed(bool open);
+  // A write ran out of sends unconfirmed; edits_lost follows after the re-read if it did not land.
+  void write_unconfirmed(uint16_t id, uint16_t value);
+  // The edits the console did not take, found by a read of it (one toast names them too).
+  void edits_lost(const std::vector<vorante::unapplied_edit>& edits);
   void incompatible(const QString& message);
   void toast(const QString& message, uint16_t colour, int ms);
   void device_name(const QString& name);

@@ -131,6 +131,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                       .settings = &services_->settings};
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
+  nav.set_link_health_opener([this] { dialog_->show_health(); });
   if (!requests.connect && !requests.show) dialog_->open();
 
   loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); });

@@ -290,4 +290,8 @@ void shell_navigator::open_connect_dialog() {
   if (open_connect_dialog_) open_connect_dialog_();
 }
 
+void shell_navigator::open_link_health() {
+  if (open_link_health_) open_link_health_();
+}
+
 }  // namespace vorante

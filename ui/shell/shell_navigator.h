@@ -88,6 +88,8 @@ class shell_navigator : public navigator {
   void show_link_state(bool online);
   void set_connect_dialog_opener(std::function<void()> open) { open_connect_dialog_ = std::move(open); }
   void open_connect_dialog() override;
+  void set_link_health_opener(std::function<void()> open) { open_link_health_ = std::move(open); }
+  void open_link_health() override;
 
  private:
   void change_bank(int bank);
@@ -107,6 +109,7 @@ class shell_navigator : public navigator {
   QPointer<meter_bridge> bridge_;
   QPointer<phones_toast> phones_;
   std::function<void()> open_connect_dialog_;
+  std::function<void()> open_link_health_;
 };
 
 }  // namespace vorante

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -29,22 +30,47 @@ constexpr int tab_height = 40;
 constexpr int tab_gap = 6;
 constexpr int link_box_padding = 8;
 constexpr int link_box_radius = 4;
+// A press held this long on the link box is a long press (touch has no right button).
+constexpr int link_box_long_press_ms = 600;
 
-// The status box: the link icon on a dark rounded box; a click reconnects.
+// The status box: the link icon on a dark rounded box; a click reconnects, a right-click
+// or a long press shows the link's health and leaves the link alone.
 class link_box_widget : public box_panel {
  public:
   explicit link_box_widget(QWidget* parent)
       : box_panel({.fill = link_box_background, .radius = link_box_radius}, parent) {
     setObjectName("link_box");
     setCursor(Qt::PointingHandCursor);
+    hold_.setSingleShot(true);
+    hold_.setInterval(link_box_long_press_ms);
+    QObject::connect(&hold_, &QTimer::timeout, this, [this] {
+      held_ = true;
+      if (health) health();
+    });
   }
   std::function<void()> clicked;
+  std::function<void()> health;
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    held_ = false;
+    if (e->button() == Qt::RightButton) {
+      if (health) health();
+      held_ = true;
+      return;
+    }
+    hold_.start();
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    hold_.stop();
+    if (held_ || e->button() != Qt::LeftButton) return;
     if (rect().contains(e->position().toPoint()) && clicked) clicked();
   }
+
+ private:
+  QTimer hold_;
+  bool held_ = false;
 };
 
 QString tab_text(int n) {
@@ -107,6 +133,7 @@ void brief_cont_page::build_nav_bar(QVBoxLayout* column) {
     env_.nav.go_to_strips(0);
     env_.nav.open_connect_dialog();
   };
+  box->health = [this] { env_.nav.open_link_health(); };
   link_box_ = box;
   row->addWidget(box, 0, Qt::AlignVCenter);
 

@@ -72,6 +72,8 @@ constexpr int connect_first_round_delay_ms = 100;
 constexpr int connect_step_period_ms = 20;
 constexpr int connect_veil_alpha = 204;
 constexpr int connect_list_height = 200;
+// The least room kept between the panel and the edges of the screen.
+constexpr int panel_screen_margin = 16;
 
 constexpr double panel_width_share = 0.35;
 constexpr int panel_padding = 20;
@@ -104,8 +106,8 @@ constexpr std::size_t given_up_lines = 5;
 constexpr rgb565 link_caption_grey = 0xAD55;
 constexpr rgb565 given_up_red = 0xFA08;
 
-constexpr const char* link_captions[] = {"Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
-                                         "Not confirmed", "Offline edits"};
+constexpr const char* link_captions[] = {"Console", "Link mode",     "Heartbeat",     "Frames",       "Resends",
+                                         "Last full read", "Gaps", "Background check", "Not confirmed", "Offline edits"};
 // The edits made offline that the console did not take, newest first, in amber: the console
 // kept its own values, nothing failed on the wire.
 constexpr std::size_t unapplied_lines = 3;
@@ -117,6 +119,12 @@ constexpr int address_message_px = 14;
 constexpr rgb565 address_message_red = 0xFA08;
 
 constexpr const char* searching_text = "Searching...";
+// How often a typed address is checked for an answer.
+constexpr int typed_check_period_ms = 50;
+
+QString typed_text(uint32_t address, uint16_t port) {
+  return QString("%1:%2").arg(QString::fromStdString(ipv4_text(address))).arg(port);
+}
 constexpr const char* none_found_text = "No console found";
 
 QLabel* white_label(const QString& text, int px, QWidget* parent) {
@@ -131,15 +139,21 @@ class connect_layer : public overlay_layer {
  public:
   explicit connect_layer(QWidget* host) : overlay_layer(host) { setObjectName("connect_dialog"); }
 
+  // The panel takes the height of what it shows, up to the screen's less a margin; beyond
+  // that its body scrolls, however long the lists below the commands grow.
   void place_panel() {
     if (!panel) return;
     const int w = static_cast<int>(width() * panel_width_share);
     panel->setFixedWidth(w);
-    panel->adjustSize();
+    int needed = body ? body->sizeHint().height() : panel->sizeHint().height();
+    if (body && body->layout() && body->layout()->hasHeightForWidth()) needed = body->layout()->totalHeightForWidth(w);
+    const int room = std::max(0, height() - 2 * panel_screen_margin);
+    panel->setFixedHeight(std::min(needed, room));
     panel->move((width() - w) / 2, (height() - panel->height()) / 2);
   }
 
   QWidget* panel = nullptr;
+  QWidget* body = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent*) override { place_panel(); }
@@ -228,6 +242,8 @@ connect_dialog::connect_dialog(connect_links links, QObject* parent) : QObject(p
   // Verdicts keep coming in while the dialog is open.
   link_timer_.setInterval(link_refresh_ms);
   connect(&link_timer_, &QTimer::timeout, this, &connect_dialog::update_link_section);
+  try_timer_.setInterval(typed_check_period_ms);
+  connect(&try_timer_, &QTimer::timeout, this, &connect_dialog::check_typed);
   read_last_used();
 }
 
@@ -238,6 +254,8 @@ connect_dialog::~connect_dialog() {
 uint32_t connect_dialog::now() const { return links_.clock ? links_.clock() : steady_ms(); }
 
 void connect_dialog::open() {
+  // From the health panel: the dialog proper takes its place.
+  if (health_) close();
   if (links_.console.address() != 0) {
     last_address_ = links_.console.address();
     last_port_ = links_.console.port();
@@ -258,6 +276,63 @@ void connect_dialog::open() {
   QTimer::singleShot(connect_first_round_delay_ms, layer_.data(), [this] { refresh(); });
 }
 
+void connect_dialog::show_health() {
+  if (layer_) {
+    layer_->raise();
+    return;
+  }
+  // The console stays chosen: only what the section shows of it is taken.
+  last_address_ = links_.console.address();
+  last_port_ = links_.console.port();
+  health_ = true;
+  auto* layer = new connect_layer(links_.host);
+  layer->setObjectName("link_health");
+  layer_ = layer;
+  auto* panel = new box_panel(
+      {.fill = panel_background, .border = panel_border, .border_alpha = 255, .radius = panel_radius, .cached = true},
+      layer);
+  panel->setObjectName("link_health_panel");
+  auto* frame = new QVBoxLayout(panel);
+  frame->setContentsMargins(0, 0, 0, 0);
+  auto* body_scroller = new QScrollArea(panel);
+  body_scroller->setFrameShape(QFrame::NoFrame);
+  body_scroller->setWidgetResizable(true);
+  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  body_scroller->setWidget(body);
+  body_scroller->viewport()->setAutoFillBackground(false);
+  frame->addWidget(body_scroller);
+  set_takes_wheel(body_scroller);
+  layer->body = body;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
+  column->setSpacing(panel_gap);
+  build_link_section(panel, column);
+
+  auto* commands = new QHBoxLayout;
+  auto* connect_b = command_button("Connect...", panel);
+  connect_b->setObjectName("health_connect");
+  connect_b->setFixedWidth(2 * command_button_width);
+  auto* close_b = command_button("Close", panel);
+  close_b->setObjectName("health_close");
+  commands->addStretch(1);
+  commands->addWidget(connect_b);
+  commands->addSpacing(panel_gap * 2);
+  commands->addWidget(close_b);
+  commands->addStretch(1);
+  column->addLayout(commands);
+  health_connect_ = connect_b;
+  health_close_ = close_b;
+  connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::open);
+  connect(close_b, &QAbstractButton::clicked, this, &connect_dialog::close);
+  dialog_keys::attach(layer, connect_b, close_b);
+
+  layer->panel = panel;
+  layer->place_panel();
+  layer->show();
+  layer->raise();
+}
+
 void connect_dialog::build() {
   auto* layer = new connect_layer(links_.host);
   layer_ = layer;
@@ -265,7 +340,22 @@ void connect_dialog::build() {
       {.fill = panel_background, .border = panel_border, .border_alpha = 255, .radius = panel_radius, .cached = true},
       layer);
   panel->setObjectName("connect_panel");
-  auto* column = new QVBoxLayout(panel);
+  // Everything sits in a body that scrolls when the screen is too short for it.
+  auto* frame = new QVBoxLayout(panel);
+  frame->setContentsMargins(0, 0, 0, 0);
+  auto* body_scroller = new QScrollArea(panel);
+  body_scroller->setObjectName("connect_body");
+  body_scroller->setFrameShape(QFrame::NoFrame);
+  body_scroller->setWidgetResizable(true);
+  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  body->setAutoFillBackground(false);
+  body_scroller->setWidget(body);
+  body_scroller->viewport()->setAutoFillBackground(false);
+  frame->addWidget(body_scroller);
+  set_takes_wheel(body_scroller);
+  layer->body = body;
+  auto* column = new QVBoxLayout(body);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
   column->setSpacing(panel_gap);
 
@@ -461,6 +551,48 @@ void connect_dialog::aim_at(uint32_t address, uint16_t port, const std::string& 
   close();
 }
 
+void connect_dialog::try_typed(uint32_t address, uint16_t port) {
+  // Nobody has vouched for a typed address: it is read from while the dialog stays open,
+  // and it becomes the link's console (and the last one used) only once values come back.
+  trying_ = {address, port, {}};
+  links_.engine.supervision().clear_alive();
+  links_.console.set_address(address);
+  links_.console.set_port(port);
+  links_.store.full_resync();
+  try_started_ = now();
+  show_address_message(tr_text("Waiting for an answer from %1...").arg(typed_text(address, port)));
+  try_timer_.start();
+}
+
+void connect_dialog::check_typed() {
+  if (!layer_ || trying_.address == 0) {
+    try_timer_.stop();
+    return;
+  }
+  if (links_.engine.link_alive()) {
+    try_timer_.stop();
+    const remembered_console c = trying_;
+    trying_ = {};
+    aim_at(c.address, c.port, {});
+    return;
+  }
+  if (now() - try_started_ < typed_answer_wait_ms) return;
+  try_timer_.stop();
+  // Nothing answered: stop asking there, and say so under the field.
+  const QString where = typed_text(trying_.address, trying_.port);
+  trying_ = {};
+  stop_trying();
+  show_address_message(tr_text("No console answers at %1").arg(where));
+}
+
+void connect_dialog::stop_trying() {
+  try_timer_.stop();
+  trying_ = {};
+  links_.console.set_address(0);
+  links_.engine.supervision().clear_alive();
+  links_.store.clear_all();
+}
+
 // --- the last console used ---------------------------------------------------------------
 
 namespace {
@@ -556,6 +688,7 @@ void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
 
   // Typing makes the address the choice: the list lets go of its console.
   connect(field, &QLineEdit::textEdited, this, [this] {
+    if (trying_.address != 0) stop_trying();
     show_address_message(QString());
     if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
     lookup_id_ = -1;
@@ -578,7 +711,7 @@ void connect_dialog::show_address_message(const QString& text) {
 }
 
 void connect_dialog::connect_typed() {
-  if (!address_field_ || lookup_id_ >= 0) return;
+  if (!address_field_ || lookup_id_ >= 0 || trying_.address != 0) return;
   const typed_address a = read_typed_address(address_field_->text().toStdString(), links_.console_port);
   const QString host = QString::fromStdString(a.host);
   switch (a.fault) {
@@ -592,7 +725,7 @@ void connect_dialog::connect_typed() {
     case address_fault::none: break;
   }
   if (a.ipv4 != 0) {
-    aim_at(a.ipv4, a.port, {});
+    try_typed(a.ipv4, a.port);
     return;
   }
   // A name is looked up once, on Qt's lookup thread; the dialog stays usable meanwhile.
@@ -608,7 +741,7 @@ void connect_dialog::looked_up(const QHostInfo& info, uint16_t port) {
     bool ipv4 = false;
     const uint32_t value = address.toIPv4Address(&ipv4);
     if (ipv4 && value != 0) {
-      aim_at(value, port, {});
+      try_typed(value, port);
       return;
     }
   }
@@ -619,6 +752,8 @@ void connect_dialog::demo() { close(); }
 
 void connect_dialog::close() {
   step_timer_.stop();
+  try_timer_.stop();
+  trying_ = {};
   if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
   lookup_id_ = -1;
   address_field_ = nullptr;
@@ -638,6 +773,12 @@ void connect_dialog::close() {
   unapplied_list_ = nullptr;
   if (layer_) layer_->deleteLater();
   layer_ = nullptr;
+  health_connect_ = health_close_ = nullptr;
+  if (health_) {
+    // The health panel never let go of the link.
+    health_ = false;
+    return;
+  }
   if (links_.open_changed) links_.open_changed(false);
 }
 
@@ -744,6 +885,9 @@ void connect_dialog::update_link_section() {
       counts_text("%llu sent, %llu received", s.frames_sent, s.frames_received),
       counts_text("%llu writes, %llu reads", s.write_resends, s.read_resends),
       last_read,
+      QString::asprintf(translate_text("%llu, read again %llu (last in %u ms)"), static_cast<unsigned long long>(s.gaps),
+                        static_cast<unsigned long long>(s.rereads), s.last_reread_ms),
+      counts_text("%llu rounds, %llu values healed", s.check_rounds, s.values_healed),
       counts_text("%llu given up, %llu confirmed late", s.writes_given_up, s.writes_confirmed_late),
       QString::asprintf(translate_text("%llu not applied"), static_cast<unsigned long long>(s.edits_unapplied)),
   };

@@ -51,6 +51,9 @@ struct connect_links {
   user_settings* settings = nullptr;
 };
 
+// How long a typed address has to answer before the dialog says that nothing does.
+constexpr uint32_t typed_answer_wait_ms = 2500;
+
 class connect_dialog : public QObject {
   Q_OBJECT
 
@@ -62,7 +65,14 @@ class connect_dialog : public QObject {
   // dialog, making it first when it is closed. The first discovery round starts 100 ms
   // after it is made.
   void open();
-  bool is_open() const { return layer_ != nullptr; }
+  bool is_open() const { return layer_ != nullptr && !health_; }
+
+  // The link section alone, over the screen, with "Connect..." (the dialog, which lets go
+  // of the console) and "Close": the link, the counters and the meters carry on meanwhile.
+  void show_health();
+  bool health_shown() const { return layer_ != nullptr && health_; }
+  QAbstractButton* health_connect_button() const { return health_connect_; }
+  QAbstractButton* health_close_button() const { return health_close_; }
 
   // Empties the list and runs a discovery round; the list fills when the round is over.
   void refresh();
@@ -73,10 +83,14 @@ class connect_dialog : public QObject {
   // nothing happens while neither is there.
   void connect_checked();
   // The address in the field ("ADDR" or "ADDR:PORT", the console port when none is given)
-  // becomes the link's console, as a listed one does: at once for four numbers, after one
-  // lookup for a host name. A wrong address is named below the field and connects nothing.
+  // is tried (after one lookup for a host name): the dialog stays open and reads from it,
+  // and closes with it as the link's console once it answers. An address where nothing
+  // answers within typed_answer_wait_ms is named below the field and dropped; a wrong one
+  // is named at once and connects nothing.
   void connect_typed();
   bool looking_up() const { return lookup_id_ >= 0; }
+  // A typed address is being tried.
+  bool trying() const { return trying_.address != 0; }
   // "Demo": closes; the program runs on its local values.
   void demo();
 
@@ -129,6 +143,9 @@ class connect_dialog : public QObject {
   // The link's console becomes this one (remembered as the last used), everything is read
   // again and the dialog closes.
   void aim_at(uint32_t address, uint16_t port, const std::string& name);
+  void try_typed(uint32_t address, uint16_t port);
+  void check_typed();
+  void stop_trying();
   void read_last_used();
   void remember(uint32_t address, uint16_t port, std::string name);
   // The last console used goes first in entries_, taking the place of its discovered twin.
@@ -155,6 +172,9 @@ class connect_dialog : public QObject {
   QAbstractButton* back_button_ = nullptr;
   QWidget* link_section_ = nullptr;
   QAbstractButton* resync_button_ = nullptr;
+  bool health_ = false;
+  QAbstractButton* health_connect_ = nullptr;
+  QAbstractButton* health_close_ = nullptr;
   std::vector<QLabel*> link_values_;
   QLabel* given_up_list_ = nullptr;
   QLabel* unapplied_list_ = nullptr;
@@ -172,6 +192,10 @@ class connect_dialog : public QObject {
     std::string name;
   };
   remembered_console last_used_;
+  // The typed console being tried, since when, and the timer that watches for its answer.
+  remembered_console trying_;
+  uint32_t try_started_ = 0;
+  QTimer try_timer_;
   bool first_is_last_used_ = false;
 };
 
