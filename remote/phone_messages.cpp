@@ -112,6 +112,13 @@ QByteArray access_message(mix_access access) {
 
 QByteArray link_message(bool up) { return compact(QJsonObject{{"kind", "link"}, {"up", up}}); }
 
+QByteArray lost_message(const std::vector<lost_move>& moves) {
+  QJsonArray list;
+  for (const lost_move& m : moves)
+    list.append(QJsonObject{{"param", static_cast<int>(m.param)}, {"name", m.name}, {"pos", rounded(m.pos)}, {"text", m.text}});
+  return compact(QJsonObject{{"kind", "lost"}, {"faders", list}});
+}
+
 QByteArray bye_message(const QString& reason) { return compact(QJsonObject{{"kind", "bye"}, {"reason", reason}}); }
 
 }  // namespace vorante

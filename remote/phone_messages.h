@@ -71,6 +71,15 @@ QByteArray meters_message(const std::vector<int>& levels);
 QByteArray access_message(mix_access access);
 QByteArray link_message(bool up);
 QByteArray bye_message(const QString& reason);
+// Moves of this phone that the console did not take: the faders as they are now, with the
+// source's name, the console's level and its text.
+struct lost_move {
+  unsigned param = 0;
+  QString name;
+  double pos = 0;
+  QString text;
+};
+QByteArray lost_message(const std::vector<lost_move>& moves);
 
 QString access_text(mix_access access);
 

@@ -538,6 +538,7 @@ void remote_server::forget_phone(uint64_t id) {
   const bool welcomed = p.mix != 0;
   places_.release(p.address_key);
   p.deadline.stop();
+  for (auto m = movers_.begin(); m != movers_.end();) m = m->second == id ? movers_.erase(m) : std::next(m);
   p.socket->disconnect(this);
   // This may run inside the socket's own signal: it goes once that has returned.
   p.socket->abort();
@@ -697,6 +698,7 @@ void remote_server::on_set(phone& p, const set_message& m) {
   if (!f) return refuse_write(p, "not a fader of its mix", m.param);
   ++p.written;
   ++counters_.writes;
+  movers_[static_cast<uint16_t>(f->param)] = p.id;
   write_mix_fader(session_.store, p.mix, *f, m.pos);
 }
 
@@ -749,10 +751,41 @@ void remote_server::link_changed(bool up) {
   update_live();
 }
 
+void remote_server::edits_lost(const std::vector<unapplied_edit>& edits) {
+  std::map<uint64_t, std::vector<uint16_t>> by_phone;
+  for (const unapplied_edit& e : edits) {
+    const auto it = movers_.find(e.id);
+    if (it == movers_.end()) continue;
+    by_phone[it->second].push_back(e.id);
+    movers_.erase(it);
+  }
+  for (const auto& [id, params] : by_phone) {
+    const auto it = phones_.find(id);
+    if (it == phones_.end() || it->second->closing || it->second->mix == 0) continue;
+    phone& p = *it->second;
+    const mix_view view = view_of(p.mix);
+    std::vector<lost_move> moves;
+    for (const uint16_t param : params) {
+      const auto told = [&](const fader_view& f) {
+        if (f.param == param) moves.push_back({f.param, f.name, f.pos, f.text});
+      };
+      for (const fader_view& f : view.faders) told(f);
+      told(view.master);
+    }
+    if (moves.empty()) continue;
+    send(p, lost_message(moves));
+    if (log_allowed(log_kind::joins))
+      log_print("remote: %s told that %zu of its moves did not reach the console\n", p.address.toUtf8().constData(),
+                moves.size());
+  }
+}
+
 void remote_server::update_live() {
   const sync_engine& e = session_.engine;
   const uint32_t silent = e.last_step_tick() - e.supervision().last_values_tick();
-  const bool live = link_up_ && e.link_alive() && e.read_finished() && silent < console_silence_ms;
+  // While the link has a gap the copy may be wrong, until the console has been read again.
+  const bool live = link_up_ && e.link_alive() && e.read_finished() && !e.healing().gap_open() &&
+                    silent < console_silence_ms;
   if (live == live_) return;
   live_ = live;
   if (log_allowed(log_kind::joins))

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/protocol/ui_port.h"
 #include "remote/access_rules.h"
 #include "remote/http_request.h"
 #include "remote/phone_messages.h"
@@ -114,6 +115,9 @@ class remote_server : public remote_admin {
   void param_changed(uint16_t id);
   void name_changed();
   void link_changed(bool up);
+  // The console was read again and did not hold these edits: each phone whose move it was
+  // is told which of its faders did not land (the values themselves follow as changes).
+  void edits_lost(const std::vector<unapplied_edit>& edits);
 
   // Whether the phones are told the console is reachable: the link is up, its values have
   // been read and it was heard a moment ago.
@@ -181,6 +185,8 @@ class remote_server : public remote_admin {
   hello_judge hellos_;
   std::array<log_budget, static_cast<std::size_t>(log_kind::count)> logs_{};
   remote_counters counters_;
+  // The phone that last moved each fader, to tell it when its move did not land.
+  std::map<uint16_t, uint64_t> movers_;
   bool link_up_ = false;
   bool live_ = false;
   QTimer values_timer_;

@@ -21,6 +21,8 @@
   // Meters come about ten times a second; this long without any message means the
   // connection is gone even if the socket has not noticed (a phone leaving the Wi-Fi).
   const silence_limit_ms = 3000;
+  // How long the note of a move that did not land stays.
+  const notice_ms = 8000;
   // Wheel and arrow keys move a fader by this much of its travel.
   const step_fine = 0.01;
   const step_coarse = 0.1;
@@ -34,6 +36,7 @@
     top_name: el('mix-name'),
     read_only: el('read-only'),
     banner: el('banner'),
+    notice: el('notice'),
     login: el('login'),
     login_form: el('login-form'),
     login_title: el('login-title'),
@@ -106,6 +109,24 @@
   function set_banner(text) {
     ui.banner.textContent = text;
     ui.banner.hidden = text === '';
+  }
+
+  // A move of this phone the console did not take (it was unreachable for a moment): the
+  // fader already shows the console's level again; the musician is told why it moved back.
+  let notice_timer = 0;
+  function show_lost(list) {
+    const names = [];
+    for (const v of list) {
+      const f = v && state.faders.get(Number(v.param));
+      if (!f) continue;
+      take_value(f, v);
+      names.push(String(v.name ?? '') + ' ' + String(v.text ?? ''));
+    }
+    if (names.length === 0) return;
+    ui.notice.textContent = 'Your move did not reach the console; it is back at ' + names.join(', ') + '.';
+    ui.notice.hidden = false;
+    clearTimeout(notice_timer);
+    notice_timer = setTimeout(() => { ui.notice.hidden = true; }, notice_ms);
   }
 
   function update_banner() {
@@ -480,6 +501,9 @@
         state.access = m.access === 'allowed' ? 'allowed' : m.access === 'off' ? 'off' :
             'read_only';
         break;
+      case 'lost':
+        if (Array.isArray(m.faders)) show_lost(m.faders);
+        return;
       case 'link':
         state.link_up = m.up !== false;
         if (!state.link_up) {

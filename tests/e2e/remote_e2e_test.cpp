@@ -225,6 +225,11 @@ TEST(remote_e2e, a_phone_moves_its_send_on_a_machine_without_a_display) {
   const std::string welcome = phone.wait_for(R"("kind":"welcome")");
   ASSERT_FALSE(welcome.empty());
   EXPECT_NE(welcome.find(R"("name":"AUX3")"), std::string::npos);
+  // A phone that comes while the program is still reading the console is told the console
+  // is not there yet; its faders come alive once the values are read.
+  if (welcome.find(R"("link":false)") != std::string::npos) {
+    ASSERT_FALSE(phone.wait_for(R"("kind":"link","up":true)", 15000ms).empty());
+  }
   const unsigned ch1_to_aux3 = send_param_id(0, kind_bus, 2);
   const unsigned ch1_to_aux4 = send_param_id(0, kind_bus, 3);
   const unsigned ch1_fader = param_id(kind_input, 0, code_fader);

@@ -110,6 +110,12 @@ class remote_rig {
       : session(options, port), console(session.engine, console_args) {
     session.engine.enable();
     for (int i = 0; read_first && i < 4000 && !session.engine.read_finished(); ++i) console.step();
+    // The names the program asks for once the values are read come in too: a name a test
+    // sets afterwards must not be overwritten by the console's answer.
+    const name_tables& names = session.engine.names();
+    for (int i = 0; read_first && i < 4000 && (names.channel_requests().pending() || names.scene_requests().pending()); ++i)
+      console.step();
+    for (int i = 0; read_first && i < 20; ++i) console.step();
     stepper.setInterval(pace_period_ms);
     QObject::connect(&stepper, &QTimer::timeout, [this] { console.step(); });
     stepper.start();
@@ -122,6 +128,8 @@ class remote_rig {
                      [this](uint16_t id, uint16_t, bool) { server->param_changed(id); });
     QObject::connect(&port, &qt_ui_port::channel_name_changed, server.get(), [this] { server->name_changed(); });
     QObject::connect(&port, &qt_ui_port::link_state, server.get(), [this](bool up) { server->link_changed(up); });
+    QObject::connect(&port, &qt_ui_port::edits_lost, server.get(),
+                     [this](const std::vector<unapplied_edit>& e) { server->edits_lost(e); });
     listening = server->listen(QHostAddress::LocalHost, 0);
   }
 

@@ -39,10 +39,19 @@ TEST(remote_server, a_musician_opens_the_mix_moves_a_send_and_sees_every_change)
   remote_rig rig;
   ASSERT_TRUE(rig.listening);
   // A name, a colour and a stereo pair sending to AUX3's right side only (mode 2).
+  // The values are set on the console and reach the program as the console's changes: the
+  // program checks its copy against the console and would put back a value only it holds.
   rig.session.engine.names().set_channel_name(0, "Vox");
-  rig.session.store.set_local(colour_base_id + 0, 3);
-  set_send_mode(rig.session.store, 16, 2, 2);
-  rig.session.store.set_local(in_id(17, code_input_aux_send + 2), 0x8000 | 900);
+  const unsigned mode_id = send_mode_base_id;  // the first stereo pair's sends 1-8
+  const auto mode_word = static_cast<uint16_t>((rig.session.store.get(mode_id) & ~(3u << 4)) | (2u << 4));
+  const std::vector<std::pair<unsigned, uint16_t>> on_console{{colour_base_id + 0u, uint16_t{3}},
+                                                               {in_id(17, code_input_aux_send + 2), uint16_t{0x8000 | 900}},
+                                                               {mode_id, mode_word}};
+  for (const auto& [id, value] : on_console) rig.console.command("set " + std::to_string(id) + " " + std::to_string(value));
+  ASSERT_TRUE(turn_until([&] {
+    return std::all_of(on_console.begin(), on_console.end(),
+                       [&](const auto& p) { return rig.session.store.get(p.first) == p.second; });
+  }));
 
   phone_client phone;
   ASSERT_TRUE(phone.open(rig.web_port()));
@@ -97,18 +106,30 @@ TEST(remote_server, a_musician_opens_the_mix_moves_a_send_and_sees_every_change)
   const unsigned ch2 = in_id(1, code_input_aux_send + 2);
   const std::size_t seen = other->got.size();
   rig.console.command("set " + std::to_string(ch2) + " " + std::to_string(level_zero_db - 120));
-  const QJsonObject v = other->wait_for("values", seen);
-  ASSERT_FALSE(v.isEmpty());
-  const QJsonObject changed = v.value("faders").toArray().first().toObject();
-  EXPECT_EQ(changed.value("param").toInt(), static_cast<int>(ch2));
+  // Other values may change meanwhile (the program's own check of its copy, the meters'
+  // words): the one looked for is CH2's.
+  QJsonObject changed;
+  ASSERT_TRUE(turn_until([&] {
+    for (std::size_t i = seen; i < other->got.size(); ++i)
+      if (other->got[i].value("kind").toString() == "values")
+        for (const QJsonValue f : other->got[i].value("faders").toArray())
+          if (f.toObject().value("param").toInt() == static_cast<int>(ch2)) changed = f.toObject();
+    return !changed.isEmpty();
+  }));
   EXPECT_EQ(changed.value("text").toString(), "-12.0");
 
   // A moved fader of the first phone reaches the second too.
   const std::size_t seen2 = other->got.size();
   phone.set(master.value("param").toInt(), 1.0);
-  const QJsonObject v2 = other->wait_for("values", seen2);
-  ASSERT_FALSE(v2.isEmpty());
-  EXPECT_EQ(v2.value("faders").toArray().first().toObject().value("text").toString(), "+10.0");
+  QJsonObject moved;
+  ASSERT_TRUE(turn_until([&] {
+    for (std::size_t i = seen2; i < other->got.size(); ++i)
+      if (other->got[i].value("kind").toString() == "values")
+        for (const QJsonValue f : other->got[i].value("faders").toArray())
+          if (f.toObject().value("param").toInt() == master.value("param").toInt()) moved = f.toObject();
+    return !moved.isEmpty();
+  }));
+  EXPECT_EQ(moved.value("text").toString(), "+10.0");
 
   // Meters: one level per fader and the master, again and again (their rate is the
   // benchmark's to report: a count over a stretch of time fails on a busy machine).

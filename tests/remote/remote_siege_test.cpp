@@ -444,3 +444,41 @@ TEST(remote_siege, faders_are_live_only_while_the_console_is_heard) {
 
 }  // namespace
 }  // namespace vorante
+
+namespace vorante {
+namespace {
+
+// A move made as the link drops out is sent and lost; once the console is heard again and
+// read, the phone that made it is told, and its fader shows the console's level.
+TEST(remote_siege, a_move_that_did_not_land_is_named_to_its_phone) {
+  log_capture log;
+  remote_rig rig;
+  ASSERT_TRUE(rig.listening);
+  auto phone = welcomed(rig, 1);
+  ASSERT_TRUE(phone);
+  const unsigned send = param_id(kind_input, 0, code_input_aux_send + 0);
+  const uint16_t before = rig.console.value(send);
+
+  rig.console.command("drop 1");
+  phone->set(static_cast<int>(send), 0.9);
+  ASSERT_TRUE(turn_until([&] { return rig.server->counters().writes == 1; }));
+  // The console is heard again after the write ran out of sends.
+  ASSERT_TRUE(turn_until([&] { return !rig.server->console_live(); }, 5000));
+  rig.console.command("drop 0");
+  const QJsonObject lost = phone->wait_for("lost", 0, 15000);
+  ASSERT_FALSE(lost.isEmpty());
+  const QJsonArray faders = lost.value("faders").toArray();
+  ASSERT_EQ(faders.size(), 1);
+  EXPECT_EQ(faders[0].toObject().value("param").toInt(), static_cast<int>(send));
+  EXPECT_EQ(faders[0].toObject().value("name").toString(), "CH1");
+  EXPECT_EQ(rig.console.value(send), before);
+  EXPECT_EQ(rig.session.store.get(send), before);
+  // The phone may move it again once the console is back.
+  ASSERT_TRUE(turn_until([&] { return rig.server->console_live(); }, 5000));
+  const std::size_t frames = rig.console.received().size();
+  phone->set(static_cast<int>(send), 0.5);
+  EXPECT_TRUE(turn_until([&] { return !rig.writes_of(send, frames).empty(); }));
+}
+
+}  // namespace
+}  // namespace vorante

@@ -67,6 +67,7 @@ std::unique_ptr<remote_server> make_remote(link_session& session, qt_ui_port& po
   QObject::connect(&port, &qt_ui_port::param_changed, s, [s](uint16_t id, uint16_t, bool) { s->param_changed(id); });
   QObject::connect(&port, &qt_ui_port::channel_name_changed, s, [s] { s->name_changed(); });
   QObject::connect(&port, &qt_ui_port::link_state, s, [s](bool up) { s->link_changed(up); });
+  QObject::connect(&port, &qt_ui_port::edits_lost, s, [s](const std::vector<unapplied_edit>& e) { s->edits_lost(e); });
   if (web || server->settings().on) {
     const uint16_t wanted = web ? web->port : server->settings().port;
     server->listen(address, wanted);
