@@ -679,9 +679,10 @@ void remote_server::on_hello(phone& p, const hello_message& m) {
   const mix_view view = view_of(m.mix);
   // The first phone of a mix starts what the mix's phones were told from what it is told.
   if (!mix_has_phones(m.mix)) told_[static_cast<std::size_t>(m.mix - 1)] = view;
+  // Looked at before this phone counts among the welcomed: its welcome says it already.
+  update_live();
   p.mix = m.mix;
   p.since = QDateTime::currentDateTime();
-  update_live();
   send(p, welcome_message(view, access(m.mix), live_));
   if (log_allowed(log_kind::joins)) log_print("remote: %s joined mix %d\n", p.address.toUtf8().constData(), m.mix);
   if (!meters_timer_.isActive()) meters_timer_.start();

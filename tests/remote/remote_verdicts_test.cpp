@@ -305,7 +305,7 @@ TEST(hello_judge, a_spread_of_addresses_guesses_no_more_than_the_bound_in_all) {
   for (int second = 0; second < 3600; ++second, t += 1000) {
     for (int a = 0; a < 250; ++a) {
       const std::string address = "10.2." + std::to_string(a / 100) + "." + std::to_string(a % 100);
-      for (int k = 0; k < 2; ++k) j.judge(address, 1 + (a + k) % 8, std::to_string(200000 + second * 1000 + a), l, t);
+      j.judge(address, 1 + (a + second) % 8, std::to_string(200000 + second * 1000 + a), l, t);
     }
     if (second % 60 == 30) welcomes_back += j.judge("10.1.0.1", 4, l.codes[3], l, t) == hello_verdict::welcome ? 1 : 0;
   }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,14 +40,14 @@ constexpr QSize switch_size{120, 48};
 constexpr int mix_list_width = 380;
 constexpr int mix_row_gap = 4;
 constexpr int mix_row_radius = 4;
-constexpr int mix_code_width = 72;
-constexpr int mix_access_width = 100;
-constexpr int mix_phones_width = 80;
+// The most phones a mix's row counts (the remote's limit in all).
+constexpr int max_phones_shown = 32;
 // A module of 8 px for the links the program makes (a version 3 code, 37 modules with the
 // quiet zone): sharp enough for a phone held at arm's length from the screen.
 constexpr int qr_side = 304;
 constexpr int detail_column_width = 264;
 constexpr int code_px = 32;
+constexpr int long_code_px = 22;
 constexpr int control_height = 48;
 constexpr int phone_row_height = 52;
 constexpr QSize disconnect_size{150, 44};
@@ -193,11 +194,17 @@ void remote_page::build_mixes(QHBoxLayout* body) {
     cells.row = r;
     cells.name = row_label(r, theme::white, Qt::AlignLeft, default_text_px, true);
     cells.code = row_label(r, theme::white, Qt::AlignLeft);
-    cells.code->setFixedWidth(mix_code_width);
     cells.access = row_label(r, muted_text, Qt::AlignLeft, small_title_px);
-    cells.access->setFixedWidth(mix_access_width);
     cells.phones = row_label(r, theme::white, Qt::AlignRight, small_title_px);
-    cells.phones->setFixedWidth(mix_phones_width);
+    // The columns are as wide as their longest text in the language shown: a code of ten
+    // digits, the longest access, the most phones; the name takes the rest (and is cut).
+    const QFontMetrics code_font(cells.code->font()), small_font(cells.access->font());
+    cells.code->setFixedWidth(code_font.horizontalAdvance(QString(remote_code_max_digits, QLatin1Char('0'))) + 2);
+    int access_width = 0;
+    for (const access_choice& a : access_choices)
+      access_width = std::max(access_width, small_font.horizontalAdvance(tr_text(a.label)));
+    cells.access->setFixedWidth(access_width + 2);
+    cells.phones->setFixedWidth(small_font.horizontalAdvance(phones_text(max_phones_shown)) + 2);
     line->addWidget(cells.name, 1);
     line->addWidget(cells.code);
     line->addWidget(cells.access);
@@ -283,12 +290,12 @@ QWidget* remote_page::build_code(QWidget* parent) {
   code_->setAlignment(Qt::AlignCenter);
   code_->setFixedHeight(control_height);
   connect(code_, &value_field::clicked, this, &remote_page::edit_code);
-  line->addWidget(code_, 1);
+  line->addWidget(code_, 3);
   new_code_ = named_button(area, "remote_new_code", tr_text("NEW CODE"));
   new_code_->setFixedHeight(control_height);
   new_code_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(new_code_, &QAbstractButton::clicked, this, &remote_page::new_code);
-  line->addWidget(new_code_, 1);
+  line->addWidget(new_code_, 2);
   c->addLayout(line);
   return area;
 }
@@ -431,7 +438,10 @@ void remote_page::refill_detail() {
   qr_hint_->setVisible(url.isEmpty());
   qr_hint_->setText(tr_text(there ? "Turn the remote on to show its links." : unavailable_text));
   code_->setEnabled(there);
-  code_->setText(there ? remote_->code(mix_) : QString());
+  const QString code = there ? remote_->code(mix_) : QString();
+  // A long code gets a smaller figure, so all of its digits stay in the field.
+  code_->setFont(ui_font(code.size() > 6 ? long_code_px : code_px));
+  code_->setText(code);
   new_code_->setEnabled(there);
   const mix_access access = there ? remote_->access(mix_) : mix_access::off;
   for (std::size_t n = 0; n < access_choices.size(); ++n) {
