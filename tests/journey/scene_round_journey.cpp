@@ -169,6 +169,11 @@ class scene_round_journey : public journey::journey_test {
 
     QVERIFY(user().click_text("EXPORT"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE SUCCESS!"), transfer_wait_ms);
+    // The dialog suggests the scene's name for the file.
+    QTRY_VERIFY_WITH_TIMEOUT(open_file_dialog(), transfer_wait_ms);
+    const QStringList suggested = open_file_dialog()->selectedFiles();
+    QCOMPARE(suggested.size(), 1);
+    QCOMPARE(QFileInfo(suggested.front()).fileName(), QString("Soundcheck.scn"));
     QVERIFY(pick_in_file_dialog(scene_file()));
     QTRY_VERIFY(QFileInfo(scene_file()).size() > 28144);
     // The file holds the scene as the console keeps it: the saved level and the new name.

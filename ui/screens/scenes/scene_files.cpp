@@ -71,9 +71,19 @@ void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& 
   slot->open();
 }
 
+QString scene_file_name(const QString& scene_name) {
+  QString name;
+  for (const QChar c : scene_name.trimmed())
+    name += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QChar('_') : c;
+  // A name of dots alone would be the folder itself or the one above it.
+  if (name.isEmpty() || name.count(QChar('.')) == name.size()) name = QStringLiteral("scene");
+  return name + QChar('.') + QString::fromLatin1(scene_suffix);
+}
+
 void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
-                        const std::string& json) {
+                        const QString& scene_name, const std::string& json) {
   replace_file_dialog(slot, window, tr_text("EXPORT"), folder, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  slot->selectFile(scene_file_name(scene_name));
   const std::vector<uint8_t> bytes =
       scene_file_code(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
   QObject::connect(slot, &QFileDialog::fileSelected, slot, [bytes](const QString& path) {
