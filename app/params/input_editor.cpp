@@ -81,10 +81,7 @@ unsigned send_param_id(int input, int target_kind, int target_index) {
 
 void write_send_level(param_store& store, int input, unsigned send_id, double db) {
   const uint16_t shown = store.get(shown_param_id(store, input, send_id));
-  // A drag reports every pixel; a move that leaves the level where it is (past 0 dB, where
-  // a send stops) sends nothing.
-  const uint16_t raw = level_raw_keeping_flags(value_type::send_level, db, shown);
-  if (raw != store.get(send_id)) store.linked_set(send_id, raw);
+  store.linked_set(send_id, level_raw_keeping_flags(value_type::send_level, db, shown));
 }
 
 void write_send_pre(param_store& store, int input, unsigned send_id, bool pre) {

@@ -144,7 +144,10 @@ class channel_strip_test : public QObject {
     QCOMPARE(p.value(), 100);
     QCOMPARE(moved.count(), 0);
     p.set_clickable(true);
-    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(pan_x(p, -1.2), 16));
+    // Clickable again: the knob, taken and dragged past the left end, goes all the way left.
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(pan_x(p, 1.0), 16));
+    move_to(&p, QPoint(pan_x(p, -1.2), 16));
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(pan_x(p, -1.2), 16));
     QCOMPARE(p.value(), -100);
     QCOMPARE(moved.count(), 1);
   }

@@ -124,8 +124,8 @@ class fine_drag_test : public test::host_window_test {
 
     drag(p, right_end, {}, {});
     QCOMPARE(p->value(), 20);  // a tap on the right end: the knob stays
-    drag(p, knob, {}, {{right_end - knob, {}}});
-    QCOMPARE(p->value(), 100);  // the knob dragged to the right end: all the way right
+    drag(p, knob, {}, {{right_end - knob + QPoint(10, 0), {}}});
+    QCOMPARE(p->value(), 100);  // the knob dragged past the right end: all the way right
 
     p->set_value(20);
     drag(p, right_end, Qt::ShiftModifier, pixels({-50, 0}, Qt::ShiftModifier));

@@ -292,7 +292,7 @@ class screen_view_test : public QObject {
     // Opened with no folder, it starts where the program runs, as before.
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
     dialog->reject();
-    open_export_dialog(dialog, screen_.get(), QString(), "Sunday band", "{}");
+    open_export_dialog(dialog, screen_.get(), on_screen, QString(), "Sunday band", "{}");
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
     // The file is named after the scene until the user names it otherwise.

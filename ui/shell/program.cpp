@@ -131,6 +131,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                       .settings = &services_->settings};
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
+  // A console named on the command line is the last used, as one chosen in the dialog is.
+  if (requests.connect) dialog_->keep_as_last_used(console_.address(), console_.port());
   if (!requests.connect && !requests.show) dialog_->open();
 
   loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); });

@@ -79,6 +79,9 @@ class connect_dialog : public QObject {
   bool looking_up() const { return lookup_id_ >= 0; }
   // "Demo": closes; the program runs on its local values.
   void demo();
+  // A console chosen without the dialog ("--connect") is the last used from now on, as one
+  // chosen in it is.
+  void keep_as_last_used(uint32_t address, uint16_t port);
 
   // The dialog's parts, for the window and for tests.
   QWidget* layer() const { return layer_.data(); }
@@ -172,6 +175,8 @@ class connect_dialog : public QObject {
     std::string name;
   };
   remembered_console last_used_;
+  // An address was typed since the dialog opened: the list then chooses nothing by itself.
+  bool address_typed_ = false;
   bool first_is_last_used_ = false;
 };
 

@@ -562,7 +562,7 @@ void set_scene_page::tick_transfer() {
 }
 
 void set_scene_page::save_file(const std::string& json) {
-  open_export_dialog(save_dialog_, window(), dialog_folder_,
+  open_export_dialog(save_dialog_, window(), env_.services.overlays, dialog_folder_,
                      from_view(env_.session.engine.names().scene_name(exported_scene_)), json);
 }
 
