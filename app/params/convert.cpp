@@ -349,9 +349,13 @@ uint16_t to_raw(value_type type, double x) {
     case value_type::compressor_ratio:
     case value_type::peq_q:
     case value_type::geq_q: return to_u16(round_bounded(100 * x));
+    case value_type::send_level:
+      // A send stops at 0 dB, however far a fader drawn on the +10 dB scale is pushed: the
+      // console takes nothing above its type's maximum.
+      return static_cast<uint16_t>(
+          std::clamp<long>(round_bounded(10 * x) + level_zero_db, 0, level_zero_db + value_type_row(type).max));
     case value_type::makeup_gain:
     case value_type::fader_level:
-    case value_type::send_level:
       // Kept inside bits 0..13: a level out of range must not turn into flags.
       return static_cast<uint16_t>(std::clamp<long>(round_bounded(10 * x) + level_zero_db, 0, level_mask));
     case value_type::highpass_frequency:

@@ -82,6 +82,7 @@ class edit_journal {
   std::size_t undo_count() const { return undo_.size(); }
   std::size_t redo_count() const { return redo_.size(); }
   const std::deque<journal_step>& undo_steps() const { return undo_; }
+  const std::deque<journal_step>& redo_steps() const { return redo_; }
 
  private:
   journal_entry* open_entry(journal_item item, uint16_t key);

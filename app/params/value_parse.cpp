@@ -239,7 +239,17 @@ typed_value read_frequency(value_type type, std::string_view s, std::string_view
     if (type == value_type::lowpass_frequency) return accept(to_raw(type, static_cast<double>(row.max) / row.scale));
     return refuse("an EQ band cannot be off");
   }
-  return read_in_row(type, s, text, 0);
+  typed_value read = read_in_row(type, s, text, 0);
+  // The filter's end of the range reads OFF: a value past it names the way there.
+  if (!read) {
+    const std::optional<number_read> n = read_number(s);
+    const std::optional<double> x = n ? with_unit(*n, units_of(type)) : std::nullopt;
+    const value_type_info& row = value_type_row(type);
+    const bool below_highpass = type == value_type::highpass_frequency && x && *x < double(row.min) / row.scale;
+    const bool above_lowpass = type == value_type::lowpass_frequency && x && *x > double(row.max) / row.scale;
+    if (below_highpass || above_lowpass) read.reason += "; OFF switches the filter off";
+  }
+  return read;
 }
 
 // "L30", "R 30%", "C", "L = R", "-30" (left), "+30" or "30" (right).

@@ -2,6 +2,10 @@
 
 #include "app/core/translate.h"
 
+#include <algorithm>
+
+#include "app/params/ids.h"
+
 namespace vorante {
 
 void session_journal_target::write_param(uint16_t id, uint16_t value) {
@@ -35,6 +39,24 @@ std::string undo_toast_text(const journal_result& result, bool redo) {
              ": " + result.label;
   }
   return {};
+}
+
+std::vector<int> phantom_switched_on(const param_store& store, bool redo) {
+  std::vector<int> inputs;
+  const auto& steps = redo ? store.journal().redo_steps() : store.journal().undo_steps();
+  if (steps.empty() || steps.back().console_changed) return inputs;
+  for (const journal_entry& e : steps.back().entries) {
+    if (e.item != journal_item::param || !is_valid_id(e.key)) continue;
+    const param_info p = info_of(e.key);
+    if (p.kind != kind_input || p.code != code_input_phantom) continue;
+    const uint16_t from = redo ? e.before : e.after;
+    const uint16_t to = redo ? e.after : e.before;
+    // A step the console has changed since is skipped, not replayed.
+    if (store.get(e.key) != from) return {};
+    if (from == 0 && to != 0 && std::find(inputs.begin(), inputs.end(), p.index) == inputs.end())
+      inputs.push_back(p.index);
+  }
+  return inputs;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/params/journal.h"
 #include "app/params/store.h"
@@ -33,6 +34,12 @@ class session_journal_target final : public journal_target {
 
 // The toast text of a result ("Undo: CH1 mute").
 std::string undo_toast_text(const journal_result& result, bool redo);
+
+// The input channels whose phantom power the next undo (or redo) would switch on, in the
+// order the step holds them; empty when it switches none on or would not run (nothing to
+// take back, or changed on the console). Phantom power going on can damage a source or
+// pop loudly, so it is asked before, as the "48v" buttons ask.
+std::vector<int> phantom_switched_on(const param_store& store, bool redo);
 
 // Takes the last step back / makes the last undone step again, and shows the toast.
 journal_result undo_edit(param_store& store, name_tables& names, ui_port& ui);

@@ -123,6 +123,29 @@ class connect_dialog_journey : public journey::journey_test {
     }
   }
 
+  // The last console used (here the one the program was started with) is the choice when
+  // the dialog opens: Return goes back to it. A double-click on a listed console connects
+  // to it.
+  void the_last_console_is_chosen_and_a_double_click_connects() {
+    connect_dialog& dialog = prog().dialog();
+    for (const bool by_double_click : {false, true}) {
+      open_dialog();
+      QTRY_VERIFY(journey::reachable(window(), dialog.entry_button(0)));
+      QVERIFY(dialog.first_is_last_used());
+      QVERIFY(dialog.entry_button(0)->isChecked());
+      const std::size_t reads = console().received(message_code::read_params).size();
+      if (by_double_click)
+        user().double_click(journey::centre_in(window(), dialog.entry_button(0)));
+      else
+        user().press_key(Qt::Key_Return);
+      QTRY_VERIFY(!dialog.is_open());
+      QCOMPARE(prog().console().address(), 0x7F000001u);
+      QCOMPARE(prog().console().port(), console().port());
+      QTRY_VERIFY_WITH_TIMEOUT(console().received(message_code::read_params).size() > reads, read_wait_ms);
+      QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.read_finished(), read_wait_ms);
+    }
+  }
+
   // Each wrong address is named under the field at once; the dialog stays and no console
   // is aimed at.
   void wrong_addresses_say_what_is_wrong_data() {
@@ -257,8 +280,9 @@ class connect_dialog_journey : public journey::journey_test {
     QTRY_VERIFY(!prog().dialog().is_open());
   }
 
-  // The console chosen last is first in the list at the next start, marked, before any
-  // discovery round has answered; choosing it connects there.
+  // The console chosen last is first in the list, marked and chosen, before any discovery
+  // round has answered; choosing it connects there. After a restart aimed at another
+  // console from the command line, that one is the last used.
   void the_last_console_is_first_after_a_restart() {
     journey::console_peer far;  // on a port discovery never asks
     QVERIFY(far.ready());
@@ -271,18 +295,17 @@ class connect_dialog_journey : public journey::journey_test {
     QTRY_VERIFY(!prog().dialog().is_open());
     QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_fader), uint16_t(222), read_wait_ms);
 
-    stop_program();
-    start_program();
     QVERIFY(far.set(ch1_fader, 333));
     connect_dialog& dialog = prog().dialog();
     QSignalSpy rounds(&dialog, &connect_dialog::list_filled);
     open_dialog();
     const QString far_address = QString("127.0.0.1:%1").arg(far.port());
-    // There at once, alone: no round has answered yet.
+    // There at once, alone and chosen: no round has answered yet.
     QCOMPARE(rounds.count(), 0);
     QCOMPARE(dialog.entries().size(), std::size_t(1));
     QVERIFY(dialog.first_is_last_used());
     QVERIFY2(entry_texts(0).contains(far_address) && entry_texts(0).contains("last used"), qPrintable(entry_texts(0)));
+    QVERIFY(dialog.entry_button(0)->isChecked());
     // Discovery finds the other console; the last one stays first.
     QTRY_VERIFY_WITH_TIMEOUT(rounds.count() >= 1, round_wait_ms);
     QTRY_VERIFY(dialog.entry_button(1) != nullptr);
@@ -295,6 +318,21 @@ class connect_dialog_journey : public journey::journey_test {
     QTRY_VERIFY(!dialog.is_open());
     QCOMPARE(prog().console().port(), far.port());
     QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch1_fader), uint16_t(333), read_wait_ms);
+
+    // Started again with the first console on the command line: once it has answered, that
+    // one is the last used.
+    stop_program();
+    start_program();
+    QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.link_alive(), read_wait_ms);
+    QSignalSpy rounds_after(&prog().dialog(), &connect_dialog::list_filled);
+    open_dialog();
+    QCOMPARE(rounds_after.count(), 0);
+    QCOMPARE(prog().dialog().entries().size(), std::size_t(1));
+    QVERIFY(prog().dialog().first_is_last_used());
+    // The console's port is the program's usual one this time: only the address shows.
+    QVERIFY2(entry_texts(0).contains("(127.0.0.1)") && entry_texts(0).contains("last used"), qPrintable(entry_texts(0)));
+    QCOMPARE(prog().dialog().entries().front().address, 0x7F000001u);
+    QVERIFY(prog().dialog().entry_button(0)->isChecked());
   }
 };
 

@@ -193,8 +193,9 @@ class dialog_keys_journey : public journey::journey_test {
         break;
       }
       case dialog_row::connect:
-        // Return with no console picked connects to nothing and keeps the dialog.
-        user().press_key(Qt::Key_Return);
+        // The console the program was started with is the last used, chosen as the dialog
+        // opens (Return would go back to it); nothing is aimed at yet.
+        QVERIFY(prog().dialog().entry_button(0)->isChecked());
         QVERIFY(prog().dialog().is_open());
         QCOMPARE(prog().console().address(), 0u);
         break;

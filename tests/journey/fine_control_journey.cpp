@@ -29,6 +29,16 @@ class fine_control_journey : public journey::journey_test {
 
   uint16_t held(unsigned id) { return prog().session().store.get(id); }
 
+  // One mouse event of the left button at `p`, as the window system hands it over (a
+  // double-click is a press, this event and a release, however long after the first click).
+  void mouse(QEvent::Type type, QPoint p) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QWindow* handle = window()->windowHandle();
+    QMouseEvent e(type, QPointF(p), handle->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+  }
+
   // The console and the program hold `value` for the fader, and the fader shows it.
   void set_fader(uint16_t value) {
     QVERIFY(console().set(fader_id, value));
@@ -192,8 +202,21 @@ class fine_control_journey : public journey::journey_test {
 
     QVERIFY(store.default_of(pan_id) != 160);
     QTRY_VERIFY(s->pan()->value() == 60);
-    user().double_click(centre_in(window(), s->pan()) + QPoint(s->pan()->width() / 4, 0));
+    // Off the bar's centre: the console hears the default alone, not first the place of
+    // the click.
+    // The second click comes after the engine has sent whatever the first one wrote, as a
+    // hand's double-click does.
+    console().mark();
+    const QPoint off_centre = centre_in(window(), s->pan()) + QPoint(s->pan()->width() / 4, 0);
+    mouse(QEvent::MouseButtonPress, off_centre);
+    mouse(QEvent::MouseButtonRelease, off_centre);
+    QTRY_VERIFY(store.dirty().empty());
+    mouse(QEvent::MouseButtonPress, off_centre);
+    mouse(QEvent::MouseButtonDblClick, off_centre);
+    mouse(QEvent::MouseButtonRelease, off_centre);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(pan_id), int(store.default_of(pan_id)), change_wait_ms);
+    QTest::qWait(400);
+    QCOMPARE(console().writes_to(pan_id), std::vector<uint16_t>{store.default_of(pan_id)});
 
     user().press_key(Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(pan_id), 160, change_wait_ms);

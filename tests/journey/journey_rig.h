@@ -49,9 +49,11 @@ class journey_test : public QObject {
 
   // The console, then the program aimed at it as "--connect" aims it; returns when the
   // program has read the whole console. A failed step fails the calling test function.
-  // `show` opens a page at start, as "--show" does.
+  // `show` opens a page at start, as "--show" does. `in_view` shows the screen as the
+  // program on a desktop does, scaled in a window of a laptop's 1366 x 768 (where keys and
+  // focus take the way through the view); otherwise the screen is a window of its own.
   void start_program(std::vector<std::string> sim_options = {}, runtime_options options = {},
-                     std::optional<show_request> show = {}) {
+                     std::optional<show_request> show = {}, bool in_view = false) {
     QElapsedTimer clock;
     clock.start();
     // What main() does before it builds the program.
@@ -68,8 +70,15 @@ class journey_test : public QObject {
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
     requests.show = std::move(show);
-    QVERIFY(!prog_->start(options, requests, true).has_value());
-    QVERIFY(QTest::qWaitForWindowExposed(&prog_->window()));
+    QVERIFY(!prog_->start(options, requests, !in_view).has_value());
+    if (in_view) {
+      QVERIFY(prog_->view());
+      prog_->view()->resize(1366, 768);
+      QVERIFY(QTest::qWaitForWindowExposed(prog_->view()));
+      QTRY_COMPARE(prog_->view()->size(), QSize(1366, 768));
+    } else {
+      QVERIFY(QTest::qWaitForWindowExposed(&prog_->window()));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(prog_->session().engine.read_finished(), read_wait_ms);
     user_ = std::make_unique<journey::user>(prog_->window());
     qInfo("program up and the console read in %lld ms", static_cast<long long>(clock.elapsed()));

@@ -169,6 +169,11 @@ class scene_round_journey : public journey::journey_test {
 
     QVERIFY(user().click_text("EXPORT"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE SUCCESS!"), transfer_wait_ms);
+    // The dialog suggests the scene's name for the file.
+    QTRY_VERIFY_WITH_TIMEOUT(open_file_dialog(), transfer_wait_ms);
+    const QStringList suggested = open_file_dialog()->selectedFiles();
+    QCOMPARE(suggested.size(), 1);
+    QCOMPARE(QFileInfo(suggested.front()).fileName(), QString("Soundcheck.scn"));
     QVERIFY(pick_in_file_dialog(scene_file()));
     QTRY_VERIFY(QFileInfo(scene_file()).size() > 28144);
     // The file holds the scene as the console keeps it: the saved level and the new name.
@@ -184,6 +189,21 @@ class scene_round_journey : public journey::journey_test {
     QCOMPARE(QString(image.name.data()), QString("Soundcheck"));
     QVERIFY(console().received(message_code::scene_values_write).empty());
     snapshot("scene-exported");
+
+    // A file that cannot be written (its folder is a file) is told, not passed over: the
+    // scene was read, but it is not on the disk.
+    const QString blocker = dir_.path() + "/blocker";
+    {
+      QFile f(blocker);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QTRY_VERIFY(!label_shown(window(), "EXPORT SCENE SUCCESS!"));
+    QVERIFY(user().click_text("EXPORT"));
+    QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE SUCCESS!"), transfer_wait_ms);
+    QVERIFY(pick_in_file_dialog(blocker + "/soundcheck.scn"));
+    QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE FAIL!"), change_wait_ms);
+    QVERIFY(!QFileInfo::exists(blocker + "/soundcheck.scn"));
+    QTRY_VERIFY(!label_shown(window(), "EXPORT SCENE FAIL!"));
   }
 
   void diff_tells_what_a_call_brings_back() {

@@ -74,6 +74,13 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(console().writes_to(id).empty());
   }
 
+  // Some text on screen (a toast) ends with `reason`.
+  bool toast_ends_with(const QString& reason) {
+    for (QWidget* w : window()->findChildren<QWidget*>())
+      if (journey::shown_text(w).endsWith(reason) && journey::on_screen(window(), w)) return true;
+    return false;
+  }
+
   // The readout of the window tagged with `id` that a user can see (a label drawn over a
   // fader lets the pointer through, so it is not "reachable" in the widget tree's sense).
   QWidget* readout_of(unsigned id) {
@@ -208,6 +215,26 @@ class type_value_journey : public journey::journey_test {
     QTRY_VERIFY(!entry());
     QTest::qWait(quiet_ms);
     QVERIFY(console().writes_to(eq_freq_id).empty());
+
+    // Below the high-pass filter's range, whose lowest value reads OFF: the refusal names
+    // OFF as the way there, and OFF is taken.
+    const unsigned hp_freq_id = param_id(kind_input, 3, code_input_filters + 1);
+    QAbstractButton* hp = editor->cell(code_input_filters + 1);
+    QVERIFY(user().click(hp));
+    QTRY_VERIFY(hp->isChecked());
+    console().mark();
+    user().press_key(Qt::Key_Return);
+    QVERIFY(entry_holds_the_value_of(hp_freq_id));
+    type_and_return("5");
+    const QString reason = "5 Hz is below 19.6 Hz; OFF switches the filter off";
+    QTRY_VERIFY(toast_ends_with(reason));
+    QTest::qWait(quiet_ms);
+    QVERIFY(console().writes_to(hp_freq_id).empty());
+    user().press_key(Qt::Key_Return);
+    QVERIFY(entry_holds_the_value_of(hp_freq_id));
+    type_and_return("off");
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(hp_freq_id), 0x80C4, change_wait_ms);
+    QTRY_COMPARE(journey::shown_text(hp), QString("OFF"));
   }
 
   void an_aux_send_level_under_the_editor() {

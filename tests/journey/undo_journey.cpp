@@ -1,6 +1,8 @@
 // Undo across pages: the engineer moves a fader on the strips page, turns the gain in the
 // channel's editor, then takes both back with Ctrl+Z and makes the fader move again with
-// Ctrl+Shift+Z. Each step lands on the console.
+// Ctrl+Shift+Z. Each step lands on the console. Then CH1's phantom power: an undo or a redo
+// that would switch it on asks the phantom question first, naming the channel, and does
+// nothing on NO.
 #include <QtTest>
 
 #include "app/params/ids.h"
@@ -59,6 +61,60 @@ class undo_journey : public journey::journey_test {
     user().press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(fader_id), fader_after, change_wait_ms);
     QCOMPARE(console().value(gain_id), gain_before);
+  }
+
+  void phantom_power_on_asks_first() {
+    const unsigned phantom = param_id(kind_input, 0, code_input_phantom);
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(strip_named(window(), "CH1"));
+    channel_strip* ch1 = strip_named(window(), "CH1");
+    QVERIFY(console().set(phantom, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(int(prog().session().store.get(phantom)), 0, change_wait_ms);
+
+    // On with the strip's own question, then off, which asks nothing.
+    QVERIFY(user().click(ch1->phantom_button()));
+    QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    QVERIFY(user().click_text("YES"));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 1, change_wait_ms);
+    QVERIFY(user().click(ch1->phantom_button()));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 0, change_wait_ms);
+
+    // Undo of the off asks; NO (Escape) leaves everything as it is, the step included.
+    console().mark();
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    snapshot("undo-phantom-question");
+    user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(!journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    QTest::qWait(400);
+    QVERIFY(console().writes_to(phantom).empty());
+    QCOMPARE(int(prog().session().store.get(phantom)), 0);
+
+    // Asked again, YES (a click) switches it on.
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    QVERIFY(user().click_text("YES"));
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 1, change_wait_ms);
+    QTRY_VERIFY(!journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+
+    // Undo of the first step switches it off without a question; its redo asks.
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 0, change_wait_ms);
+    console().mark();
+    user().press_key(Qt::Key_Y, Qt::ControlModifier);
+    QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    QVERIFY(user().click_text("NO"));
+    QTRY_VERIFY(!journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    QTest::qWait(400);
+    QVERIFY(console().writes_to(phantom).empty());
+    user().press_key(Qt::Key_Y, Qt::ControlModifier);
+    QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
+    user().press_key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 1, change_wait_ms);
+
+    // The keys work on after the question: the next undo switches it off again.
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(phantom), 0, change_wait_ms);
   }
 };
 

@@ -117,9 +117,14 @@ class universal_journey : public journey::journey_test {
     QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3.5), change_wait_ms);
   }
 
-  // A held key steps on with every repeat; a text field being typed into keeps the arrows.
+  // A held key steps on with every repeat, and the whole hold is one step of undo, as a
+  // drag is; a text field being typed into keeps the arrows.
   void held_keys_repeat_and_fields_keep_their_keys() {
     hold_key(Qt::Key_Up, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3.8), change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3.5), change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3.8), change_wait_ms);
 
     // A long press on VOL opens the field that renames the channel.
@@ -216,6 +221,44 @@ class universal_journey : public journey::journey_test {
     QTRY_COMPARE_WITH_TIMEOUT(console().value(ch5_fader), 1200, change_wait_ms);
   }
 
+  // The wheel over the universal fader steps what it drives, as over any other fader: the
+  // channel fader with VOL chosen, the selected cell otherwise; each notch one step of undo.
+  void the_wheel_over_the_universal_fader() {
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(strip_named(window(), "CH3"));
+    QVERIFY(console().set(ch3_fader, 1200));
+    QVERIFY(console().set(ch3_low_gain, eq_gain(0)));
+    QTRY_COMPARE_WITH_TIMEOUT(prog().session().store.get(ch3_low_gain), eq_gain(0), change_wait_ms);
+    QVERIFY(user().click(strip_named(window(), "CH3")->name_button()));
+    QTRY_VERIFY(reachable_named(window(), "universal_fader"));
+    QTRY_COMPARE(line()->text(), QString("CH3 fader  0.0dB"));
+    auto* universal = reachable_named(window(), "universal_fader");
+    QWidget* knob_area = universal->findChild<fader*>();
+    QVERIFY(knob_area);
+    const QPoint at = journey::centre_in(window(), knob_area);
+
+    console().mark();
+    user().wheel(at, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_fader), 1205, change_wait_ms);
+    QTRY_COMPARE(line()->text(), QString("CH3 fader  0.5dB"));
+
+    QVERIFY(user().click_text("PEQ"));
+    QWidget* low_gain = cell_at("LOW", "GAIN");
+    QVERIFY(low_gain);
+    QVERIFY(user().click(low_gain));
+    QTRY_COMPARE(line()->text(), QString("CH3 EQ 1 gain  0.0dB"));
+    user().wheel(at, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(0.5), change_wait_ms);
+    user().wheel(at, 1, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3), change_wait_ms);
+    user().wheel(at, -1, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(2.9), change_wait_ms);
+    QCOMPARE(console().value(ch3_fader), 1205);
+
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3), change_wait_ms);
+  }
+
  private:
   QLabel* line() { return reachable_named<QLabel>(window(), "universal_target"); }
 
@@ -232,14 +275,18 @@ class universal_journey : public journey::journey_test {
   }
 
   // A key held down: its press, `repeats` repeats as the keyboard sends them, the release.
+  // The program handles what is waiting between two repeats, as it has time to between a
+  // keyboard's.
   void hold_key(Qt::Key key, int repeats) {
     QWindow* handle = window()->windowHandle();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(handle, &press);
     for (int n = 0; n < repeats - 1; ++n) {
+      QCoreApplication::processEvents();
       QKeyEvent again(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
       QApplication::sendEvent(handle, &again);
     }
+    QCoreApplication::processEvents();
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
   }

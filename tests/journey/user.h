@@ -11,6 +11,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -20,6 +23,7 @@
 
 #include <optional>
 
+#include "ui/platform/input.h"
 #include "ui/widgets/channel_button.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/tile.h"
@@ -122,15 +126,19 @@ class user {
 
   QWidget& window() const { return window_; }
 
-  void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(handle(), Qt::LeftButton, mods, p); }
+  void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(handle(), Qt::LeftButton, mods, native(p)); }
   // With the button held when pressed before.
-  void move(QPoint p) { QTest::mouseMove(handle(), p); }
+  void move(QPoint p) { QTest::mouseMove(handle(), native(p)); }
   // The same with keys held (Shift for a fine drag): a modifier pressed or let go in the
   // middle of a drag reaches the widget with the next move.
-  void move(QPoint p, Qt::KeyboardModifiers mods) { QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, p); }
+  void move(QPoint p, Qt::KeyboardModifiers mods) {
+    QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, native(p));
+  }
   // Two clicks close enough together to make a double-click.
-  void double_click(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseDClick(handle(), Qt::LeftButton, mods, p); }
-  void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(handle(), Qt::LeftButton, mods, p); }
+  void double_click(QPoint p, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseDClick(handle(), Qt::LeftButton, mods, native(p));
+  }
+  void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(handle(), Qt::LeftButton, mods, native(p)); }
   void click(QPoint p, Qt::KeyboardModifiers mods = {}) {
     press(p, mods);
     release(p, mods);
@@ -165,8 +173,9 @@ class user {
 
   // Wheel notches over `p`: positive turns away from the user.
   void wheel(QPoint p, int notches, Qt::KeyboardModifiers mods = {}) {
-    const QPointF global = handle()->mapToGlobal(QPointF(p));
-    QWheelEvent e(QPointF(p), global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, mods,
+    const QPointF at(native(p));
+    const QPointF global = handle()->mapToGlobal(at);
+    QWheelEvent e(at, global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(handle(), &e);
   }
@@ -182,7 +191,17 @@ class user {
   }
 
  private:
-  QWindow* handle() const { return window_.windowHandle(); }
+  // The native window the events go to: the screen's own, or the window of the view that
+  // shows it scaled, as the program on a desktop has it.
+  QWindow* handle() const { return native_window_of(&window_); }
+  // A point of the screen where the window draws it (the same point without a view).
+  QPoint native(QPoint p) const {
+    const QGraphicsProxyWidget* proxy = window_.graphicsProxyWidget();
+    if (proxy == nullptr || proxy->scene() == nullptr || proxy->scene()->views().isEmpty()) return p;
+    const QGraphicsView* view = proxy->scene()->views().first();
+    const QPoint in_viewport = view->mapFromScene(proxy->mapToScene(QPointF(p) + QPointF(0.5, 0.5)));
+    return view->viewport()->mapTo(view->window(), in_viewport);
+  }
 
   QWidget& window_;
 };

@@ -116,11 +116,13 @@ class channel_strip_test : public QObject {
     QFETCH(int, expected);
     channel_strip s;
     QVERIFY(test::show_window(s, {260, 280}));
-    s.set_pan(expected == 0 ? 70 : 0);  // start elsewhere, so every row is a change
+    const int start = expected == 0 ? 70 : 0;  // start elsewhere, so every row is a change
+    s.set_pan(start);
     pan_bar* p = s.pan();
     QSignalSpy moved(&s, &channel_strip::pan_moved);
     const int y = p->height() / 2;
-    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(pan_x(*p, 0.5), y));
+    // Taken at the knob, the pointer's place is the knob's.
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(pan_x(*p, start / 100.0), y));
     move_to(p, QPoint(pan_x(*p, fraction), y));
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(pan_x(*p, fraction), y));
     QVERIFY(moved.count() >= 1);
@@ -142,7 +144,10 @@ class channel_strip_test : public QObject {
     QCOMPARE(p.value(), 100);
     QCOMPARE(moved.count(), 0);
     p.set_clickable(true);
-    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(pan_x(p, -1.2), 16));
+    // Clickable again: the knob, taken and dragged past the left end, goes all the way left.
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(pan_x(p, 1.0), 16));
+    move_to(&p, QPoint(pan_x(p, -1.2), 16));
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(pan_x(p, -1.2), 16));
     QCOMPARE(p.value(), -100);
     QCOMPARE(moved.count(), 1);
   }

@@ -1,7 +1,8 @@
-// A double-click on the pan bar puts the pan back to its default. The bar follows a tap, so
-// the double-click's first click moves it first; whether that click's step closed before the
-// second click came (a hand's double-click) or not (one as quick as events can come), the
-// reset is one step and Ctrl+Z brings back the pan from before the double-click.
+// A double-click on the pan bar puts the pan back to its default. A click takes hold of the
+// knob without moving it, so the double-click's first click changes nothing; whether the
+// first click's handling had ended before the second click came (a hand's double-click) or
+// not (one as quick as events can come), the reset is the one value written, one step, and
+// Ctrl+Z brings back the pan from before the double-click.
 #include <QtTest>
 #include <memory>
 
@@ -60,14 +61,14 @@ class control_gestures_test : public test::memory_linked_test {
     QTRY_COMPARE(pan->value(), 70);
     const std::size_t steps = store.journal().undo_count();
 
-    // A quarter of the way from the left: a tap there pans left.
+    // A quarter of the way from the left, off the knob.
     const QPoint at = pan->mapTo(host_, QPoint(pan->width() / 4, pan->height() / 2));
     const ulong time = 1000000;
     if (steps_close_between) {
       click_at(at, time);
       QCoreApplication::processEvents();
-      QVERIFY(store.get(pan_id) < 100);
-      QCOMPARE(store.journal().undo_count(), steps + 1);
+      QCOMPARE(int(store.get(pan_id)), 170);
+      QCOMPARE(store.journal().undo_count(), steps);
       click_at(at, time + 50);  // within the double-click time of the first
     } else {
       QTest::mouseDClick(host_->windowHandle(), Qt::LeftButton, {}, at);

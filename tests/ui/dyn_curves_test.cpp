@@ -84,6 +84,40 @@ class dyn_curves_test : public QObject {
     QCOMPARE(changed.count(), 4);
   }
 
+  // A handle taken beside its centre moves by the pointer's travel, as one taken at its
+  // centre does: no jump under the pointer, and a value along an axis the pointer did not
+  // move along stays.
+  void a_handle_taken_beside_its_centre_does_not_jump() {
+    auto threshold_after = [](QPoint grab, QPoint by) {
+      comp_curve c(nullptr, comp_editor_marks(), comp_editor_marks());
+      c.show();
+      c.set_threshold(-20);
+      const dyn_point knee = c.model().knee;
+      const QPoint at = QPoint(knee.x, knee.y) + grab;
+      QTest::mousePress(&c, Qt::LeftButton, {}, at);
+      move_to(c, {at.x() + by.x(), at.y() + by.y()});
+      QTest::mouseRelease(&c, Qt::LeftButton, {}, at + by);
+      return c.threshold();
+    };
+    for (const QPoint grab : {QPoint(0, 0), QPoint(4, 0), QPoint(-4, 2)}) {
+      QCOMPARE(threshold_after(grab, {0, 0}), -20.0);
+      QCOMPARE(threshold_after(grab, {0, 3}), -20.0);
+      QCOMPARE(threshold_after(grab, {1, 0}), threshold_after({0, 0}, {1, 0}));
+    }
+    QVERIFY(threshold_after({0, 0}, {1, 0}) > -20.0);
+
+    gate_curve g;
+    g.show();
+    g.set_threshold(-40.0f);
+    g.set_attack(20);
+    const dyn_point d = g.model().p[1];
+    QTest::mousePress(&g, Qt::LeftButton, {}, QPoint(d.x + 3, d.y - 3));
+    move_to(g, {d.x + 3, d.y - 2});
+    QTest::mouseRelease(&g, Qt::LeftButton, {}, QPoint(d.x + 3, d.y - 2));
+    QCOMPARE(g.attack(), 20);
+    QVERIFY(g.threshold() < -40.0f);
+  }
+
   void gate_drag_by_mouse_keeps_hold_at_least_2() {
     gate_curve g;
     g.show();

@@ -326,7 +326,9 @@ class eq_graph_test : public QObject {
     const QPoint to(l.x0 + 120, l.y0 + l.h / 4);
     f.drag({curve_kind::band, 1}, to);
 
-    const eq_drag_target t = eq_drag_at(l, to);
+    // Taken at its centre, the handle goes where the pointer moved it: the point one pixel
+    // left of the pointer reads as the column under it.
+    const eq_drag_target t = eq_drag_at(l, to - QPoint(1, 0));
     const eq_curve& band = *f.g.response().band(1);
     QCOMPARE(band.frequency(), t.frequency);
     QCOMPARE(band.gain(), t.level);
@@ -340,6 +342,43 @@ class eq_graph_test : public QObject {
     QCOMPARE(spy.count(), 1);
     f.release(to);
     QVERIFY(!f.g.dragged());
+  }
+
+  // Wherever on the handle the pointer takes it, a grab alone changes nothing and a move
+  // shifts it as far as the pointer went; an axis the pointer did not move along keeps its
+  // value, whatever the pixel grid would round it to.
+  void a_grab_beside_the_centre_moves_by_the_pointers_travel_data() {
+    QTest::addColumn<QPoint>("grab");
+    QTest::newRow("centre") << QPoint(0, 0);
+    QTest::newRow("4 px right") << QPoint(4, 0);
+    QTest::newRow("8 px right") << QPoint(8, 0);
+    QTest::newRow("8 px below") << QPoint(0, 8);
+    QTest::newRow("up and left") << QPoint(-5, -5);
+  }
+  void a_grab_beside_the_centre_moves_by_the_pointers_travel() {
+    QFETCH(QPoint, grab);
+    drag_fixture f;
+    QVERIFY(f.g.set_band_gain(1, -7.0));
+    QVERIFY(f.g.set_band_frequency(1, 2500));
+    f.g.run_refresh();
+    const eq_handle h{curve_kind::band, 1};
+    const QPoint centre = f.g.handle_centre(h);
+    const eq_layout l = f.g.layout();
+    QSignalSpy spy(&f.g, &eq_graph::band_dragged);
+    QTest::mousePress(&f.g, Qt::LeftButton, {}, centre + grab);
+    QCOMPARE(f.g.dragged(), std::optional<eq_handle>(h));
+    QTest::mouseMove(&f.g, centre + grab);
+    QCOMPARE(spy.count(), 0);
+
+    QTest::mouseMove(&f.g, centre + grab + QPoint(1, 0));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(f.g.curve(h)->frequency(), eq_grid_frequency(eq_column_of(2500, l.n) + 1, l.n));
+    QCOMPARE(f.g.curve(h)->gain(), -7.0);
+
+    QTest::mouseMove(&f.g, centre + grab + QPoint(1, 3));
+    QCOMPARE(f.g.curve(h)->frequency(), eq_grid_frequency(eq_column_of(2500, l.n) + 1, l.n));
+    QCOMPARE(f.g.curve(h)->gain(), eq_drag_at(l, centre + QPoint(0, 3)).level);
+    f.release(centre + grab + QPoint(1, 3));
   }
 
   void dragging_to_the_edges_data() {
@@ -430,7 +469,7 @@ class eq_graph_test : public QObject {
     const eq_layout l = f.g.layout();
     const QPoint to(l.x0 + l.n / 2, l.y0 + l.h / 3);
     f.drag({curve_kind::band, 1}, to);
-    const eq_drag_target t = eq_drag_at(l, to);
+    const eq_drag_target t = eq_drag_at(l, to - QPoint(1, 0));
     QCOMPARE(store.get(ids.bands[1].frequency), to_raw(value_type::peq_frequency, t.frequency));
     QCOMPARE(store.get(ids.bands[1].gain), to_raw(value_type::peq_gain, t.level));
     QVERIFY(store.dirty().contains(ids.bands[1].frequency));

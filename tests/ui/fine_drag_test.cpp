@@ -112,16 +112,20 @@ class fine_drag_test : public test::host_window_test {
     }
   }
 
-  // The pan bar follows a tap as it always did; with Shift it moves from where it stands.
+  // The pan bar takes hold of the knob where it stands: a tap moves nothing, a drag moves
+  // the knob as far as the pointer went; with Shift a tenth of that.
   void pan_bar_fine_drag() {
     auto* p = new pan_bar(host_);
     p->setGeometry(10, 10, 220, 32);
     p->show();
     p->set_value(20);
     const QPoint right_end(p->geometry_of(100).knob.center().toPoint());
+    const QPoint knob(p->geometry_of(20).knob.center().toPoint());
 
     drag(p, right_end, {}, {});
-    QCOMPARE(p->value(), 100);  // a tap on the right end: all the way right
+    QCOMPARE(p->value(), 20);  // a tap on the right end: the knob stays
+    drag(p, knob, {}, {{right_end - knob + QPoint(10, 0), {}}});
+    QCOMPARE(p->value(), 100);  // the knob dragged past the right end: all the way right
 
     p->set_value(20);
     drag(p, right_end, Qt::ShiftModifier, pixels({-50, 0}, Qt::ShiftModifier));

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
 #include <QGraphicsProxyWidget>
@@ -291,10 +292,16 @@ class screen_view_test : public QObject {
     // Opened with no folder, it starts where the program runs, as before.
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
     dialog->reject();
-    open_export_dialog(dialog, screen_.get(), QString(), "{}");
+    open_export_dialog(dialog, screen_.get(), on_screen, QString(), "Sunday band", "{}");
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
+    // The file is named after the scene until the user names it otherwise.
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QString("Sunday band.scn"));
     dialog->reject();
+    // A scene's name made fit for a file name.
+    const std::pair<QString, QString> names[] = {{"Sunday band", "Sunday band.scn"}, {" AC/DC ", "AC_DC.scn"},
+                                                 {"a:b*c?", "a_b_c_.scn"}, {"", "scene.scn"}, {"..", "scene.scn"}};
+    for (const auto& [scene, file] : names) QCOMPARE(scene_file_name(scene), file);
   }
 
   void bars_are_black_and_the_picture_keeps_its_proportions() {

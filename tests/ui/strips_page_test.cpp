@@ -543,7 +543,11 @@ class strips_page_test : public test::host_window_test {
     for (const auto& [id, value] : pairs_of(setup)) rig.session.store.store_received(id, value);
     rig.show(bank_ch1);
     pan_bar* p = rig.strip(2)->pan();
-    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(p->width() - 2, p->height() / 2));
+    // The knob dragged to the right end.
+    const QPoint knob = p->geometry_of(p->value()).knob.center().toPoint();
+    QTest::mousePress(p, Qt::LeftButton, {}, knob);
+    QTest::mouseMove(p, QPoint(p->width() - 2, knob.y()));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(p->width() - 2, knob.y()));
     const uint16_t stored = rig.session.store.get(id_of(1, 2, 11));
     QCOMPARE(stored == to_raw(value_type::pan, pan_max), writes);
     QCOMPARE(rig.session.store.dirty().contains(id_of(1, 2, 11)), writes);

@@ -152,6 +152,13 @@ TEST(conversion_test, raw_values_at_the_limits) {
   // A level outside the 14-bit field stays inside it instead of setting flag bits.
   EXPECT_EQ(to_raw(fader_level, -130.0), 0);
   EXPECT_EQ(to_raw(fader_level, 2000.0), level_mask);
+  // A send stops at its type's 0 dB, wherever the value comes from (a fader drawn up to
+  // +10 dB, a step); the flags of a level word stay.
+  EXPECT_EQ(to_raw(send_level, 0.0), level_zero_db);
+  EXPECT_EQ(to_raw(send_level, 0.1), level_zero_db);
+  EXPECT_EQ(to_raw(send_level, 10.0), level_zero_db);
+  EXPECT_EQ(to_raw(send_level, -130.0), 0);
+  EXPECT_EQ(level_raw_keeping_flags(send_level, 6.0, level_flag_15 | 1100), level_flag_15 | level_zero_db);
 }
 
 struct round_trip_case {

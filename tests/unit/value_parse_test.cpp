@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         typed_case{peq_frequency, "off", std::nullopt}, typed_case{peq_frequency, "1.2 dB", std::nullopt},
         // The filters read OFF at the end of their range.
         typed_case{highpass_frequency, "off", 0x80C4}, typed_case{lowpass_frequency, "OFF", 20600},
+        // Past the end that reads OFF, the refusal names OFF as the way there.
+        typed_case{highpass_frequency, "5", std::nullopt, 0, "5 Hz is below 19.6 Hz; OFF switches the filter off"},
+        typed_case{lowpass_frequency, "25k", std::nullopt, 0, "25 kHz is above 20.6 kHz; OFF switches the filter off"},
+        typed_case{highpass_frequency, "30k", std::nullopt, 0, "30 kHz is above 20 kHz"},
         typed_case{highpass_frequency, "80 Hz", 0x8000 | 800}, typed_case{lowpass_frequency, "20.6k", 20600},
         typed_case{peq_gain, "+2.5", 525}, typed_case{peq_gain, "-12 dB", 380}, typed_case{peq_gain, "2.5dB", 525},
         typed_case{geq_gain, "13", std::nullopt, 0, "13 dB is above 12 dB"}, typed_case{peq_q, "0.71", 71},

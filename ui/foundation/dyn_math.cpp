@@ -151,8 +151,10 @@ int comp_model::press(dyn_point at) {
   return drag;
 }
 
-bool comp_model::drag_to(double at_x, double at_y) {
+bool comp_model::drag_to(double at_x, double at_y, bool x_moved, bool y_moved) {
   if (drag == 0) return false;
+  // The end handle sets the ratio from its height, the knee the threshold from its place.
+  if (drag == 2 ? !y_moved : !x_moved) return false;
   const double x = std::clamp<double>(at_x, plot.x0, plot.x0 + plot.w);
   double y = at_y;
   if (y <= plot.y0) y = plot.y0 + 1;
@@ -223,7 +225,7 @@ int gate_model::press(dyn_point at) {
   return drag;
 }
 
-bool gate_model::drag_to(double at_x, double at_y) {
+bool gate_model::drag_to(double at_x, double at_y, bool x_moved, bool y_moved) {
   if (drag == 0 || plot.h <= 0) return false;
   const double x = std::clamp<double>(at_x, plot.x0, plot.x0 + plot.w - 1);
   const double y = std::clamp<double>(at_y, plot.y0, plot.bottom());
@@ -231,14 +233,16 @@ bool gate_model::drag_to(double at_x, double at_y) {
   const double t = time_at(x - plot.x0);
   switch (drag) {
     case 1:
-      attack = t / gate_attack_factor;
-      threshold = level;
+      if (x_moved) attack = t / gate_attack_factor;
+      if (y_moved) threshold = level;
       break;
     case 2:
-      threshold = level;
-      hold = std::max(gate_min_span, t - time_at(p[1].x - plot.x0));
+      if (y_moved) threshold = level;
+      if (x_moved) hold = std::max(gate_min_span, t - time_at(p[1].x - plot.x0));
       break;
-    default: decay = std::max(gate_min_span, t - time_at(p[2].x - plot.x0)); break;
+    default:
+      if (x_moved) decay = std::max(gate_min_span, t - time_at(p[2].x - plot.x0));
+      break;
   }
   compute_points();
   return true;

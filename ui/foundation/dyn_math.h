@@ -82,9 +82,10 @@ struct comp_model {
   // A press: which handle it takes (0 for none).
   int press(dyn_point at);
   // The pointer moved while pressed; true when a value changed. A fine drag passes places
-  // between the pixels.
+  // between the pixels. A value read from an axis the handle has not moved along
+  // (`x_moved`, `y_moved` false) stays as it is rather than taking the pixel's rounding.
   bool drag_to(dyn_point at) { return drag_to(at.x, at.y); }
-  bool drag_to(double x, double y);
+  bool drag_to(double x, double y, bool x_moved = true, bool y_moved = true);
   void release() { drag = 0; }
 };
 
@@ -113,9 +114,10 @@ struct gate_model {
   void layout(int width, int height, int text_w, int text_h, bool compact);
   void compute_points();
   int press(dyn_point at);
-  // Every drag recomputes the points; true while a handle is held.
+  // Every drag recomputes the points; true while a handle is held. An axis the handle has
+  // not moved along keeps the values read from it, as the compressor's does.
   bool drag_to(dyn_point at) { return drag_to(at.x, at.y); }
-  bool drag_to(double x, double y);
+  bool drag_to(double x, double y, bool x_moved = true, bool y_moved = true);
   void release() { drag = 0; }
 
   // Time at a pixel offset from the plot's left edge.

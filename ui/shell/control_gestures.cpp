@@ -6,8 +6,11 @@
 #include <algorithm>
 
 #include "app/link/session.h"
+#include "app/params/ids.h"
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
+#include "ui/pages/page.h"
+#include "ui/widgets/fader.h"
 #include "ui/widgets/param_tag.h"
 
 namespace vorante {
@@ -31,9 +34,28 @@ QWidget* control_gestures::control_at(QPointF window_pos) const {
   return tagged_at(widget_at(window_pos), param_role::control);
 }
 
+// The fader of an editor's universal strip, when `w` is (a part of) it.
+QWidget* control_gestures::universal_fader_at(QWidget* w) const {
+  for (QWidget* at = w; at != nullptr && at != window_; at = at->parentWidget()) {
+    if (qobject_cast<fader*>(at) == nullptr) continue;
+    const QWidget* strip = at->parentWidget();
+    while (strip != nullptr && strip != window_ && strip->objectName() != "universal_fader") strip = strip->parentWidget();
+    return strip != nullptr && strip != window_ && at->isEnabled() ? at : nullptr;
+  }
+  return nullptr;
+}
+
 bool control_gestures::wheel(const QWheelEvent* e) {
-  QWidget* control = control_at(e->position());
-  if (control == nullptr) return false;
+  QWidget* under = widget_at(e->position());
+  QWidget* control = tagged_at(under, param_role::control);
+  unsigned id = control != nullptr ? tag_of(control).id : no_param_id;
+  // The universal fader drives the page's selected cell (with none, the channel fader).
+  if (control == nullptr) {
+    control = universal_fader_at(under);
+    const page* shown = control != nullptr ? nav_.page_on_screen() : nullptr;
+    id = shown != nullptr ? shown->selected_param() : no_param_id;
+  }
+  if (control == nullptr || id == no_param_id || !is_valid_id(id)) return false;
   if (control != wheel_control_) {
     wheel_control_ = control;
     wheel_steps_ = {};
@@ -46,7 +68,7 @@ bool control_gestures::wheel(const QWheelEvent* e) {
   if (steps == 0) return true;
   param_store& store = nav_.session().store;
   store.journal().begin_group();
-  sized_step_param(store, tag_of(control).id, steps, wheel_step_size(e->modifiers()));
+  sized_step_param(store, id, steps, wheel_step_size(e->modifiers()));
   store.journal().end_group();
   return true;
 }

@@ -1,8 +1,9 @@
 // The desktop gestures on a control (a widget tagged as driving a parameter, param_tag.h),
 // handled once for the whole window so every page gets them by tagging its controls:
 //
-//   wheel over a control      steps it (Shift finer, Ctrl coarser; step_sizes.h); elsewhere
-//                             the wheel stays the console's encoder
+//   wheel over a control      steps it (Shift finer, Ctrl coarser; step_sizes.h); over an
+//                             editor's universal fader it steps what that fader drives;
+//                             elsewhere the wheel stays the console's encoder
 //   Ctrl+click, double-click  the parameter back to its default value (Ctrl+click on a
 //                             value's readout too; a double-click there types the value)
 //
@@ -44,6 +45,7 @@ class control_gestures : public window_filter {
   // What is under a point of the native window, on the screen it shows.
   QWidget* widget_at(QPointF window_pos) const;
   QWidget* control_at(QPointF window_pos) const;
+  QWidget* universal_fader_at(QWidget* w) const;
   bool wheel(const QWheelEvent* e);
   bool to_default(const QMouseEvent* e);
   void take_back_tap(QWidget* control, const press_mark& first_click);

@@ -132,6 +132,18 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
   nav.set_link_health_opener([this] { dialog_->show_health(); });
+  // A console named on the command line is the last used once it has answered, as one
+  // chosen in the dialog is: an address where nothing answers is not offered first next time.
+  if (requests.connect) {
+    const uint32_t address = console_.address();
+    const uint16_t console_port = console_.port();
+    QObject::connect(&port, &qt_ui_port::link_state, dialog_.get(), [this, address, console_port](bool up) {
+      if (up && !kept_connect_) {
+        kept_connect_ = true;
+        dialog_->keep_as_last_used(address, console_port);
+      }
+    });
+  }
   if (!requests.connect && !requests.show) dialog_->open();
 
   loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); });

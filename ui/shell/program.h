@@ -81,6 +81,8 @@ class program {
   std::unique_ptr<page_registry> registry_;
   std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;
+  // The console named by --connect has answered and is kept as the last used.
+  bool kept_connect_ = false;
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;

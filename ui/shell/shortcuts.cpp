@@ -10,6 +10,7 @@
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
+#include "ui/shell/undo_question.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 
@@ -81,18 +82,38 @@ bool edit_gestures::step_key(const QKeyEvent* key) {
     return false;
   page* shown = nav_.page_on_screen();
   if (!shown) return false;
-  // Every press, and every repeat of a held key, is one step of the journal.
-  journal_of(nav_).begin_group();
-  const bool stepped = shown->step_selected(steps);
+  // A press and the repeats of the key held down are one step of the journal, as a drag
+  // is: the step opens with the press and closes when the key comes up.
+  if (!key->isAutoRepeat() || held_key_ != key->key()) {
+    end_held_key();
+    held_key_ = key->key();
+    journal_of(nav_).begin_group();
+  }
+  return shown->step_selected(steps);
+}
+
+void edit_gestures::end_held_key() {
+  if (held_key_ == 0) return;
+  held_key_ = 0;
   close_after_event();
-  return stepped;
 }
 
 bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
   if (!watches(watched)) return false;
   switch (event->type()) {
+    case QEvent::KeyRelease: {
+      // A held key sends releases with its repeats; only the last, real one ends the hold.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat() && key->key() == held_key_) end_held_key();
+      return false;
+    }
+    case QEvent::FocusOut:
+    case QEvent::FocusIn:
+      end_held_key();
+      return false;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
+      end_held_key();
       if (!pointer_down_) {
         pointer_down_ = true;
         journal_of(nav_).begin_group();
@@ -107,6 +128,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case QEvent::KeyPress:
+      if (held_key_ != 0 && static_cast<QKeyEvent*>(event)->key() != held_key_) end_held_key();
       if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
       if (step_key(static_cast<QKeyEvent*>(event))) return true;
@@ -120,24 +142,38 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void undo_last_edit(navigator& nav) {
-  auto& s = nav.session();
-  undo_edit(s.store, s.engine.names(), s.ui);
+namespace {
+
+void replay_edit(navigator& nav, QWidget* window, bool redo) {
+  auto step = [&nav, redo] {
+    auto& s = nav.session();
+    if (redo)
+      redo_edit(s.store, s.engine.names(), s.ui);
+    else
+      undo_edit(s.store, s.engine.names(), s.ui);
+  };
+  const std::vector<int> powered = phantom_switched_on(nav.session().store, redo);
+  if (powered.empty() || window == nullptr) {
+    step();
+    return;
+  }
+  undo_phantom_question::of(*window).ask(powered, step);
 }
 
-void redo_last_edit(navigator& nav) {
-  auto& s = nav.session();
-  redo_edit(s.store, s.engine.names(), s.ui);
-}
+}  // namespace
+
+void undo_last_edit(navigator& nav, QWidget* window) { replay_edit(nav, window, false); }
+
+void redo_last_edit(navigator& nav, QWidget* window) { replay_edit(nav, window, true); }
 
 void install_shortcuts(QWidget& window, navigator& nav) {
   auto add = [&window](QKeySequence keys, auto fn) {
     auto* shortcut = new QShortcut(keys, &window);
     QObject::connect(shortcut, &QShortcut::activated, &window, fn);
   };
-  add(QKeySequence(Qt::CTRL | Qt::Key_Z), [&nav] { undo_last_edit(nav); });
-  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&nav] { redo_last_edit(nav); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_Y), [&nav] { redo_last_edit(nav); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Z), [&nav, &window] { undo_last_edit(nav, &window); });
+  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&nav, &window] { redo_last_edit(nav, &window); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Y), [&nav, &window] { redo_last_edit(nav, &window); });
   for (int bank = 0; bank < 5; ++bank)
     add(QKeySequence(Qt::CTRL | (Qt::Key_1 + bank)), [&nav, bank] { nav.select_bank(bank); });
   add(QKeySequence(Qt::CTRL | Qt::Key_F), [&nav] { nav.show_by_name("brief_fader", 0); });

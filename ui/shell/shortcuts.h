@@ -18,7 +18,8 @@ class navigator;
 // anything else (timers, the console's own surface) are not the engineer's edits.
 // Return and Escape go to the question or dialog on top first; with none open, Escape
 // closes an editor back to the strips. Up and Down step the selected cell of the page on
-// screen, Page Up and Page Down in coarse steps (see page::step_selected).
+// screen, Page Up and Page Down in coarse steps (see page::step_selected); a key held down
+// is one journal step from its press to its release.
 class edit_gestures : public window_filter {
   Q_OBJECT
 
@@ -35,10 +36,12 @@ class edit_gestures : public window_filter {
   bool dialog_key(const QKeyEvent* key);
   bool escape();
   bool step_key(const QKeyEvent* key);
+  void end_held_key();
 
   QPointer<QWidget> window_;
   navigator& nav_;
   bool pointer_down_ = false;
+  int held_key_ = 0;  // the step key held down, whose journal step is open
 };
 
 // Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+1..Ctrl+5 the fader banks, Ctrl+F the
@@ -46,8 +49,10 @@ class edit_gestures : public window_filter {
 // (which ends the program).
 void install_shortcuts(QWidget& window, navigator& nav);
 
-// The same operations, for the shortcuts and for tests.
-void undo_last_edit(navigator& nav);
-void redo_last_edit(navigator& nav);
+// The same operations, for the shortcuts and for tests. A step that would switch phantom
+// power on asks the phantom question over `window` first and is made only on YES; with no
+// window (a test without one) it is made at once.
+void undo_last_edit(navigator& nav, QWidget* window = nullptr);
+void redo_last_edit(navigator& nav, QWidget* window = nullptr);
 
 }  // namespace vorante

@@ -213,11 +213,14 @@ void dyn_curve_of<Model>::layout_model(int text_w, int text_h) {
 
 template <class Model>
 void dyn_curve_of<Model>::start_drag(QMouseEvent* e, dyn_point handle) {
-  // Whole pixels, as a drag has always been read: only a fine drag goes between them.
+  // The handle moves from where it stands by as far as the pointer goes, wherever on the
+  // handle the pointer took it: a grab alone changes nothing. Whole pixels, as a drag has
+  // always been read: only a fine drag goes between them.
   const dyn_point at = point_of(e);
   const bool fine = fine_key_held(e);
-  drag_x_.start(at.x, fine ? handle.x : at.x, fine);
-  drag_y_.start(at.y, fine ? handle.y : at.y, fine);
+  grabbed_ = handle;
+  drag_x_.start(at.x, handle.x, fine);
+  drag_y_.start(at.y, handle.y, fine);
 }
 
 template <class Model>
@@ -225,7 +228,9 @@ void dyn_curve_of<Model>::mouseMoveEvent(QMouseEvent* e) {
   if (!curve_enabled() || model_.drag == 0) return;
   const bool fine = fine_key_held(e);
   const dyn_point at = point_of(e);
-  model_.drag_to(drag_x_.follow(at.x, fine), drag_y_.follow(at.y, fine));
+  const double x = drag_x_.follow(at.x, fine);
+  const double y = drag_y_.follow(at.y, fine);
+  model_.drag_to(x, y, x != grabbed_.x, y != grabbed_.y);
   emit value_changed();
   schedule_redraw();
 }

@@ -120,12 +120,13 @@ class dyn_curve_of : public dyn_curve {
   bool taken(bool took);
 
   void layout_model(int text_w, int text_h) override;
-  // A press took the handle at `handle`: a plain drag puts it under the pointer from the
-  // first move, as a touch does; a fine one (Shift) moves it from where it is.
+  // A press took the handle at `handle`: a drag moves it from where it is by the pointer's
+  // travel (a tenth of it while Shift is held).
   void start_drag(QMouseEvent* event, dyn_point handle);
   void mouseMoveEvent(QMouseEvent* event) override;
 
   Model model_;
+  dyn_point grabbed_;  // where the held handle stood when it was taken
   fine_drag drag_x_;
   fine_drag drag_y_;
 };

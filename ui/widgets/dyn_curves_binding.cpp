@@ -45,7 +45,9 @@ void write_gate_drags(gate_curve& g, input_of_fn input, param_store& store) {
   QObject::connect(&g, &dyn_curve::value_changed, &g, [&g, input = std::move(input), &store] {
     const int channel = input();
     if (!is_channel(kind_input, channel)) return;
-    for (const dyn_write& w : gate_curve_writes(g.model())) store.linked_set(param_id(kind_input, channel, w.code), w.raw);
+    // Every move reports; only a value that changed goes to the console.
+    for (const dyn_write& w : gate_curve_writes(g.model()))
+      if (const unsigned id = param_id(kind_input, channel, w.code); store.get(id) != w.raw) store.linked_set(id, w.raw);
   });
 }
 
@@ -53,7 +55,9 @@ void write_comp_drags(comp_curve& c, input_of_fn input, param_store& store) {
   QObject::connect(&c, &dyn_curve::value_changed, &c, [&c, input = std::move(input), &store] {
     const int channel = input();
     if (!is_channel(kind_input, channel)) return;
-    for (const dyn_write& w : comp_curve_writes(c.model())) store.linked_set(param_id(kind_input, channel, w.code), w.raw);
+    // Every move reports; only a value that changed goes to the console.
+    for (const dyn_write& w : comp_curve_writes(c.model()))
+      if (const unsigned id = param_id(kind_input, channel, w.code); store.get(id) != w.raw) store.linked_set(id, w.raw);
   });
 }
 

@@ -331,6 +331,12 @@ void eq_graph::mousePressEvent(QMouseEvent* event) {
   drag_y_.start(at.y(), at.y(), fine);
   relative_ = false;
   last_at_ = at;
+  if (const eq_curve* c = dragged_ ? curve(*dragged_) : nullptr) {
+    grab_at_ = at.toPoint();
+    grab_centre_ = handle_centre(*dragged_);
+    grab_hz_ = c->frequency();
+    grab_db_ = c->gain();
+  }
   if (dragged_ && fine) start_relative(at);
   rebuild_images();
   update();
@@ -340,7 +346,7 @@ void eq_graph::mouseMoveEvent(QMouseEvent* event) {
   if (!dragged_) return;
   const bool fine = fine_key_held(event);
   const QPointF at(drag_x_.follow(event->position().x(), fine), drag_y_.follow(event->position().y(), fine));
-  // Until the drag goes fine the handle sits under the pointer, as a touch has it.
+  // Until the drag goes fine the handle moves as far as the pointer, at whole pixels.
   if (!relative_ && drag_x_.went_fine()) start_relative(last_at_);
   last_at_ = at;
   if (relative_)
@@ -386,7 +392,7 @@ void eq_graph::drag_relative(QPointF at) {
 }
 
 void eq_graph::drag_to(QPoint p) {
-  const eq_drag_target t = eq_drag_at(layout_, p);
+  const eq_drag_target t = eq_grabbed_drag(layout_, grab_centre_, grab_at_, p, grab_hz_, grab_db_);
   move_dragged(t.frequency, t.level);
 }
 

@@ -151,6 +151,7 @@ class eq_graph : public QWidget {
   void request_refresh();
   void relayout();
   void rebuild_images();
+  // A plain drag: the handle goes where the pointer has moved it from where it was taken.
   void drag_to(QPoint p);
   // A fine drag moves the handle from where it stood when the drag went fine, by the
   // pointer's travel at a tenth of its speed, at finer steps than the plot's pixels.
@@ -194,6 +195,11 @@ class eq_graph : public QWidget {
   QPointF last_at_;
   double relative_hz_ = 0;
   double relative_db_ = 0;
+  // Where the pointer took the handle, and the handle's centre and values then.
+  QPoint grab_at_;
+  QPoint grab_centre_;
+  double grab_hz_ = 0;
+  double grab_db_ = 0;
 
   bool spectrum_on_ = false;
   std::array<int, eq_spectrum_bands> spectrum_{};

@@ -58,19 +58,29 @@ void show_eq_params(eq_graph& g, const eq_param_ids& ids, const param_store& sto
     for (unsigned id : {b.frequency, b.gain, b.q}) show_eq_param(g, ids, id, store.get(id));
 }
 
+namespace {
+
+// A drag reports the handle's every value at every move; only a value that changed goes
+// to the console.
+void set_if_changed(param_store& store, unsigned id, uint16_t raw) {
+  if (store.get(id) != raw) store.linked_set(id, raw);
+}
+
+}  // namespace
+
 void write_eq_drags(eq_graph& g, const eq_param_ids& ids, param_store& store) {
   QObject::connect(&g, &eq_graph::highpass_dragged, &g, [ids, &store](uint16_t raw) {
-    store.linked_set(ids.highpass_frequency, raw);
+    set_if_changed(store, ids.highpass_frequency, raw);
   });
   QObject::connect(&g, &eq_graph::lowpass_dragged, &g, [ids, &store](uint16_t raw) {
-    store.linked_set(ids.lowpass_frequency, raw);
+    set_if_changed(store, ids.lowpass_frequency, raw);
   });
   QObject::connect(&g, &eq_graph::band_dragged, &g,
                    [ids, &store](int band, uint16_t frequency, uint16_t gain) {
                      if (band < 0 || band >= static_cast<int>(ids.bands.size())) return;
                      const eq_band_ids& b = ids.bands[static_cast<size_t>(band)];
-                     store.linked_set(b.frequency, frequency);
-                     store.linked_set(b.gain, gain);
+                     set_if_changed(store, b.frequency, frequency);
+                     set_if_changed(store, b.gain, gain);
                    });
   // A band goes back whole (frequency, gain and Q), a filter to its default frequency; the
   // band's type stays as the engineer chose it.

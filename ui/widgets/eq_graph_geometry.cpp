@@ -96,6 +96,15 @@ eq_drag_target eq_drag_at(const eq_layout& l, QPoint pointer) {
   return {eq_grid_frequency(column, l.n), level};
 }
 
+eq_drag_target eq_grabbed_drag(const eq_layout& l, QPoint centre, QPoint grab, QPoint pointer, double hz,
+                               double level) {
+  const QPoint moved = pointer - grab;
+  // eq_drag_at reads the column one to the right of the pointer: the point that reads as
+  // the handle's own column is one pixel left of its centre.
+  const eq_drag_target t = eq_drag_at(l, centre - QPoint(1, 0) + moved);
+  return {moved.x() != 0 ? t.frequency : hz, moved.y() != 0 ? t.level : level};
+}
+
 double eq_drag_frequency(curve_kind kind, double hz) {
   switch (kind) {
     case curve_kind::high_pass: return std::clamp(hz, eq_highpass_off_hz, eq_band_max_hz);

@@ -59,6 +59,13 @@ struct eq_drag_target {
   double level;
 };
 eq_drag_target eq_drag_at(const eq_layout& l, QPoint pointer);
+// A handle taken with the pointer at `grab`, its centre at `centre` and its values `hz` and
+// `level` then, with the pointer now at `pointer`: the target eq_drag_at gives for the
+// point the pointer has moved the handle to (the pointer's offset from the centre at the
+// press taken off), except that an axis the pointer has not moved along keeps its value.
+// A grab alone changes nothing, and a move shifts the handle as far as the pointer went.
+eq_drag_target eq_grabbed_drag(const eq_layout& l, QPoint centre, QPoint grab, QPoint pointer, double hz,
+                               double level);
 
 double eq_drag_frequency(curve_kind kind, double hz);
 

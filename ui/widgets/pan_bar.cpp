@@ -85,11 +85,14 @@ void pan_bar::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(g.knob, kr, kr);
 }
 
+// A press takes hold of the knob where it stands, wherever on the bar it lands: only the
+// pointer's travel moves it (so the first click of a double-click writes nothing).
 void pan_bar::drag_started(double x) {
   relative_ = went_fine();
   relative_value_ = value();
   relative_x_ = last_x_ = x;
-  if (!relative_) follow_pointer(x);
+  const pan_geometry g = geometry_of(value());
+  grab_offset_ = x - pan_value_x(value(), g.track.center().x(), g.half_width, pan_min, pan_max);
 }
 
 void pan_bar::dragged_to(double x) {
@@ -100,7 +103,11 @@ void pan_bar::dragged_to(double x) {
   }
   last_x_ = x;
   if (!relative_) {
-    follow_pointer(x);
+    // The bar's mapping of a place to a value, for the place the pointer moved the knob to.
+    if (x == relative_x_)
+      take_value(relative_value_);
+    else
+      follow_pointer(x - grab_offset_);
     return;
   }
   const pan_geometry g = geometry_of(value());

@@ -48,6 +48,7 @@ class pan_bar : public touch_slider {
   int relative_value_ = 0;
   double relative_x_ = 0;
   double last_x_ = 0;
+  double grab_offset_ = 0;  // the pointer's distance from the knob's centre at the press
 };
 
 }  // namespace vorante

@@ -1,5 +1,6 @@
 #include "ui/widgets/text_entry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -139,6 +140,10 @@ void text_entry::open(const text_entry_request& request) {
   touch_catcher* catcher = catcher_.data();
   entry_edit* edit = catcher->edit;
 
+  if (!open_) {
+    QWidget* had_focus = QApplication::focusWidget();
+    focus_before_ = had_focus != edit ? had_focus : nullptr;
+  }
   open_ = true;
   callback_ = request.callback;
   target_ = request.target;
@@ -171,12 +176,26 @@ void text_entry::close(bool commit) {
   open_ = false;
   callback_ = nullptr;
   target_ = nullptr;
+  give_back_focus(edit);
   if (catcher_) catcher_->hide();
 
   // An entry whose window is gone reports nothing.
   if (!commit || !callback || target == nullptr || edit == nullptr) return;
   if (text.empty() && (flags & entry_empty_commits) == 0) return;
   callback(target, id, flags & 0xFF, user, text);
+}
+
+// A hidden edit box must not keep the keyboard: while it had the focus every key went to
+// it, so the shortcuts, the arrows, Return and Escape of the pages did nothing until a
+// click elsewhere took the focus away.
+void text_entry::give_back_focus(QWidget* edit) {
+  QWidget* before = focus_before_.data();
+  focus_before_ = nullptr;
+  if (edit == nullptr || !edit->hasFocus()) return;
+  if (before != nullptr && before->isVisible() && before->isEnabled() && before->window() == edit->window())
+    before->setFocus(Qt::OtherFocusReason);
+  else
+    edit->clearFocus();
 }
 
 bool text_entry::is_open() const { return open_ && catcher_ != nullptr; }

@@ -53,11 +53,15 @@ class text_entry {
   bool touch_commits() const { return (flags_ & entry_touch_commits) != 0; }
 
  private:
+  void give_back_focus(QWidget* edit);
+
   QPointer<QWidget> host_;
   QPointer<touch_catcher> catcher_;
   bool open_ = false;
   entry_callback callback_;
   QPointer<QWidget> target_;
+  // What had the keyboard before the edit box took it: it gets it back when the box closes.
+  QPointer<QWidget> focus_before_;
   std::uint16_t id_ = 0;
   std::uint16_t flags_ = 0;
   void* user_ = nullptr;

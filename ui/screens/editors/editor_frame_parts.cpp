@@ -33,6 +33,7 @@
 #include "ui/widgets/level_meter.h"
 #include "ui/widgets/long_press.h"
 #include "ui/widgets/name_button_fader_strip.h"
+#include "ui/widgets/param_tag.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_fonts.h"
@@ -61,6 +62,8 @@ void finish_editor_frame(const editor_frame& f, QWidget* sends, QWidget* right) 
 }
 
 void write_universal(param_store& store, unsigned id, uint16_t raw, bool& echo) {
+  // A move of the fader that lands on the value already held sends nothing.
+  if (store.get(id) == raw) return;
   echo = true;
   store.linked_set(id, raw);
   echo = false;
@@ -88,6 +91,8 @@ fader_strip* make_universal_strip(QWidget* parent) {
   u->mute_button()->set_text(tr_text("MUTE"));
   u->solo_button()->set_text(tr_text("SOLO"));
   u->fader()->set_knob(fader_knob_normal);
+  // The wheel over it steps what it drives (the shell's control gestures), not the encoder.
+  set_takes_wheel(u->fader());
   return u;
 }
 

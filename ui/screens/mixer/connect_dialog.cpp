@@ -1,6 +1,8 @@
 #include "ui/screens/mixer/connect_dialog.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -205,8 +207,18 @@ class console_entry : public QAbstractButton {
   }
 
   uint32_t address() const { return address_; }
+  // A double-click on the entry: choose it and connect.
+  std::function<void()> on_double_click;
 
  protected:
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton || !on_double_click) {
+      QAbstractButton::mouseDoubleClickEvent(e);
+      return;
+    }
+    e->accept();
+    on_double_click();
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -334,6 +346,7 @@ void connect_dialog::show_health() {
 }
 
 void connect_dialog::build() {
+  address_typed_ = false;
   auto* layer = new connect_layer(links_.host);
   layer_ = layer;
   auto* panel = new box_panel(
@@ -494,6 +507,10 @@ void connect_dialog::clear_entry_buttons() {
 }
 
 void connect_dialog::add_entry_buttons() {
+  // The console the user chose stays chosen when a round fills the list again.
+  const auto* was = choices_ ? static_cast<const console_entry*>(choices_->checkedButton()) : nullptr;
+  const std::optional<uint32_t> chosen = was ? std::optional<uint32_t>(was->address()) : std::nullopt;
+  const bool chosen_was_last = was != nullptr && choices_->checkedId() == 0 && first_is_last_used_;
   clear_entry_buttons();
   put_last_used_first();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -502,9 +519,20 @@ void connect_dialog::add_entry_buttons() {
                                        tr_text("last used"))
                    : new console_entry(entries_[i], list_);
     b->setObjectName(QString("connect_entry_%1").arg(i));
+    // Queued: connecting closes the dialog, and the entry with it.
+    b->on_double_click = [this, b] {
+      b->setChecked(true);
+      QMetaObject::invokeMethod(this, &connect_dialog::connect_checked, Qt::QueuedConnection);
+    };
     choices_->addButton(b, static_cast<int>(i));
     list_column_->insertWidget(static_cast<int>(i), b);
+    if (chosen && *chosen == entries_[i].address && chosen_was_last == last) b->setChecked(true);
   }
+  // Nothing chosen and no address typed: the last console used is the choice, so Return
+  // (or Connect) goes back to it.
+  if (!choices_->checkedButton() && first_is_last_used_ && (!address_field_ || address_field_->text().isEmpty()) &&
+      !address_typed_)
+    if (QAbstractButton* first = entry_button(0)) first->setChecked(true);
 }
 
 // nullptr hides the status.
@@ -628,6 +656,10 @@ void connect_dialog::remember(uint32_t address, uint16_t port, std::string name)
                           {last_name_key, QString::fromStdString(name)}});
 }
 
+void connect_dialog::keep_as_last_used(uint32_t address, uint16_t port) {
+  if (address != 0) remember(address, port, {});
+}
+
 void connect_dialog::put_last_used_first() {
   first_is_last_used_ = false;
   if (last_used_.address == 0) return;
@@ -689,6 +721,7 @@ void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   // Typing makes the address the choice: the list lets go of its console.
   connect(field, &QLineEdit::textEdited, this, [this] {
     if (trying_.address != 0) stop_trying();
+    address_typed_ = true;
     show_address_message(QString());
     if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
     lookup_id_ = -1;
@@ -715,7 +748,10 @@ void connect_dialog::connect_typed() {
   const typed_address a = read_typed_address(address_field_->text().toStdString(), links_.console_port);
   const QString host = QString::fromStdString(a.host);
   switch (a.fault) {
-    case address_fault::empty: return;
+    case address_fault::empty:
+      // Return in the empty field: the console chosen in the list, if any.
+      if (choices_ && choices_->checkedButton()) connect_checked();
+      return;
     case address_fault::bad_host:
       show_address_message(tr_text("Not an IPv4 address or host name: %1").arg(host));
       return;

@@ -93,6 +93,9 @@ class connect_dialog : public QObject {
   bool trying() const { return trying_.address != 0; }
   // "Demo": closes; the program runs on its local values.
   void demo();
+  // A console chosen without the dialog ("--connect") is the last used from now on, as one
+  // chosen in it is.
+  void keep_as_last_used(uint32_t address, uint16_t port);
 
   // The dialog's parts, for the window and for tests.
   QWidget* layer() const { return layer_.data(); }
@@ -196,6 +199,8 @@ class connect_dialog : public QObject {
   remembered_console trying_;
   uint32_t try_started_ = 0;
   QTimer try_timer_;
+  // An address was typed since the dialog opened: the list then chooses nothing by itself.
+  bool address_typed_ = false;
   bool first_is_last_used_ = false;
 };
 

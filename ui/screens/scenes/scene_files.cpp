@@ -71,15 +71,27 @@ void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& 
   slot->open();
 }
 
-void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
-                        const std::string& json) {
+QString scene_file_name(const QString& scene_name) {
+  QString name;
+  for (const QChar c : scene_name.trimmed())
+    name += (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) ? QChar('_') : c;
+  // A name of dots alone would be the folder itself or the one above it.
+  if (name.isEmpty() || name.count(QChar('.')) == name.size()) name = QStringLiteral("scene");
+  return name + QChar('.') + QString::fromLatin1(scene_suffix);
+}
+
+void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+                        const QString& scene_name, const std::string& json) {
   replace_file_dialog(slot, window, tr_text("EXPORT"), folder, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  slot->selectFile(scene_file_name(scene_name));
   const std::vector<uint8_t> bytes =
       scene_file_code(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
-  QObject::connect(slot, &QFileDialog::fileSelected, slot, [bytes](const QString& path) {
+  QObject::connect(slot, &QFileDialog::fileSelected, slot, [bytes, &on_screen](const QString& path) {
     const file_write w = write_file_atomically(path.toStdString(),
                                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!w.ok) log_print("scene file not written: %s\n", w.reason.c_str());
+    if (w.ok) return;
+    log_print("scene file not written: %s\n", w.reason.c_str());
+    on_screen.show_toast(tr_text("EXPORT SCENE FAIL!"), toast_red, scene_file_refused_ms, false);
   });
   slot->open();
 }

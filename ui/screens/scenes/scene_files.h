@@ -38,8 +38,14 @@ class scene_file_mailbox {
 // refuses is named in the log and the user sees a toast on `on_screen`.
 void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox);
-// Opens a new export dialog in `slot`; the chosen file gets the JSON text, coded.
-void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& folder,
-                        const std::string& json);
+// Opens a new export dialog in `slot`, the file named after the scene (`scene_name`,
+// made fit for a file name) unless the user types another; the chosen file gets the JSON
+// text, coded. A file that cannot be written is named in the log and told in a toast on
+// `on_screen`: the scene was read, but it is not on the disk.
+void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+                        const QString& scene_name, const std::string& json);
+// "Sunday band.scn" for "Sunday band": the characters no file name may hold become "_",
+// and a name left empty is "scene".
+QString scene_file_name(const QString& scene_name);
 
 }  // namespace vorante

@@ -474,6 +474,7 @@ void set_scene_page::poll_import() {
 void set_scene_page::export_clicked() {
   const int s = selected_or_hint(*this, env_.services.overlays);
   if (s == 0) return;
+  exported_scene_ = s;
   if (exchange_.start_export(s, env_.nav.now())) start_transfer_timer();
 }
 
@@ -561,7 +562,8 @@ void set_scene_page::tick_transfer() {
 }
 
 void set_scene_page::save_file(const std::string& json) {
-  open_export_dialog(save_dialog_, window(), dialog_folder_, json);
+  open_export_dialog(save_dialog_, window(), env_.services.overlays, dialog_folder_,
+                     from_view(env_.session.engine.names().scene_name(exported_scene_)), json);
 }
 
 page* create_set_scene(QWidget* parent, page_env& env, int) { return new set_scene_page(parent, env); }

@@ -168,6 +168,7 @@ class set_scene_page : public page {
   uint16_t current_seen_ = 0;
   QPointer<QFileDialog> open_dialog_, save_dialog_;
   QString dialog_folder_;
+  int exported_scene_ = 0;  // the scene an export runs for: its name names the file
   scene_file_mailbox waiting_file_;
 };
 

@@ -97,9 +97,14 @@ phantom_question::phantom_question(QWidget* parent) : QWidget(parent) {
   dialog_keys::attach(this, yes_, no_);
 }
 
-void phantom_question::name_channel(int input) {
-  const std::string name = default_channel_name(kind_input, input);
-  channel_->setText(name.empty() ? QString() : tr_text(channel_line_text).replace("%s", QString::fromStdString(name)));
+void phantom_question::name_channel(int input) { name_channels({input}); }
+
+void phantom_question::name_channels(const std::vector<int>& inputs) {
+  QStringList names;
+  for (const int input : inputs)
+    if (const std::string name = default_channel_name(kind_input, input); !name.empty())
+      names << QString::fromStdString(name);
+  channel_->setText(names.isEmpty() ? QString() : tr_text(channel_line_text).replace("%s", names.join(", ")));
 }
 
 bool phantom_question::eventFilter(QObject* watched, QEvent* e) {

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <vector>
 
 #include "ui/widgets/box_panel.h"
 
@@ -43,6 +44,8 @@ class phantom_question : public QWidget {
 
   // The question is about input `input` from now on.
   void name_channel(int input);
+  // The same for several inputs at once ("CH1, CH2"), as an undo that powers a pair asks.
+  void name_channels(const std::vector<int>& inputs);
 
  signals:
   void answered(bool yes);
