@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 288> zh_cn_table{{
+constexpr std::array<translation_pair, 296> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -311,6 +311,14 @@ constexpr std::array<translation_pair, 288> zh_cn_table{{
     {"since %1", "连接于%1"},
     {"DISCONNECT", "断开"},
     {"The access code must be 4 to 10 digits.", "访问码必须是4到10位数字。"},
+    {"Gaps", "中断"},
+    {"Background check", "后台校验"},
+    {"Close", "关闭"},
+    {"Connect...", "连接..."},
+    {"No console answers at %1", "%1 处没有调音台应答"},
+    {"Waiting for an answer from %1...", "正在等待 %1 应答..."},
+    {"%llu, read again %llu (last in %u ms)", "%llu 次，重新读取 %llu 次（上次用时 %u ms）"},
+    {"%llu rounds, %llu values healed", "%llu 轮，修复 %llu 个值"},
 }};
 
 }  // namespace

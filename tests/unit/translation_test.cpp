@@ -282,12 +282,14 @@ const char* const expected_keys[] = {
     "REMOTE", "The remote is not available in this program.", "The remote could not start: %1",
     "Turn the remote on to show its links.", "ACCESS CODE", "NEW CODE", "ACCESS", "ALLOW",
     "READ ONLY", "CONNECTED PHONES", "No phone is connected.", "1 phone", "%1 phones", "since %1",
-    "DISCONNECT", "The access code must be 4 to 10 digits.",
+    "DISCONNECT", "The access code must be 4 to 10 digits.", "Gaps", "Background check", "Close", "Connect...",
+    "No console answers at %1", "Waiting for an answer from %1...", "%llu, read again %llu (last in %u ms)",
+    "%llu rounds, %llu values healed",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 288u);
+  ASSERT_EQ(phrases.size(), 296u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
