@@ -323,9 +323,12 @@ class list_keys_journey : public journey::journey_test {
       const QRect r(b->mapTo(list->viewport(), QPoint(0, 0)), b->size());
       return list->viewport()->rect().contains(r);
     };
+    // The console the program was started with is the last used, chosen as the list fills;
+    // Down goes on from it.
     point_at(list);
-    user().press_key(Qt::Key_Down);
     QVERIFY(dialog.entry_button(0)->isChecked());
+    user().press_key(Qt::Key_Down);
+    QVERIFY(dialog.entry_button(1)->isChecked());
     user().press_key(Qt::Key_End);
     QVERIFY(dialog.entry_button(last)->isChecked());
     QVERIFY(!dialog.entry_button(0)->isChecked());
