@@ -151,6 +151,48 @@ class link_health_test : public test::host_window_test {
     QVERIFY(host_->grab().save(shot, "PNG"));
     std::printf("offline edits picture: %s\n", qPrintable(shot));
   }
+
+  // Thirty-two edits the console did not take and a page of counters: the dialog stays on
+  // the screen whatever it lists, its lists scrolling or cut to what fits.
+  void many_unapplied_edits_keep_the_dialog_on_the_screen() {
+    test::memory_rig::setup how;
+    how.wire = [](test::memory_rig& rig) { test::wire_settings(rig); };
+    test::memory_rig rig(host_, {"--name", "Stage Left"}, how);
+    QVERIFY(rig.console.ready());
+    QSignalSpy toasts(&rig.port, &qt_ui_port::toast);
+    rig.session.store.full_resync();
+    QVERIFY(rig.read_console());
+    LINK_TRY_VERIFY(rig, rig.session.engine.link_alive());
+    QCOMPARE(QString::fromStdString(rig.console.command("drop 1")), QString("ok"));
+    LINK_TRY_VERIFY(rig, !rig.session.engine.link_alive());
+    for (int ch = 0; ch < 16; ++ch) {
+      rig.session.store.linked_set(param_id(kind_input, ch, code_on), 0);
+      rig.session.store.linked_set(param_id(kind_input, ch, code_fader), 1000);
+    }
+    rig.run(1000 / pace_period_ms);
+    QCOMPARE(QString::fromStdString(rig.console.command("drop 0")), QString("ok"));
+    const auto told = [&] {
+      for (const QList<QVariant>& t : toasts)
+        if (t[0].toString().contains("32 changes made offline")) return true;
+      return false;
+    };
+    LINK_TRY_VERIFY_WITH_STEPS(rig, told(), test::read_wait_steps);
+
+    console_target target;
+    connect_links links{rig.session.store, rig.session.engine, target};
+    links.host = host_;
+    links.adapters = [] { return std::vector<adapter>{adapter{"lo", loopback}}; };
+    links.clock = [&rig] { return rig.console.now(); };
+    connect_dialog dialog(std::move(links));
+    dialog.open();
+    QTest::qWait(50);
+    const QWidget* panel = dialog.layer()->findChild<QWidget*>("connect_panel");
+    QVERIFY(panel != nullptr);
+    const QRect on_screen = panel->geometry();
+    QVERIFY2(on_screen.top() >= 0 && on_screen.bottom() < host_->height(),
+             qPrintable(QString("%1,%2 %3x%4").arg(on_screen.x()).arg(on_screen.y()).arg(on_screen.width()).arg(on_screen.height())));
+    QVERIFY(on_screen.left() >= 0 && on_screen.right() < host_->width());
+  }
 };
 
 QTEST_MAIN(link_health_test)
