@@ -315,8 +315,8 @@ constexpr std::array<translation_pair, 296> zh_cn_table{{
     {"Background check", "后台校验"},
     {"Close", "关闭"},
     {"Connect...", "连接..."},
-    {"No console answers at %1", "%1 处没有调音台应答"},
-    {"Waiting for an answer from %1...", "正在等待 %1 应答..."},
+    {"No console answers at %1", "没有调音台应答：%1"},
+    {"Waiting for an answer from %1...", "正在等待应答：%1..."},
     {"%llu, read again %llu (last in %u ms)", "%llu 次，重新读取 %llu 次（上次用时 %u ms）"},
     {"%llu rounds, %llu values healed", "%llu 轮，修复 %llu 个值"},
 }};

@@ -119,12 +119,14 @@ TEST(cli_e2e, stats_prints_the_link_counters_and_the_writes_the_console_refused)
   const auto r = run_process(cli(sim.udp_port(), {"stats", std::to_string(fader) + "=1100", "600=5"}, "1"));
   // The counters are printed, and the writes given up make it a failure all the same.
   ASSERT_EQ(r.status, 3) << r.err;
-  // Every counter is there, and the refused writes: four sends each, the last three again.
-  for (const char* line : {"frames sent ", "frames received ", "heartbeat rtt ", "full read ", "write resends 6\n",
-                           "writes confirmed late 0\n", "writes given up 2\n"})
+  // Every counter is there, and the refused writes: four sends each in one frame, the last
+  // three frames resends. Running out of sends makes the program read the console again,
+  // which names them as edits the console did not apply.
+  for (const char* line : {"frames sent ", "frames received ", "heartbeat rtt ", "full read ", "write resends 3\n",
+                           "writes confirmed late 0\n", "edits not applied 2\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
-  EXPECT_NE(r.out.find("given up\t" + std::to_string(fader) + "\tCH1\tfader\t"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("given up\t600\tCH9\tLPF type\t5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("not applied\t" + std::to_string(fader) + "\tCH1\tfader\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("not applied\t600\tCH9\tLPF type\t5\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("full read -"), std::string::npos) << r.out;
 
   // Writes the console takes are neither resent nor listed.
@@ -132,7 +134,9 @@ TEST(cli_e2e, stats_prints_the_link_counters_and_the_writes_the_console_refused)
   const auto ok = run_process(cli(sim.udp_port(), {"stats", "600=5"}, "1"));
   ASSERT_EQ(ok.status, 0) << ok.err;
   EXPECT_NE(ok.out.find("writes given up 0\n"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("edits not applied 0\n"), std::string::npos) << ok.out;
   EXPECT_EQ(ok.out.find("given up\t"), std::string::npos) << ok.out;
+  EXPECT_EQ(ok.out.find("not applied\t"), std::string::npos) << ok.out;
 }
 
 TEST(cli_e2e, silent_console_ends_with_status_one) {

@@ -55,10 +55,10 @@ constexpr const char* window_name = "VORANTE9M";
 struct point {
   int x, y;
 };
-constexpr point dialog_first_entry{640, 186};  // the first console the connect dialog lists
+constexpr point dialog_first_entry{640, 158};  // the first console the connect dialog lists
 constexpr point dialog_list_empty{445, 300};   // a place in its list that no entry reaches
-constexpr point dialog_entry_edge{445, 196};   // inside the first entry, clear of any text
-constexpr point dialog_connect{581, 395};
+constexpr point dialog_entry_edge{445, 174};   // inside the first entry, clear of any text
+constexpr point dialog_connect{581, 367};
 constexpr int strip_fader_x = 28;              // the first strip's fader, dragged upwards
 constexpr int strip_fader_y0 = 250;
 constexpr int strip_fader_y1 = 120;

@@ -3,6 +3,7 @@
 // lands on them, at their centre or a few pixels beside it. A grab alone writes nothing;
 // a move of a few pixels moves the handle as far, the same from every grab point,
 // and leaves the value along the other axis as it was.
+#include <QApplication>
 #include <QtTest>
 
 #include <vector>
@@ -49,6 +50,9 @@ class handle_grab_journey : public journey::journey_test {
   // Press at `at`, move by `by` (nothing when it is zero), let go; returns when what the
   // program holds has reached the console.
   void grab(QPoint at, QPoint by, const std::vector<unsigned>& ids) {
+    // A grab right after the last one at the same place would be a double-click (back to
+    // the default), not a grab: the hand pauses between them, as a person's does.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
     user().press(at);
     if (!by.isNull()) user().move(at + by);
     user().release(at + by);
@@ -90,8 +94,14 @@ class handle_grab_journey : public journey::journey_test {
     // One pixel right: the same frequency from wherever the handle was taken, the level
     // untouched.
     std::vector<int> right;
-    for (const QPoint off : {QPoint(0, 0), QPoint(4, 0), QPoint(8, 0), QPoint(12, 0), QPoint(0, 8)}) {
+    // Each grab starts from the handle as the screen shows the console's values.
+    const auto shown_start = [&] {
       set_values(start);
+      QTRY_COMPARE(graph->curve(h)->frequency(), 2500.0);
+      QTRY_COMPARE(to_raw(value_type::peq_gain, graph->curve(h)->gain()), start_gain);
+    };
+    for (const QPoint off : {QPoint(0, 0), QPoint(4, 0), QPoint(8, 0), QPoint(12, 0), QPoint(0, 8)}) {
+      shown_start();
       grab(centre + off, {1, 0}, {frequency, gain});
       right.push_back(console().value(frequency));
       QCOMPARE(console().value(gain), int(start_gain));
@@ -103,11 +113,12 @@ class handle_grab_journey : public journey::journey_test {
     // One pixel down: one row's worth lower, the frequency untouched.
     std::vector<int> down;
     for (const QPoint off : {QPoint(0, 0), QPoint(0, 8), QPoint(6, 0)}) {
-      set_values(start);
+      shown_start();
       grab(centre + off, {0, 1}, {frequency, gain});
       down.push_back(console().value(gain));
       QCOMPARE(console().value(frequency), 2500);
     }
+    qInfo("one pixel down from %d: %d %d %d", int(start_gain), down[0], down[1], down[2]);
     QVERIFY(down.front() < start_gain && down.front() > start_gain - 5);
     for (int g : down) QCOMPARE(g, down.front());
     set_values(start);
@@ -131,9 +142,11 @@ class handle_grab_journey : public journey::journey_test {
     std::vector<int> right;
     for (const QPoint off : {QPoint(0, 0), QPoint(4, 0), QPoint(-4, 0)}) {
       set_values(start);
+      QTRY_COMPARE(curve->threshold(), -20.0);
       grab(centre + off, {4, 0}, {comp_threshold});
       right.push_back(console().value(comp_threshold));
     }
+    qInfo("four pixels right of %d: %d %d %d", int(start_threshold), right[0], right[1], right[2]);
     QVERIFY(right.front() != start_threshold);
     for (int t : right) QCOMPARE(t, right.front());
     set_values(start);

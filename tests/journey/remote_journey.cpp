@@ -141,9 +141,16 @@ class remote_journey : public QObject {
     // A 33rd is turned away; broken messages close their senders.
     phone one_too_many(port);
     QTRY_VERIFY(one_too_many.closed);
-    crowd[1]->text(QStringLiteral("{\"kind\":\"scene\",\"call\":2}"));
+    // A message over its phone's rate is dropped unread; the scene call is said again until
+    // the phone is back under the rate and it is read (and closes the phone). An oversized
+    // one is refused from its length alone.
     crowd[2]->text(QString(5000, QLatin1Char('x')));
-    QTRY_VERIFY(crowd[1]->closed && crowd[2]->closed);
+    const auto call_scene = [&] {
+      if (!crowd[1]->closed) crowd[1]->text(QStringLiteral("{\"kind\":\"scene\",\"call\":2}"));
+      return crowd[1]->closed;
+    };
+    QTRY_VERIFY(call_scene());
+    QTRY_VERIFY(crowd[2]->closed);
 
     // Through it all the musician's move is written, and heard back.
     const std::size_t seen = musician.got.size();

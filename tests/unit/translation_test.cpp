@@ -432,9 +432,10 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   // changes, the scene reading and difference texts, the values an import left different, the
   // offline edits, the connect dialog's link figures, the channel the phantom question names
   // and the scene the scene questions name, the four texts about a typed address and the
-  // two that offer the console the connect dialog was opened from, and the remote's: why it
-  // could not start, a mix's phones and since when a phone is there.
-  EXPECT_EQ(with_conversions, 39);
+  // two that offer the console the connect dialog was opened from, the remote's: why it
+  // could not start, a mix's phones and since when a phone is there, and the link's health:
+  // an address that does not answer or is being tried, its gaps and its background check.
+  EXPECT_EQ(with_conversions, 43);
 }
 
 }  // namespace

@@ -240,8 +240,15 @@ int run_stats(client& c, const cli_args& a) {
     const given_up_texts t = describe_write(c.store(), w.id, w.value);
     std::printf("given up\t%u\t%s\t%s\t%s\n", w.id, t.channel.c_str(), t.parameter.c_str(), t.value.c_str());
   }
+  // A write that ran out of sends makes the program read the console again; the writes
+  // the console then did not hold are the edits not applied.
+  std::printf("edits not applied %llu\n", static_cast<unsigned long long>(s.edits_unapplied));
+  for (const unapplied_edit& e : s.unapplied) {
+    const given_up_texts t = describe_write(c.store(), e.id, e.written);
+    std::printf("not applied\t%u\t%s\t%s\t%s\n", e.id, t.channel.c_str(), t.parameter.c_str(), t.value.c_str());
+  }
   // The counters are the answer, but a write the console never took is still a failure.
-  return s.writes_given_up > 0 ? exit_not_acknowledged : exit_done;
+  return s.writes_given_up + s.edits_unapplied > 0 ? exit_not_acknowledged : exit_done;
 }
 
 }  // namespace vorante::cli
