@@ -260,8 +260,8 @@ TEST(hello_judge, a_right_code_does_not_clear_the_wrong_ones) {
   uint32_t t = 1000;
   int wrong = 0;
   for (int i = 0; i < 20; ++i, t += 100) {
-    EXPECT_EQ(j.judge("10.0.0.9", 3, l.codes[2], l, t), i < 5 ? hello_verdict::welcome : hello_verdict::wait) << i;
-    const hello_verdict v = j.judge("10.0.0.9", 5, std::to_string(100000 + i), l, t);
+    EXPECT_EQ(j.judge("127.0.9.9", 3, l.codes[2], l, t), i < 5 ? hello_verdict::welcome : hello_verdict::wait) << i;
+    const hello_verdict v = j.judge("127.0.9.9", 5, std::to_string(100000 + i), l, t);
     wrong += v == hello_verdict::wrong_code ? 1 : 0;
   }
   EXPECT_EQ(wrong, wrong_code_limit - 1);
@@ -289,7 +289,7 @@ TEST(hello_judge, verdicts) {
     hello_judge j;
     mix_locks l = base;
     l.off[static_cast<std::size_t>(std::clamp(r.mix, 1, 8) - 1)] = r.off;
-    EXPECT_EQ(j.judge("10.0.0.2", r.mix, r.code, l, 0), r.verdict) << r.what;
+    EXPECT_EQ(j.judge("127.0.9.2", r.mix, r.code, l, 0), r.verdict) << r.what;
   }
 }
 
@@ -299,15 +299,15 @@ TEST(hello_judge, verdicts) {
 TEST(hello_judge, a_spread_of_addresses_guesses_no_more_than_the_bound_in_all) {
   hello_judge j;
   const mix_locks l = locks();
-  ASSERT_EQ(j.judge("10.1.0.1", 4, l.codes[3], l, 0), hello_verdict::welcome);  // a musician, earlier
+  ASSERT_EQ(j.judge("127.0.10.1", 4, l.codes[3], l, 0), hello_verdict::welcome);  // a musician, earlier
   uint64_t welcomes_back = 0;
   uint32_t t = 1;
   for (int second = 0; second < 3600; ++second, t += 1000) {
     for (int a = 0; a < 250; ++a) {
-      const std::string address = "10.2." + std::to_string(a / 100) + "." + std::to_string(a % 100);
+      const std::string address = "127.1." + std::to_string(a / 100) + "." + std::to_string(a % 100);
       j.judge(address, 1 + (a + second) % 8, std::to_string(200000 + second * 1000 + a), l, t);
     }
-    if (second % 60 == 30) welcomes_back += j.judge("10.1.0.1", 4, l.codes[3], l, t) == hello_verdict::welcome ? 1 : 0;
+    if (second % 60 == 30) welcomes_back += j.judge("127.0.10.1", 4, l.codes[3], l, t) == hello_verdict::welcome ? 1 : 0;
   }
   std::printf("wrong codes judged in an hour from 250 addresses: %llu\n", static_cast<unsigned long long>(j.wrong_codes()));
   EXPECT_LE(j.wrong_codes(), 60u * wrong_codes_per_minute + wrong_codes_per_minute);
@@ -316,22 +316,22 @@ TEST(hello_judge, a_spread_of_addresses_guesses_no_more_than_the_bound_in_all) {
   // Meanwhile (in the last second of the hour) a phone new to mix 6 waits, unjudged, even
   // with the right code...
   const uint32_t last = t - 1000;
-  EXPECT_EQ(j.judge("10.1.0.2", 6, l.codes[5], l, last), hello_verdict::wait);
+  EXPECT_EQ(j.judge("127.0.10.2", 6, l.codes[5], l, last), hello_verdict::wait);
   EXPECT_TRUE(j.last_wait_was_global());
   // ...and gets in a minute after the guessing stopped.
-  EXPECT_EQ(j.judge("10.1.0.2", 6, l.codes[5], l, last + wrong_code_window_ms), hello_verdict::welcome);
+  EXPECT_EQ(j.judge("127.0.10.2", 6, l.codes[5], l, last + wrong_code_window_ms), hello_verdict::welcome);
 }
 
 TEST(hello_judge, a_new_code_makes_nobody_known_to_the_mix) {
   hello_judge j;
   mix_locks l = locks();
-  ASSERT_EQ(j.judge("10.1.0.1", 4, l.codes[3], l, 0), hello_verdict::welcome);
+  ASSERT_EQ(j.judge("127.0.10.1", 4, l.codes[3], l, 0), hello_verdict::welcome);
   // Ten wrong codes from ten addresses spend the bound in all.
-  for (int a = 0; a < wrong_codes_per_minute; ++a) j.judge("10.3.0." + std::to_string(a), 2, "0000", l, 10);
-  EXPECT_EQ(j.judge("10.1.0.1", 4, l.codes[3], l, 20), hello_verdict::welcome);
+  for (int a = 0; a < wrong_codes_per_minute; ++a) j.judge("127.0.11." + std::to_string(a), 2, "0000", l, 10);
+  EXPECT_EQ(j.judge("127.0.10.1", 4, l.codes[3], l, 20), hello_verdict::welcome);
   j.forget_mix(4);
   l.codes[3] = "5555";
-  EXPECT_EQ(j.judge("10.1.0.1", 4, "5555", l, 30), hello_verdict::wait);
+  EXPECT_EQ(j.judge("127.0.10.1", 4, "5555", l, 30), hello_verdict::wait);
 }
 
 // ---- places and log lines ----

@@ -246,6 +246,21 @@ button* command_button(const char* english, QWidget* parent) {
   return b;
 }
 
+// Two command buttons side by side, centred under a panel's content.
+std::pair<button*, button*> add_command_pair(QWidget* panel, QVBoxLayout* column, const char* first,
+                                             const char* second) {
+  auto* commands = new QHBoxLayout;
+  button* a = command_button(first, panel);
+  button* b = command_button(second, panel);
+  commands->addStretch(1);
+  commands->addWidget(a);
+  commands->addSpacing(panel_gap * 2);
+  commands->addWidget(b);
+  commands->addStretch(1);
+  column->addLayout(commands);
+  return {a, b};
+}
+
 }  // namespace
 
 connect_dialog::connect_dialog(connect_links links, QObject* parent) : QObject(parent), links_(std::move(links)) {
@@ -321,18 +336,10 @@ void connect_dialog::show_health() {
   column->setSpacing(panel_gap);
   build_link_section(panel, column);
 
-  auto* commands = new QHBoxLayout;
-  auto* connect_b = command_button("Connect...", panel);
+  const auto [connect_b, close_b] = add_command_pair(panel, column, "Connect...", "Close");
   connect_b->setObjectName("health_connect");
   connect_b->setFixedWidth(2 * command_button_width);
-  auto* close_b = command_button("Close", panel);
   close_b->setObjectName("health_close");
-  commands->addStretch(1);
-  commands->addWidget(connect_b);
-  commands->addSpacing(panel_gap * 2);
-  commands->addWidget(close_b);
-  commands->addStretch(1);
-  column->addLayout(commands);
   health_connect_ = connect_b;
   health_close_ = close_b;
   connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::open);
@@ -420,17 +427,9 @@ void connect_dialog::build() {
   address_message_->hide();
   column->addWidget(address_message_);
 
-  auto* commands = new QHBoxLayout;
-  auto* connect_b = command_button("Connect", panel);
+  const auto [connect_b, demo_b] = add_command_pair(panel, column, "Connect", "Demo");
   connect_b->setObjectName("connect_connect");
-  auto* demo_b = command_button("Demo", panel);
   demo_b->setObjectName("connect_demo");
-  commands->addStretch(1);
-  commands->addWidget(connect_b);
-  commands->addSpacing(panel_gap * 2);
-  commands->addWidget(demo_b);
-  commands->addStretch(1);
-  column->addLayout(commands);
   connect_button_ = connect_b;
   demo_button_ = demo_b;
   connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
