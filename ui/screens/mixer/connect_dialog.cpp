@@ -135,6 +135,25 @@ QLabel* white_label(const QString& text, int px, QWidget* parent) {
   return text_label(text, px, parent, {.window_text_role = true});
 }
 
+// The panel's body, in a scroll area of its own so that it scrolls when the screen is too
+// short for it. The panel's dark fill shows through: a scroll area paints its widget's
+// ground (the light palette colour) unless told not to, and the light texts on it would not
+// read.
+QWidget* scrolling_body(QWidget* panel, QVBoxLayout* frame, const char* name) {
+  auto* scroller = new QScrollArea(panel);
+  if (name) scroller->setObjectName(name);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  scroller->setWidget(body);  // switches the body's fill on
+  body->setAutoFillBackground(false);
+  scroller->viewport()->setAutoFillBackground(false);
+  frame->addWidget(scroller);
+  set_takes_wheel(scroller);
+  return body;
+}
+
 // The full-screen layer: dark, and nothing behind it can be touched. It keeps the panel
 // about a third of its width wide, in the middle, whatever the window's size.
 class connect_layer : public overlay_layer {
@@ -321,15 +340,7 @@ void connect_dialog::show_health() {
   panel->setObjectName("link_health_panel");
   auto* frame = new QVBoxLayout(panel);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* body_scroller = new QScrollArea(panel);
-  body_scroller->setFrameShape(QFrame::NoFrame);
-  body_scroller->setWidgetResizable(true);
-  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  body_scroller->setWidget(body);
-  body_scroller->viewport()->setAutoFillBackground(false);
-  frame->addWidget(body_scroller);
-  set_takes_wheel(body_scroller);
+  QWidget* body = scrolling_body(panel, frame, nullptr);
   layer->body = body;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
@@ -363,17 +374,7 @@ void connect_dialog::build() {
   // Everything sits in a body that scrolls when the screen is too short for it.
   auto* frame = new QVBoxLayout(panel);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* body_scroller = new QScrollArea(panel);
-  body_scroller->setObjectName("connect_body");
-  body_scroller->setFrameShape(QFrame::NoFrame);
-  body_scroller->setWidgetResizable(true);
-  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  body->setAutoFillBackground(false);
-  body_scroller->setWidget(body);
-  body_scroller->viewport()->setAutoFillBackground(false);
-  frame->addWidget(body_scroller);
-  set_takes_wheel(body_scroller);
+  QWidget* body = scrolling_body(panel, frame, "connect_body");
   layer->body = body;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
