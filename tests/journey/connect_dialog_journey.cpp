@@ -250,7 +250,11 @@ class connect_dialog_journey : public journey::journey_test {
     user().type(QString("127.0.0.1:%1").arg(silent_port));
     user().press_key(Qt::Key_Return);
     const QString told = QString("No console answers at 127.0.0.1:%1").arg(silent_port);
-    QTRY_COMPARE_WITH_TIMEOUT(prog().dialog().address_message()->text(), told, 3000);
+    const auto said = [this] {
+      QLabel* m = prog().dialog().is_open() ? prog().dialog().address_message() : nullptr;
+      return m ? m->text() : QString("(the dialog is gone)");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(said(), told, 3000);
     QVERIFY(prog().dialog().is_open());
     QVERIFY(journey::text_on_screen(window(), told));
     QCOMPARE(prog().console().address(), 0u);
