@@ -46,6 +46,8 @@ class screen_view : public QGraphicsView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Only the bars: the screen covers the rest and draws its own background.
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
 
  private:
   void fit();
