@@ -390,10 +390,15 @@ class screen_view_test : public QObject {
       patch->update();
     }
     QTRY_VERIFY(std::all_of(patches.begin(), patches.end(), [](const paint_counter* p) { return p->paints > 1; }));
-    const QImage touched_up = view_->grab().toImage();
-    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
-    const QImage fresh = view_->grab().toImage();
+    const QImage touched_up = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(touched_up.size(), window);
+    // The window on the desktop shows that picture, bars and all.
+    const auto on_desktop = [this] {
+      return view_->screen()->grabWindow(view_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY2(on_desktop() == touched_up, "the window shows pixels of the old picture");
+    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
+    const QImage fresh = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
   }
 

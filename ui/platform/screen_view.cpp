@@ -11,6 +11,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
+#include <functional>
 
 #include "ui/foundation/user_settings.h"
 #include "ui/platform/main_window.h"
@@ -33,6 +34,9 @@ constexpr QSize saved_grip{160, 100};
 // would draw, clipped away, for nothing: here only the widgets under a changed part draw.
 class screen_proxy : public QGraphicsProxyWidget {
  public:
+  // Told the parts drawn each time.
+  std::function<void(const QRegion&)> drawn;
+
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
     QWidget* shown = widget();
     if (shown == nullptr) return;
@@ -46,6 +50,7 @@ class screen_proxy : public QGraphicsProxyWidget {
     }
     if (changed.isEmpty()) return;
     shown->render(painter, changed.boundingRect().topLeft(), changed);
+    if (drawn) drawn(changed);
   }
 };
 
@@ -78,9 +83,14 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 
   screen.resize(main_window_size);
-  proxy_ = new screen_proxy;
+  auto* proxy = new screen_proxy;
+  proxy->drawn = [this](const QRegion& parts) { show_parts(parts); };
+  proxy_ = proxy;
   proxy_->setWidget(&screen);
   scene_.addItem(proxy_);
+  // The window is brought up to date by scene_changed and show_parts, not by the view.
+  setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+  connect(&scene_, &QGraphicsScene::changed, this, &screen_view::scene_changed);
   // The screen is drawn once at the window's scale and kept; a change redraws only the parts
   // that changed (see screen_proxy). Drawn afresh for every change, the meters alone would
   // cost several times the program's whole drawing at 100 %.
@@ -156,6 +166,29 @@ void screen_view::fit() {
   const qint64 picture_kb = qint64(std::ceil(main_window_size.width() * scale) + 2) *
                             qint64(std::ceil(main_window_size.height() * scale) + 2) * 4 / 1024;
   QPixmapCache::setCacheLimit(static_cast<int>(own_kb + picture_kb));
+}
+
+void screen_view::scene_changed(const QList<QRectF>& rects) {
+  // Qt tells the view the rectangle round everything that changed, most of the screen when
+  // meters far apart move together; the parts themselves are known once the picture has
+  // been touched up. So one pixel of the screen is drawn first, which touches the picture
+  // up, and then only the parts (show_parts). A drop-down list or a dialog drawn over the
+  // screen, or one just gone, is drawn with all that changed round it.
+  bool over = false;
+  for (const QGraphicsItem* item : proxy_->childItems()) over = over || item->isVisible();
+  if (over || drawn_over_) {
+    for (const QRectF& r : rects) viewport()->update(mapFromScene(r).boundingRect().adjusted(-2, -2, 2, 2));
+  } else if (!rects.isEmpty()) {
+    viewport()->update(QRect(mapFromScene(sceneRect().center()), QSize(1, 1)));
+  }
+  drawn_over_ = over;
+}
+
+void screen_view::show_parts(const QRegion& parts) {
+  QRegion window_parts;
+  for (const QRect& part : parts)
+    window_parts += viewportTransform().mapRect(QRectF(part)).toAlignedRect().adjusted(-1, -1, 1, 1);
+  viewport()->update(window_parts);
 }
 
 void screen_view::drawBackground(QPainter* painter, const QRectF& rect) {
