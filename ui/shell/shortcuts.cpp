@@ -1,5 +1,6 @@
 #include "ui/shell/shortcuts.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -63,6 +64,15 @@ bool edit_gestures::dialog_key(const QKeyEvent* key) {
   return true;
 }
 
+// Space (and Select) would press the button that has the keyboard's focus: the last one
+// clicked, which may sit on a page no longer shown, or stand for another channel since the
+// bank changed, with nothing on screen to tell. The screen's buttons are the pointer's; the
+// keys table gives these keys nothing to do.
+bool edit_gestures::button_key(const QKeyEvent* key) {
+  if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Select) return false;
+  return qobject_cast<const QAbstractButton*>(screen_focus_widget()) != nullptr;
+}
+
 bool edit_gestures::escape() {
   if (typing_into_text_field()) return false;
   const auto editor = nav_.editor_on_screen();
@@ -105,7 +115,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
       // A held key sends releases with its repeats; only the last, real one ends the hold.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat() && key->key() == held_key_) end_held_key();
-      return false;
+      return button_key(key);
     }
     case QEvent::FocusOut:
     case QEvent::FocusIn:
@@ -129,6 +139,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::KeyPress:
       if (held_key_ != 0 && static_cast<QKeyEvent*>(event)->key() != held_key_) end_held_key();
+      if (button_key(static_cast<QKeyEvent*>(event))) return true;
       if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
       if (step_key(static_cast<QKeyEvent*>(event))) return true;

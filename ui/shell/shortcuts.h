@@ -34,6 +34,7 @@ class edit_gestures : public window_filter {
  private:
   void close_after_event();
   bool dialog_key(const QKeyEvent* key);
+  static bool button_key(const QKeyEvent* key);
   bool escape();
   bool step_key(const QKeyEvent* key);
   void end_held_key();
