@@ -129,6 +129,15 @@ QString typed_text(uint32_t address, uint16_t port) {
 }
 constexpr const char* none_found_text = "No console found";
 
+// `content` scrolls in `scroller` and both show the panel behind them, on which their light
+// texts are drawn. A scroll area fills what it is given with the window colour of the
+// desktop's style (a light grey), so the content is told otherwise after it is given.
+void show_panel_through(QScrollArea* scroller, QWidget* content) {
+  scroller->setWidget(content);
+  scroller->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+}
+
 QLabel* white_label(const QString& text, int px, QWidget* parent) {
   // Inside the list the labels sit on the scroll area's base, so they draw with the text
   // role rather than the window-text role.
@@ -136,9 +145,7 @@ QLabel* white_label(const QString& text, int px, QWidget* parent) {
 }
 
 // The panel's body, in a scroll area of its own so that it scrolls when the screen is too
-// short for it. The panel's dark fill shows through: a scroll area paints its widget's
-// ground (the light palette colour) unless told not to, and the light texts on it would not
-// read.
+// short for it, with the panel's dark fill showing through.
 QWidget* scrolling_body(QWidget* panel, QVBoxLayout* frame, const char* name) {
   auto* scroller = new QScrollArea(panel);
   if (name) scroller->setObjectName(name);
@@ -146,9 +153,7 @@ QWidget* scrolling_body(QWidget* panel, QVBoxLayout* frame, const char* name) {
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget;
-  scroller->setWidget(body);  // switches the body's fill on
-  body->setAutoFillBackground(false);
-  scroller->viewport()->setAutoFillBackground(false);
+  show_panel_through(scroller, body);
   frame->addWidget(scroller);
   set_takes_wheel(scroller);
   return body;
@@ -410,10 +415,8 @@ void connect_dialog::build() {
   set_text_colour(status_, to_qcolor(status_grey));
   list_column_->addWidget(status_);
   list_column_->addStretch(1);
-  scroller->setWidget(list_);
   // The list shows the panel through it.
-  scroller->viewport()->setAutoFillBackground(false);
-  list_->setAutoFillBackground(false);
+  show_panel_through(scroller, list_);
   column->addWidget(scroller);
   // More consoles than fit scroll with the wheel, not the console's encoder behind the
   // dialog; the keys pick one after the other and keep it in view.
