@@ -155,7 +155,7 @@ constexpr std::array<translation_pair, 296> zh_cn_table{{
     {"EXPORT", "导出"},
     {"NETWORK", "网络"},
     {"LOCK", "锁定"},
-    {"PASSWORD...", "密码..."},
+    {"PASSWROD...", "密码..."},
     {"HEADPHONE MONITORING SETTINGS", "耳机监听设置"},
     {"LANGUAGE", "语言"},
     {"DEVICE NAME:", "设备名称:"},

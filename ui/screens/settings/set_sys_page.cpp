@@ -97,7 +97,7 @@ void set_sys_page::build_lock_view() {
   buttons->setSpacing(24);
   auto* pwd = new button;
   pwd->setObjectName("password_button");
-  pwd->set_text(tr_text("PASSWORD..."));
+  pwd->set_text(tr_text("PASSWROD..."));
   pwd->setFixedHeight(row_height);
   pwd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* lock = new button;
