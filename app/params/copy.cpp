@@ -21,13 +21,21 @@ bool in_range(int index, int count) { return index >= 0 && index < count; }
 // Fader levels reach the group bar through linked_set's refresh, so the copies need not
 // tell it again.
 
-void copy_input(param_store& store, int target, int source) {
+std::vector<int> inputs_powered_by_copy(const param_store& store, int target, int source) {
+  if (target == source || !in_range(target, input_count) || !in_range(source, input_count)) return {};
+  const auto phantom = [&](int input) { return store.get(param_id(kind_input, input, code_input_phantom)) != 0; };
+  if (phantom(source) && !phantom(target)) return {target};
+  return {};
+}
+
+void copy_input(param_store& store, int target, int source, bool phantom_on) {
   if (target == source || !in_range(target, input_count) || !in_range(source, input_count)) return;
   const bool linked = stereo_bit(store, kind_input, target);
   if (linked && (target ^ source) == 1) return;
   store.set_copy_busy(true);
   for (int c = first_input_code; c <= last_input_code; ++c) {
     if (linked && (c == code_input_pan || is_input_send_code(c))) continue;
+    if (c == code_input_phantom && !phantom_on && store.get(param_id(kind_input, target, c)) == 0) continue;
     store.linked_set(param_id(kind_input, target, c), store.get(param_id(kind_input, source, c)));
   }
   copy_memberships(store, kind_input, target, source);

@@ -133,7 +133,13 @@ bool input_pan_locked(const param_store& store, int input) {
   return input >= 0 && input < 16 && stereo_bit(store, kind_input, input);
 }
 
-void toggle_input_link(param_store& store, int input) {
+std::vector<int> inputs_powered_by_link(const param_store& store, int input) {
+  if (input < 0 || input >= 16 || stereo_bit(store, kind_input, input)) return {};
+  const int even = input & ~1;
+  return inputs_powered_by_copy(store, even + 1, even);
+}
+
+void toggle_input_link(param_store& store, int input, bool phantom_on) {
   if (input < 0 || input >= 16) return;
   const int even = input & ~1;
   const int odd = even + 1;
@@ -141,7 +147,7 @@ void toggle_input_link(param_store& store, int input) {
   const unsigned odd_pan = param_id(kind_input, odd, code_input_pan);
   if (!stereo_bit(store, kind_input, input)) {
     // Copied while still apart: a linked pair refuses copies between its members.
-    copy_input(store, odd, even);
+    copy_input(store, odd, even, phantom_on);
     set_stereo_bit(store, kind_input, input, true);
     store.linked_set(even_pan, pan_left);
     store.linked_set(odd_pan, pan_right);
@@ -187,9 +193,14 @@ copy_outcome press_copy_input(copy_clipboard& clip, int input) {
   return press_copy_channel(clip, kind_input, input, input >= 16);
 }
 
-paste_outcome press_paste_input(param_store& store, copy_clipboard& clip, int input) {
+paste_outcome press_paste_input(param_store& store, copy_clipboard& clip, int input, bool phantom_on) {
   return press_paste_channel(clip, kind_input, input, input >= 16,
-                             [&](int source) { copy_input(store, input, source); });
+                             [&](int source) { copy_input(store, input, source, phantom_on); });
+}
+
+std::vector<int> inputs_powered_by_paste(const param_store& store, const copy_clipboard& clip, int input) {
+  if (clip.kind != kind_input || clip.empty() || clip.index == input || input >= 16) return {};
+  return inputs_powered_by_copy(store, input, clip.index);
 }
 
 copy_outcome press_copy_bus(copy_clipboard& clip, int bus) { return press_copy_channel(clip, kind_bus, bus, false); }

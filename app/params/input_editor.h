@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
@@ -78,7 +79,11 @@ int encoder_step(param_store& store, int input, int encoder, int selected_id, in
 bool input_pan_locked(const param_store& store, int input);
 // Unlinked: the even member's settings go to the odd member, the pair is linked and panned
 // hard left and right. Linked: unlinked and both centred. Inputs 16 and above do nothing.
-void toggle_input_link(param_store& store, int input);
+// Linking copies the pair's left channel onto its right first; `phantom_on` false keeps the
+// right one's phantom power off (see copy_input).
+void toggle_input_link(param_store& store, int input, bool phantom_on = true);
+// The inputs whose phantom power linking `input`'s pair would switch on.
+std::vector<int> inputs_powered_by_link(const param_store& store, int input);
 
 // ---------------------------------------------------------------------------------------
 // The copy clipboard
@@ -105,7 +110,9 @@ enum class paste_outcome : uint8_t {
   stereo_refused,  // onto a stereo input: refused, the clipboard emptied
 };
 
-paste_outcome press_paste_input(param_store& store, copy_clipboard& clip, int input);
+paste_outcome press_paste_input(param_store& store, copy_clipboard& clip, int input, bool phantom_on = true);
+// The inputs whose phantom power pasting the clipboard on `input` would switch on.
+std::vector<int> inputs_powered_by_paste(const param_store& store, const copy_clipboard& clip, int input);
 
 // The same for the aux buses; MAIN L and R offer no copy.
 copy_outcome press_copy_bus(copy_clipboard& clip, int bus);

@@ -44,13 +44,21 @@ std::vector<int> copy_targets(int source, std::span<const bool> checked) {
   return out;
 }
 
-bool start_copy(param_store& store, int kind, int source, std::span<const bool> checked) {
+std::vector<int> inputs_powered_by_start_copy(const param_store& store, int kind, int source, std::span<const bool> checked) {
+  std::vector<int> out;
+  if (kind != kind_input) return out;
+  for (const int t : copy_targets(source, checked))
+    for (const int i : inputs_powered_by_copy(store, t, source)) out.push_back(i);
+  return out;
+}
+
+bool start_copy(param_store& store, int kind, int source, std::span<const bool> checked, bool phantom_on) {
   if (store.copy_busy()) return false;
   const std::vector<int> targets = copy_targets(source, checked);
   if (targets.empty()) return false;
   for (const int t : targets) {
     if (kind == kind_input)
-      copy_input(store, t, source);
+      copy_input(store, t, source, phantom_on);
     else
       copy_bus(store, t, source);
   }

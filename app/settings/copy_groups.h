@@ -35,7 +35,10 @@ std::vector<int> copy_targets(int source, std::span<const bool> checked);
 
 // Copies `source` onto each target in order. Returns false (and does nothing) while an
 // earlier copy is still being sent or when no target is left.
-bool start_copy(param_store& store, int kind, int source, std::span<const bool> checked);
+// `phantom_on` false keeps the targets' phantom power off where the source's is on.
+bool start_copy(param_store& store, int kind, int source, std::span<const bool> checked, bool phantom_on = true);
+// The inputs whose phantom power that copy would switch on: the page asks first.
+std::vector<int> inputs_powered_by_start_copy(const param_store& store, int kind, int source, std::span<const bool> checked);
 
 // --- Mute and phantom groups -----------------------------------------------------------
 

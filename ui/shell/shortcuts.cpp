@@ -15,7 +15,7 @@
 #include "app/protocol/undo.h"
 #include "ui/pages/navigator.h"
 #include "ui/pages/page.h"
-#include "ui/shell/undo_question.h"
+#include "ui/screens/shared/window_phantom_question.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 
@@ -197,7 +197,7 @@ void replay_edit(navigator& nav, QWidget* window, bool redo) {
     step();
     return;
   }
-  undo_phantom_question::of(*window).ask(powered, step);
+  window_phantom_question::of(*window).ask(powered, step);
 }
 
 }  // namespace

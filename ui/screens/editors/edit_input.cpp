@@ -152,6 +152,7 @@ void edit_input_page::open(int index) {
     show_tab(phantom_return_);
     phantom_return_ = -1;
   }
+  phantom_asker_ = phantom_asker::button;
   // The selection is the old channel's: let go of it before the cells move on.
   select_cell(-1);
   index_ = index;
@@ -582,17 +583,42 @@ void edit_input_page::press_phantom() {
     return;
   }
   phantom_->setChecked(false);
-  phantom_return_ = current_tab();
+  ask_phantom(phantom_asker::button, {index_});
+}
+
+void edit_input_page::ask_phantom(phantom_asker asker, const std::vector<int>& inputs) {
+  phantom_asker_ = asker;
+  phantom_tab_->name_channels(inputs);
+  if (current_tab() != input_tab_phantom) phantom_return_ = current_tab();
   show_tab(input_tab_phantom);
 }
 
 void edit_input_page::answer_phantom(bool yes) {
-  if (yes) env_.session.store.linked_set(input_id(code_input_phantom), 1);
+  const phantom_asker asker = phantom_asker_;
+  phantom_asker_ = phantom_asker::button;
+  phantom_tab_->name_channel(index_);
   show_tab(phantom_return_ >= 0 ? phantom_return_ : input_tab_overview);
   phantom_return_ = -1;
+  param_store& store = env_.session.store;
+  switch (asker) {
+    case phantom_asker::button:
+      if (yes) store.linked_set(input_id(code_input_phantom), 1);
+      break;
+    case phantom_asker::paste:
+      env_.services.clipboard.show_paste_outcome(press_paste_input(store, env_.services.clipboard.clip(), index_, yes));
+      break;
+    case phantom_asker::link:
+      toggle_input_link(store, index_, yes);
+      refresh_link();
+      break;
+  }
 }
 
 void edit_input_page::press_link() {
+  if (const std::vector<int> powered = inputs_powered_by_link(env_.session.store, index_); !powered.empty()) {
+    ask_phantom(phantom_asker::link, powered);
+    return;
+  }
   toggle_input_link(env_.session.store, index_);
   refresh_link();
 }
@@ -602,7 +628,13 @@ void edit_input_page::press_copy() {
 }
 
 void edit_input_page::press_paste() {
-  env_.services.clipboard.show_paste_outcome(press_paste_input(env_.session.store, env_.services.clipboard.clip(), index_));
+  param_store& store = env_.session.store;
+  if (const std::vector<int> powered = inputs_powered_by_paste(store, env_.services.clipboard.clip(), index_);
+      !powered.empty()) {
+    ask_phantom(phantom_asker::paste, powered);
+    return;
+  }
+  env_.services.clipboard.show_paste_outcome(press_paste_input(store, env_.services.clipboard.clip(), index_));
 }
 
 void edit_input_page::send_moved(int n, double db) {

@@ -171,6 +171,11 @@ class edit_input_page : public page {
   eq_param_ids eq_ids_;
   bool echo_ = false;
   int phantom_return_ = -1;
+  // What the phantom question answers: the 48v button, or a paste or a link that would
+  // switch an input's phantom power on (done on either answer, the power only on YES).
+  enum class phantom_asker : uint8_t { button, paste, link };
+  phantom_asker phantom_asker_ = phantom_asker::button;
+  void ask_phantom(phantom_asker asker, const std::vector<int>& inputs);
   int open_pushes_ = 0;
   // Recorder tracks of this channel (-1 none).
   int record_track_ = -1;

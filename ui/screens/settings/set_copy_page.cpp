@@ -10,6 +10,7 @@
 #include "app/settings/copy_groups.h"
 #include "ui/pages/named_button.h"
 #include "ui/screens/shared/page_ids.h"
+#include "ui/screens/shared/window_phantom_question.h"
 #include "ui/screens/settings/button_grid.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/button.h"
@@ -125,8 +126,23 @@ void set_copy_page::copy_clicked(int n) {
   if (position < 0 || position >= static_cast<int>(sources.size())) return;
   std::array<bool, copy_input_slots> checked{};
   for (int i = 0; i < copy_slots(s.kind); ++i) checked[static_cast<std::size_t>(i)] = target(n, i)->isChecked();
-  if (!start_copy(env_.session.store, s.kind, sources[static_cast<std::size_t>(position)],
-                  std::span<const bool>(checked.data(), static_cast<std::size_t>(copy_slots(s.kind)))))
+  const int source = sources[static_cast<std::size_t>(position)];
+  const std::span<const bool> targets(checked.data(), static_cast<std::size_t>(copy_slots(s.kind)));
+  // A copy that would switch phantom power on asks first; NO copies the rest.
+  if (const std::vector<int> powered = inputs_powered_by_start_copy(env_.session.store, s.kind, source, targets);
+      !powered.empty() && window() != nullptr) {
+    window_phantom_question::of(*window()).ask(
+        powered, [this, n, source, checked] { copy_now(n, source, checked, true); },
+        [this, n, source, checked] { copy_now(n, source, checked, false); });
+    return;
+  }
+  copy_now(n, source, checked, true);
+}
+
+void set_copy_page::copy_now(int n, int source, const std::array<bool, copy_input_slots>& checked, bool phantom_on) {
+  const section& s = sections_[static_cast<std::size_t>(n)];
+  if (!start_copy(env_.session.store, s.kind, source,
+                  std::span<const bool>(checked.data(), static_cast<std::size_t>(copy_slots(s.kind))), phantom_on))
     return;
   set_status(s.status, tr_text("COPYING..."), theme::white);
   copying_section_ = n;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <array>
 
+#include "app/settings/copy_groups.h"
 #include "ui/pages/page.h"
 
 class QComboBox;
@@ -48,6 +49,7 @@ class set_copy_page : public page {
   QWidget* build_section(int n, int kind, const char* title);
   void target_toggled(int n, int index, bool on);
   void copy_clicked(int n);
+  void copy_now(int n, int source, const std::array<bool, copy_input_slots>& checked, bool phantom_on);
   void watch_tick();
   void refill();
 
