@@ -69,6 +69,15 @@ class console_peer {
     return out;
   }
 
+  // How often the console was asked to read `id` so far.
+  std::size_t reads_of(unsigned id) const {
+    std::size_t n = 0;
+    for (const std::vector<uint8_t>& ids : received(message_code::read_params))
+      for (std::size_t i = 0; i + 1 < ids.size(); i += 2)
+        if (get_be16(ids.data() + i) == id) ++n;
+    return n;
+  }
+
   // The console goes away (the program's link breaks) and comes back on the same port.
   void stop() { sim_.reset(); }
   void restart() { start(port_); }

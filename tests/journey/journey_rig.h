@@ -25,6 +25,7 @@
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
 #include "app/link/session.h"
+#include "app/params/ids.h"
 #include "tests/journey/console.h"
 #include "tests/journey/user.h"
 #include "ui/foundation/fonts.h"
@@ -46,6 +47,8 @@ class journey_test : public QObject {
   static constexpr int read_wait_ms = 20000;   // the whole first read of the console
   static constexpr int change_wait_ms = 5000;  // one edit on its way to the console and back
   static constexpr int link_wait_ms = 20000;   // the supervision notices a silent console, then a full read
+  // The parameter all_sent() reads: CH32's pan, which no journey changes.
+  static inline const unsigned marker_id = param_id(kind_input, 31, code_input_pan);
 
   // The console, then the program aimed at it as "--connect" aims it; returns when the
   // program has read the whole console. A failed step fails the calling test function.
@@ -88,6 +91,26 @@ class journey_test : public QObject {
     user_.reset();
     prog_.reset();
     console_.reset();
+  }
+
+  // Everything the program had to send for what the user did so far has reached the
+  // console: the events the last input posted have run, no write, name or scene request
+  // waits in the program, and then a read asked for behind them shows in the console's log,
+  // which holds the frames in the order they came. A check that something was not sent
+  // follows this, where it would otherwise wait for time to pass.
+  bool all_sent() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    link_session& s = prog_->session();
+    const name_tables& names = s.engine.names();
+    const auto idle = [&] {
+      return !s.store.dirty().pending() && !names.scene_updates().pending() && !names.channel_updates().pending() &&
+             !s.engine.scenes().busy();
+    };
+    if (!QTest::qWaitFor(idle, change_wait_ms)) return false;
+    const std::size_t reads = console_->reads_of(marker_id);
+    s.store.request(marker_id);
+    return QTest::qWaitFor([&] { return console_->reads_of(marker_id) > reads; }, change_wait_ms);
   }
 
   // The window as the user sees it now, saved as NAME.png in the folder that
