@@ -24,6 +24,7 @@
 
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
+#include "app/core/steady_clock.h"
 #include "app/link/session.h"
 #include "app/params/ids.h"
 #include "tests/journey/console.h"
@@ -32,6 +33,7 @@
 #include "ui/foundation/resource_volume.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/program.h"
+#include "ui/platform/main_loop.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante::journey {
@@ -69,7 +71,7 @@ class journey_test : public QObject {
     Q_UNUSED(prepared);
     console_ = std::make_unique<console_peer>(std::move(sim_options));
     QVERIFY(console_->ready());
-    prog_ = std::make_unique<program>();
+    prog_ = std::make_unique<program>([this] { return steady_ms() + ahead_ms_; });
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
     requests.show = std::move(show);
@@ -113,6 +115,19 @@ class journey_test : public QObject {
     return QTest::qWaitFor([&] { return console_->reads_of(marker_id) > reads; }, change_wait_ms);
   }
 
+  // Time passes for the program at once: its clock (the link's, the pages' and the connect
+  // dialog's) moves on by `ms` by hand, a step of the link after each period of its loop,
+  // as if the wall clock had run that long. What the program reads from its sockets
+  // meanwhile comes as it comes.
+  void let_time_pass(int ms) {
+    for (int passed = 0; passed < ms; passed += main_loop::period_ms) {
+      ahead_ms_ += main_loop::period_ms;
+      const uint64_t steps = prog_->loop_steps();
+      wake_main_loop();
+      QVERIFY(QTest::qWaitFor([&] { return prog_->loop_steps() > steps; }));
+    }
+  }
+
   // The window as the user sees it now, saved as NAME.png in the folder that
   // VORANTE_JOURNEY_SHOTS names (nothing when it is not set): for looking at a step.
   void snapshot(const QString& name) {
@@ -128,6 +143,7 @@ class journey_test : public QObject {
 
  private:
   QTemporaryDir config_home_;
+  uint32_t ahead_ms_ = 0;  // how far let_time_pass moved the program's clock
   std::unique_ptr<console_peer> console_;
   std::unique_ptr<program> prog_;
   std::unique_ptr<journey::user> user_;
