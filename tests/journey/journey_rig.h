@@ -71,7 +71,7 @@ class journey_test : public QObject {
     Q_UNUSED(prepared);
     console_ = std::make_unique<console_peer>(std::move(sim_options));
     QVERIFY(console_->ready());
-    prog_ = std::make_unique<program>([this] { return steady_ms() + ahead_ms_; });
+    prog_ = std::make_unique<program>([this] { return program_now(); });
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
     requests.show = std::move(show);
@@ -115,13 +115,29 @@ class journey_test : public QObject {
     return QTest::qWaitFor([&] { return console_->reads_of(marker_id) > reads; }, change_wait_ms);
   }
 
+  // The program's clock: the wall clock, or the time it was held at, plus what
+  // let_time_pass moved it on by.
+  uint32_t program_now() const { return (held_ ? held_at_ : steady_ms()) + ahead_ms_; }
+  // The program's clock stands still however long the wall clock runs, until
+  // release_clock(); only let_time_pass moves it meanwhile.
+  void hold_clock() {
+    held_at_ = steady_ms();
+    held_ = true;
+  }
+  // It runs with the wall clock again, on from where it stood.
+  void release_clock() {
+    const uint32_t now = program_now();
+    held_ = false;
+    ahead_ms_ = now - steady_ms();
+  }
+
   // Time passes for the program at once: its clock (the link's, the pages' and the connect
-  // dialog's) moves on by `ms` by hand, a step of the link after each period of its loop,
-  // as if the wall clock had run that long. What the program reads from its sockets
-  // meanwhile comes as it comes.
-  void let_time_pass(int ms) {
-    for (int passed = 0; passed < ms; passed += main_loop::period_ms) {
-      ahead_ms_ += main_loop::period_ms;
+  // dialog's) moves on by `ms` by hand, a step of the link after each `step_ms` (the period
+  // of its loop, or longer for a loop that comes late), as if the wall clock had run that
+  // long. What the program reads from its sockets meanwhile comes as it comes.
+  void let_time_pass(int ms, int step_ms = main_loop::period_ms) {
+    for (int passed = 0; passed < ms; passed += step_ms) {
+      ahead_ms_ += static_cast<uint32_t>(step_ms);
       const uint64_t steps = prog_->loop_steps();
       wake_main_loop();
       QVERIFY(QTest::qWaitFor([&] { return prog_->loop_steps() > steps; }));
@@ -144,6 +160,8 @@ class journey_test : public QObject {
  private:
   QTemporaryDir config_home_;
   uint32_t ahead_ms_ = 0;  // how far let_time_pass moved the program's clock
+  bool held_ = false;
+  uint32_t held_at_ = 0;
   std::unique_ptr<console_peer> console_;
   std::unique_ptr<program> prog_;
   std::unique_ptr<journey::user> user_;

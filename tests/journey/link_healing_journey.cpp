@@ -45,7 +45,9 @@ class link_healing_journey : public journey::journey_test {
     const int shown = shown_level("CH1");
     dropout(true);
     QVERIFY(console().set(ch1_fader, 760));
+    hold_clock();
     let_time_pass(dropout_ms);
+    release_clock();
     QVERIFY(nav().link_online());  // too short to be called down
     QCOMPARE(shown_level("CH1"), shown);
     dropout(false);
@@ -64,7 +66,9 @@ class link_healing_journey : public journey::journey_test {
     // The engineer pushes CH2 up; the fader follows the hand.
     QVERIFY(user().drag(ch2->fader(), QPoint(0, -120)));
     QTRY_VERIFY(shown_level("CH2") != shown);
+    hold_clock();
     let_time_pass(dropout_ms);
+    release_clock();
     // Its sends ran out long ago; nothing has been said yet.
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(console().value(ch2_fader), held);
