@@ -131,6 +131,12 @@ class journey_test : public QObject {
     ahead_ms_ = now - steady_ms();
   }
 
+  // The program has taken in every frame the console sent until now.
+  bool heard_all() {
+    const std::size_t sent = console_->sent();
+    return QTest::qWaitFor([&] { return prog_->session().engine.stats().frames_received >= sent; }, change_wait_ms);
+  }
+
   // Time passes for the program at once: its clock (the link's, the pages' and the connect
   // dialog's) moves on by `ms` by hand, a step of the link after each `step_ms` (the period
   // of its loop, or longer for a loop that comes late), as if the wall clock had run that
