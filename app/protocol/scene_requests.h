@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "app/params/store.h"
@@ -27,10 +26,6 @@ class scene_requests {
   // Ignored while another save is pending.
   void request_save(int n);
   int pending_call() const { return call_.number; }
-  // When the pending call was last sent, on the engine's clock.
-  std::optional<uint32_t> call_sent_at() const {
-    return call_.number != 0 && call_.sent ? std::optional<uint32_t>(call_.last_send) : std::nullopt;
-  }
   int pending_save() const { return save_.number; }
   bool call_pending() const { return call_.number != 0; }
   bool busy() const { return call_.number != 0 || save_.number != 0; }

@@ -109,9 +109,13 @@ class journey_test : public QObject {
       return !s.store.dirty().pending() && !names.scene_updates().pending() && !names.channel_updates().pending() &&
              !s.engine.scenes().busy();
     };
-    if (!QTest::qWaitFor(idle, change_wait_ms)) return false;
+    return QTest::qWaitFor(idle, change_wait_ms) && marker_arrived();
+  }
+  // Everything the program has sent so far has reached the console: a read asked for now
+  // shows in the console's log, behind them.
+  bool marker_arrived() {
     const std::size_t reads = console_->reads_of(marker_id);
-    s.store.request(marker_id);
+    prog_->session().store.request(marker_id);
     return QTest::qWaitFor([&] { return console_->reads_of(marker_id) > reads; }, change_wait_ms);
   }
 

@@ -134,29 +134,31 @@ class scenes_journey : public journey::journey_test {
 
     // A window busy drawing: every pass of the event loop takes some 26 ms, so the 20 ms
     // steps of the link come late, as they do while the busy overlay animates. The
-    // program's clock moves by hand, one late step at a time, and each send is timed on it.
+    // program's clock stands still but for these late steps, moved by hand: each send
+    // must come at the first step past two seconds after the one before, not earlier.
     constexpr int late_step_ms = 26;
+    constexpr int steps_short = int(scene_request_resend_ms) / late_step_ms;  // 1976 ms
     hold_clock();
     const std::size_t before = console().received(message_code::call_scene).size();
+    const auto sends = [&] { return console().received(message_code::call_scene).size() - before; };
     QVERIFY(user().click_text("CALL"));
-    const scene_requests& requests = prog().session().engine.scenes();
-    std::vector<uint32_t> sent_at;
-    for (int passed = 0; sent_at.size() < 3 && passed < 3 * int(scene_request_resend_ms) + 1000; passed += late_step_ms) {
+    let_time_pass(late_step_ms, late_step_ms);  // the step that sends it
+    QVERIFY(marker_arrived());
+    QCOMPARE(sends(), std::size_t(1));
+    for (std::size_t k = 2; k <= 3; ++k) {
+      let_time_pass(steps_short * late_step_ms, late_step_ms);
+      QVERIFY(marker_arrived());
+      QVERIFY2(sends() == k - 1, qPrintable(QString("send %1 came before two seconds had passed").arg(k)));
       let_time_pass(late_step_ms, late_step_ms);
-      if (requests.call_sent_at() && (sent_at.empty() || sent_at.back() != *requests.call_sent_at()))
-        sent_at.push_back(*requests.call_sent_at());
+      QVERIFY(marker_arrived());
+      QVERIFY2(sends() == k, qPrintable(QString("send %1 did not come at the first step after two seconds").arg(k)));
     }
-    QCOMPARE(sent_at.size(), std::size_t(3));
-    for (std::size_t k = 1; k < sent_at.size(); ++k) {
-      const uint32_t gap = sent_at[k] - sent_at[k - 1];
-      QVERIFY2(gap > scene_request_resend_ms && gap <= scene_request_resend_ms + late_step_ms,
-               qPrintable(QString("send %1 came %2 ms after the one before").arg(k).arg(gap)));
-    }
-    // All three reached the console, and after the last one's window the call has failed.
-    QTRY_COMPARE_WITH_TIMEOUT(console().received(message_code::call_scene).size() - before, std::size_t(3), change_wait_ms);
     QCOMPARE(console().sim().command("refuse scenes off"), std::string("ok"));
+    // The last send's window: no fourth send, and then the call has failed.
     let_time_pass(int(scene_request_resend_ms) + late_step_ms, late_step_ms);
     release_clock();
+    QVERIFY(marker_arrived());
+    QCOMPARE(sends(), std::size_t(3));
     QTRY_VERIFY_WITH_TIMEOUT(journey::text_on_screen(window(), "CALL FAIL!"), change_wait_ms);
   }
 };
