@@ -43,28 +43,34 @@ class phone : public QObject {
   QWebSocket ws_;
 };
 
-// How often the window painted while this lives.
+// When the window painted, while it lives.
 class paint_watch : public QObject {
  public:
-  explicit paint_watch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  explicit paint_watch(QWidget* window) : window_(window) {
+    qApp->installEventFilter(this);
+    clock_.start();
+  }
   ~paint_watch() override { qApp->removeEventFilter(this); }
-  std::size_t paints() const { return paints_; }
+  qint64 longest_gap_ms() const {
+    qint64 gap = 0;
+    for (std::size_t i = 1; i < times_.size(); ++i) gap = std::max(gap, times_[i] - times_[i - 1]);
+    return std::max(gap, times_.empty() ? clock_.elapsed() : clock_.elapsed() - times_.back());
+  }
+  std::size_t paints() const { return times_.size(); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint && o->isWidgetType() &&
         (o == window_ || window_->isAncestorOf(static_cast<QWidget*>(o))))
-      ++paints_;
+      times_.push_back(clock_.elapsed());
     return false;
   }
 
  private:
   QWidget* window_;
-  std::size_t paints_ = 0;
+  QElapsedTimer clock_;
+  std::vector<qint64> times_;
 };
-
-// Rounds of the attack, every phone of the crowd sending in each.
-constexpr int flood_rounds = 300;
 
 }  // namespace
 
@@ -98,6 +104,10 @@ class remote_journey : public QObject {
     const uint16_t port = server.port();
     const unsigned own_send = send_param_id(0, kind_bus, 2);  // CH1 to AUX3
     console_->mark();
+    // Something on screen changes all the time, as meters and a moving fader do on a stage.
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &prog_->window(), [this] { prog_->window().update(); });
+    repaint.start(20);
     paint_watch watch(&prog_->window());
 
     phone musician(port);
@@ -110,10 +120,10 @@ class remote_journey : public QObject {
     QTRY_VERIFY(std::all_of(crowd.begin(), crowd.end(), [](auto& p) { return p->connected(); }));
     const unsigned forbidden[] = {send_param_id(0, kind_bus, 3), param_id(kind_input, 0, code_fader),
                                   param_id(kind_input, 0, code_on), param_id(kind_bus, 3, code_bus_fader)};
-    // Something on screen changes between two rounds, as meters and a moving fader do on a
-    // stage, and each round waits for the window to paint it: a window the crowd froze
-    // fails here.
-    for (int round = 0; round < flood_rounds; ++round) {
+    QElapsedTimer flood;
+    flood.start();
+    int round = 0;
+    while (flood.elapsed() < 3000) {
       for (std::size_t i = 0; i < crowd.size(); ++i) {
         phone& p = *crowd[i];
         switch (i % 4) {
@@ -125,9 +135,8 @@ class remote_journey : public QObject {
         if (i % 4 == 0)
           for (const unsigned id : forbidden) p.set(id, 0.9);
       }
-      const std::size_t painted = watch.paints();
-      prog_->window().update();
-      QTRY_VERIFY2_WITH_TIMEOUT(watch.paints() > painted, qPrintable(QString("no paint after round %1").arg(round)), 2000);
+      ++round;
+      QTest::qWait(5);
     }
     // A 33rd is turned away; broken messages close their senders.
     phone one_too_many(port);
@@ -154,9 +163,15 @@ class remote_journey : public QObject {
     // Nothing else reached the console.
     for (const id_value w : console_->writes())
       QVERIFY2(w.id == own_send, qPrintable(QStringLiteral("a write of %1 reached the console").arg(w.id)));
-    qInfo("%zu paints, %llu writes refused, %llu sets dropped", watch.paints(),
-          static_cast<unsigned long long>(server.counters().refused_writes),
+    // The window painted all along.
+    qInfo("%zu paints, the longest gap %lld ms, %llu writes refused, %llu sets dropped", watch.paints(),
+          static_cast<long long>(watch.longest_gap_ms()), static_cast<unsigned long long>(server.counters().refused_writes),
           static_cast<unsigned long long>(server.counters().dropped_sets));
+    // The window kept painting through the attack. The bound catches a window frozen for
+    // the attack's length, not a slow frame: the crowd's own phones share this loop and the
+    // machine running the tests may be busy (the figure above is what to read).
+    QVERIFY(watch.paints() > 10);
+    QVERIFY2(watch.longest_gap_ms() < 2000, qPrintable(QString::number(watch.longest_gap_ms())));
     QVERIFY(server.counters().refused_writes > 100);
     QVERIFY(server.counters().wrong_codes >= wrong_code_limit);
   }

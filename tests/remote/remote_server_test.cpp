@@ -172,8 +172,9 @@ TEST(remote_server, the_engineer_decides_access_codes_and_who_stays) {
   ASSERT_TRUE(late);
   EXPECT_EQ(late->wait_for("welcome").value("access").toString(), "read_only");
 
+  const std::size_t told = a->got.size();
   rig.server->set_access(5, mix_access::allowed);
-  EXPECT_EQ(a->wait_for("access", a->got.size() - 1).value("access").toString(), "allowed");
+  EXPECT_EQ(a->wait_for("access", told).value("access").toString(), "allowed");
   a->set(static_cast<int>(send), 0.9);
   EXPECT_TRUE(turn_until([&] { return !rig.writes_of(send, frames).empty(); }));
 
