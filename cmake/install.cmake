@@ -7,14 +7,20 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS vorante-cli vorante-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The documentation of an installed system: a README of its own (the repository's speaks
-# of build trees and scripts a user does not have) and the simulator's page with its
-# commands as they are on the PATH.
+# of build trees and scripts a user does not have), the simulator's page with its
+# commands as they are on the PATH, and the user's guide of the program.
 file(READ docs/simulator.md vorante_simulator_doc)
 string(REPLACE "build/vorante-" "vorante-" vorante_simulator_doc "${vorante_simulator_doc}")
 file(WRITE ${CMAKE_BINARY_DIR}/installed-docs/simulator.md "${vorante_simulator_doc}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/simulator.md)
 install(FILES packaging/README.installed.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
 install(FILES ${CMAKE_BINARY_DIR}/installed-docs/simulator.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's guide with its pictures, as it reads in the repository (its links stay inside
+# the folder it is installed in).
+if(VORANTE_UI)
+  install(FILES docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY docs/pictures/guide DESTINATION ${CMAKE_INSTALL_DOCDIR}/pictures FILES_MATCHING PATTERN "*.png")
+endif()
 
 # Manual pages made from each program's --help by help2man when installing, so they say
 # what the installed program says and name the documentation folder of this installation.

@@ -1,5 +1,6 @@
 #include "app/core/program_info.h"
 
+#include <optional>
 #include <system_error>
 
 #include "app/core/version.h"
@@ -14,14 +15,28 @@ std::filesystem::path installed_docs_dir(const std::filesystem::path& program_fi
   return (program_file.parent_path() / docs_dir_from_programs).lexically_normal();
 }
 
-std::string docs_line() {
+namespace {
+
+// The installed documentation folder of the running program, when there is one.
+std::optional<std::filesystem::path> installed_docs() {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const auto docs = installed_docs_dir(self);
-    if (std::filesystem::is_directory(docs, ec)) return "documentation: " + docs.string() + "\n";
-  }
+  if (ec) return std::nullopt;
+  auto docs = installed_docs_dir(self);
+  if (!std::filesystem::is_directory(docs, ec)) return std::nullopt;
+  return docs;
+}
+
+}  // namespace
+
+std::string docs_line() {
+  if (const auto docs = installed_docs()) return "documentation: " + docs->string() + "\n";
   return "documentation: README.md and docs/ in the source tree\n";
+}
+
+std::string guide_line() {
+  if (const auto docs = installed_docs()) return "guide: " + (*docs / "user-guide.md").string() + "\n";
+  return "guide: docs/user-guide.md in the source tree\n";
 }
 
 }  // namespace vorante

@@ -19,4 +19,8 @@ std::filesystem::path installed_docs_dir(const std::filesystem::path& program_fi
 // tree's when the program runs from a build tree.
 std::string docs_line();
 
+// One line for vorante's --help: the user's guide of this installation, or the source
+// tree's when the program runs from a build tree.
+std::string guide_line();
+
 }  // namespace vorante

@@ -30,7 +30,7 @@ bool report_preset(const std::filesystem::path& path, const preset_check& check,
 std::optional<int> answer_early_options(int argc, const char* const* argv) {
   const early_options early = scan_early_options(argc, argv);
   if (early.info == info_request::help) {
-    std::fputs((help_text() + docs_line()).c_str(), stdout);
+    std::fputs((help_text() + docs_line() + guide_line()).c_str(), stdout);
     return 0;
   }
   if (early.info == info_request::version) {

@@ -185,7 +185,7 @@ TEST_F(program_run, help_and_version_answer_before_anything_starts) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.output.starts_with("usage: vorante ")) << help.output;
   for (const char* option : {"-mkdef", "-wdc", "-ps N", "-gbar N", "-log6951 N", "--connect", "--show", "--screenshot",
-                             "--home", "--version", "Ctrl+Q", "status: 0", "documentation: "})
+                             "--home", "--version", "Ctrl+Q", "status: 0", "documentation: ", "guide: "})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   EXPECT_FALSE(fs::exists(fs::symlink_status(preset()))) << "the default image was written";
 

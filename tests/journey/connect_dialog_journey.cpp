@@ -47,6 +47,23 @@ class connect_dialog_journey : public journey::journey_test {
     if (prog().dialog().is_open()) return;
     QVERIFY(user().click(journey::reachable_named<QWidget>(window(), "link_box")));
     QTRY_VERIFY(prog().dialog().is_open());
+    reads_on_its_ground("connect_panel");
+  }
+
+  // The link section's values are light texts: on the panel as drawn (its dark fill, not a
+  // light ground the scrolling body might paint over it) they read at 4.5:1 or better.
+  void reads_on_its_ground(const char* panel_name) {
+    QWidget* panel = window()->findChild<QWidget*>(panel_name);
+    QVERIFY(journey::on_screen(window(), panel));
+    QLabel* value = nullptr;
+    for (QLabel* l : panel->findChildren<QLabel*>())
+      if (l->text().contains(" sent, ")) value = l;
+    QVERIFY(value);
+    QTRY_VERIFY(journey::on_screen(window(), value));
+    const QColor ground = journey::ground_on_screen(window(), panel);
+    const QColor text = value->palette().color(QPalette::WindowText);
+    QVERIFY2(journey::contrast_ratio(text, ground) >= 4.5,
+             qPrintable(QString("%1 on %2").arg(text.name(), ground.name())));
   }
 
  private slots:
@@ -233,7 +250,11 @@ class connect_dialog_journey : public journey::journey_test {
     user().type(QString("127.0.0.1:%1").arg(silent_port));
     user().press_key(Qt::Key_Return);
     const QString told = QString("No console answers at 127.0.0.1:%1").arg(silent_port);
-    QTRY_COMPARE_WITH_TIMEOUT(prog().dialog().address_message()->text(), told, 3000);
+    const auto said = [this] {
+      QLabel* m = prog().dialog().is_open() ? prog().dialog().address_message() : nullptr;
+      return m ? m->text() : QString("(the dialog is gone)");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(said(), told, 3000);
     QVERIFY(prog().dialog().is_open());
     QVERIFY(journey::text_on_screen(window(), told));
     QCOMPARE(prog().console().address(), 0u);
@@ -265,6 +286,7 @@ class connect_dialog_journey : public journey::journey_test {
     QTest::mouseClick(box, Qt::RightButton);
     QTRY_VERIFY(prog().dialog().health_shown());
     QVERIFY(!prog().dialog().is_open());
+    reads_on_its_ground("link_health_panel");
     QVERIFY(journey::text_on_screen(window(), "Link"));
     const uint64_t received = prog().session().engine.stats().frames_received;
     QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.stats().frames_received > received + 2, change_wait_ms);

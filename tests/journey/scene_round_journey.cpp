@@ -56,6 +56,14 @@ QFileDialog* open_file_dialog() {
   return nullptr;
 }
 
+// The names of the pop-up windows on screen (a file dialog's list of suggestions is one).
+QStringList popups_shown() {
+  QStringList out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::Popup) out << w->metaObject()->className();
+  return out;
+}
+
 // The scene numbers of every frame with this code the console received.
 std::vector<int> scenes_in(journey::console_peer& console, message_code code) {
   std::vector<int> out;
@@ -130,6 +138,27 @@ class scene_round_journey : public journey::journey_test {
       QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
     }
     QTest::keyClick(w, Qt::Key_Return);
+    return QTest::qWaitFor([] { return open_file_dialog() == nullptr; });
+  }
+
+  // The same at a hand's pace: the dialog lists what the typed path names below the field,
+  // the file is among it, and Return takes it.
+  bool pick_with_the_suggestion(const QString& path) {
+    if (!QTest::qWaitFor([] { return open_file_dialog() != nullptr; }, transfer_wait_ms)) return false;
+    QFileDialog* dialog = open_file_dialog();
+    if (!QTest::qWaitForWindowExposed(dialog)) return false;
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) return false;
+    QWindow* w = dialog->windowHandle();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : path) {
+      QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), {});
+      QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
+      QCoreApplication::processEvents();
+    }
+    if (!QTest::qWaitFor([] { return !popups_shown().isEmpty(); }, change_wait_ms)) return false;
+    QTest::keyClick(w, Qt::Key_Return);
+    if (!popups_shown().isEmpty()) QTest::keyClick(w, Qt::Key_Return);  // the first took the suggestion
     return QTest::qWaitFor([] { return open_file_dialog() == nullptr; });
   }
 
@@ -264,8 +293,10 @@ class scene_round_journey : public journey::journey_test {
     QVERIFY(open_scene_page());
     QVERIFY(user().click(scene_row(9)));
     QVERIFY(user().click_text("IMPORT"));
-    QVERIFY(pick_in_file_dialog(scene_file()));
+    QVERIFY(pick_with_the_suggestion(scene_file()));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "IMPORT SCENE SUCCESS!"), transfer_wait_ms);
+    // Nothing of the dialog stays over the program, to catch the next click.
+    QVERIFY2(popups_shown().isEmpty(), qPrintable("left on screen: " + popups_shown().join(", ")));
     for (const int s : scenes_in(console(), message_code::scene_values_write)) QCOMPARE(s, 9);
     QCOMPARE(scenes_in(console(), message_code::scene_write_finish).back(), 9);
     // The imported name is read back from the console.

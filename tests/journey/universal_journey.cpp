@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <vector>
+
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "tests/journey/journey_rig.h"
@@ -141,6 +143,25 @@ class universal_journey : public journey::journey_test {
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(journey::reachable_widgets<QLineEdit>(window()).isEmpty());
     QCOMPARE(console().value(ch3_low_gain), eq_gain(3.8));
+  }
+
+  // The same hold as an X server sends it: each repeat comes as a release and a press with
+  // one time stamp, and the toolkit marks some of those pairs as repeats and some not. Only
+  // the last release, at a time of its own, ends the hold.
+  void a_hold_as_an_x_server_sends_it() {
+    QCOMPARE(console().value(ch3_low_gain), eq_gain(3.8));
+    hold_key_as_x_sends_it(Qt::Key_Up, {false, true, true, false});
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(4.3), change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(3.8), change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(4.3), change_wait_ms);
+    // Two presses a moment apart stay two steps.
+    hold_key_as_x_sends_it(Qt::Key_Down, {});
+    hold_key_as_x_sends_it(Qt::Key_Down, {});
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(4.1), change_wait_ms);
+    user().press_key(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(console().value(ch3_low_gain), eq_gain(4.2), change_wait_ms);
   }
 
   // The output editor: VOL, then a channel's send into the bus; a bank change takes the
@@ -290,6 +311,34 @@ class universal_journey : public journey::journey_test {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(handle, &release);
   }
+
+  // A key held down as an X server reports it: the press, then per repeat a release and a
+  // press with one time stamp, then the release at a time of its own. The toolkit marks a
+  // pair as a repeat when both had come by the time it read the release (`marked`); when
+  // not, the program runs what waits in between, as it has time to.
+  void hold_key_as_x_sends_it(Qt::Key key, const std::vector<bool>& marked) {
+    QWindow* handle = window()->windowHandle();
+    auto send = [&](QEvent::Type type, bool repeat) {
+      QKeyEvent e(type, key, Qt::NoModifier, QString(), repeat);
+      e.setTimestamp(x_time_);
+      QApplication::sendEvent(handle, &e);
+    };
+    QCoreApplication::processEvents();
+    x_time_ += 1000;
+    send(QEvent::KeyPress, false);
+    for (const bool repeat : marked) {
+      QCoreApplication::processEvents();
+      x_time_ += 40;
+      send(QEvent::KeyRelease, repeat);
+      if (!repeat) QCoreApplication::processEvents();
+      send(QEvent::KeyPress, repeat);
+    }
+    QCoreApplication::processEvents();
+    x_time_ += 3;
+    send(QEvent::KeyRelease, false);
+    QCoreApplication::processEvents();
+  }
+  quint64 x_time_ = 1000000;
 };
 
 QTEST_MAIN(universal_journey)

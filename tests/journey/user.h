@@ -9,11 +9,15 @@
 //   QVERIFY(u.drag(fader, {0, -60}));
 #pragma once
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -72,6 +76,33 @@ inline bool text_on_screen(QWidget* window, const QString& text) {
   for (const QWidget* w : window->findChildren<QWidget*>())
     if (shown_text(w) == text && on_screen(window, w)) return true;
   return false;
+}
+
+// The colour most of `w`'s place in the window shows, as drawn: the ground its texts are
+// read on.
+inline QColor ground_on_screen(QWidget* window, const QWidget* w) {
+  const QImage shot = window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
+  QRgb most = 0;
+  int seen = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > seen) {
+      seen = it.value();
+      most = it.key();
+    }
+  return QColor::fromRgb(most);
+}
+
+// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
+inline double contrast_ratio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Every widget of type W inside `within` that a user can reach, in the order of the

@@ -30,7 +30,11 @@ icon_sizes=(16 24 32 48 64 128 256)
 entry=share/applications/$app_id.desktop
 if [ "$ui" = ON ]; then
   programs+=(vorante)
-  expected+=("$entry" "share/icons/hicolor/scalable/apps/$app_id.svg")
+  expected+=("$entry" "share/icons/hicolor/scalable/apps/$app_id.svg" share/doc/vorante/user-guide.md)
+  # The guide's pictures, every one the repository holds.
+  for png in "$(dirname "$0")"/../../docs/pictures/guide/*.png; do
+    expected+=("share/doc/vorante/pictures/guide/$(basename "$png")")
+  done
   for s in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
 fi
 for p in "${programs[@]}"; do expected+=("bin/$p" "share/man/man1/$p.1.gz"); done
@@ -84,6 +88,10 @@ for p in "${programs[@]}"; do
   grep -q '^status: 0 ' <<<"$out" || fail "$p --help names no exit statuses"
   grep -qxF "documentation: $prefix/share/doc/vorante" <<<"$out" ||
     fail "$p --help does not point at the installed documentation: $out"
+  if [ "$p" = vorante ]; then
+    grep -qxF "guide: $prefix/share/doc/vorante/user-guide.md" <<<"$out" ||
+      fail "vorante --help does not point at the installed user's guide: $out"
+  fi
 done
 
 # --- the manual pages --------------------------------------------------------------------
@@ -101,6 +109,12 @@ for p in "${programs[@]}"; do
   done
   grep -qF "documentation: $prefix/share/doc/vorante" <<<"$text" ||
     fail "$p.1.gz does not name the installed documentation $prefix/share/doc/vorante"
+  if [ "$p" = vorante ]; then
+    grep -qF "guide: $prefix/share/doc/vorante/user-guide.md" <<<"$text" ||
+      fail "vorante.1.gz does not name the installed user's guide"
+    grep -qF "user-guide.md, README.md and simulator.md in $prefix/share/doc/vorante" <<<"$text" ||
+      fail "vorante.1.gz does not name the user's guide under SEE ALSO"
+  fi
 done
 
 # --- the documentation -------------------------------------------------------------------
@@ -112,10 +126,17 @@ for page in "$docs"/*.md; do
   name=${page#"$docs"/}
   tree=$(grep -nE '(^|[^[:alnum:]_.-])(\./)?(scripts|build)/' "$page")
   [ -z "$tree" ] || fail "$name names files of a source tree: $tree"
-  for target in $(grep -oE '\]\([^)]+\)' "$page" | sed -e 's/^](//' -e 's/)$//' -e 's/#.*//'); do
+  for target in $( (grep -oE '\]\([^)]+\)' "$page" | sed -e 's/^](//' -e 's/)$//'
+    grep -oE '<img [^>]*src="[^"]+"' "$page" | sed -e 's/.*src="//' -e 's/"$//') | sed -e 's/#.*//'); do
     case "$target" in '' | *://* | mailto:*) continue ;; esac
     [ -e "$docs/$target" ] || fail "$name links to $target, which is not installed"
   done
+done
+# Every picture installed is one the guide shows.
+for png in "$docs"/pictures/guide/*.png; do
+  [ -f "$png" ] || continue
+  grep -qF "pictures/guide/$(basename "$png")" "$docs/user-guide.md" ||
+    fail "pictures/guide/$(basename "$png") is installed but the guide does not show it"
 done
 
 # --- a start from the menu ---------------------------------------------------------------

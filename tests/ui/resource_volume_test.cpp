@@ -4,6 +4,7 @@
 #include <QRawFont>
 #include <QtTest>
 #include <cstring>
+#include <vector>
 
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
@@ -164,6 +165,24 @@ class resource_volume_test : public QObject {
     QVERIFY(image_file_load("0:res/common/nothing.png").isNull());
     QVERIFY(image_file_load("1:res/common/img_close.png").isNull());
     QVERIFY(image_file_load("0:font").isNull());
+  }
+
+  // Every picture the screens load stays decoded at once, while recolouring in colour after
+  // colour (a colour picker dragged about) does not pile pictures up without end.
+  void the_picture_caches_keep_every_picture_and_stay_bounded() {
+    std::vector<QImage> loaded;
+    for (const picture& p : pictures) loaded.push_back(image_file_load(p.path));
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+      QCOMPARE(image_file_load(pictures[i].path).cacheKey(), loaded[i].cacheKey());
+
+    const qsizetype bound = image_cache_bytes() + (2 << 20);
+    QImage last;
+    for (int c = 0; c < 5000; ++c) last = image_file_load_recoloured(pictures[0].path, QColor::fromRgb(0x10000 + c * 37));
+    QVERIFY2(image_cache_bytes() <= bound, qPrintable(QString::number(image_cache_bytes())));
+    // The pictures themselves survive the recoloured ones coming and going, and the last
+    // colour asked for is what it shows.
+    QCOMPARE(image_file_load(pictures[0].path).cacheKey(), loaded[0].cacheKey());
+    QCOMPARE(image_file_load_recoloured(pictures[0].path, QColor::fromRgb(0x10000 + 4999 * 37)).cacheKey(), last.cacheKey());
   }
 
   void recolouring_keeps_the_shape() {

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -48,6 +51,20 @@ class pointer_target : public QWidget {
   void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position()); }
   void mouseMoveEvent(QMouseEvent* e) override { moves.push_back(e->position()); }
   void mouseReleaseEvent(QMouseEvent* e) override { releases.push_back(e->position()); }
+};
+
+// How often it drew, in a colour that can change.
+class paint_counter : public QWidget {
+ public:
+  explicit paint_counter(QWidget* parent, QColor colour = Qt::white) : QWidget(parent), colour(colour) {}
+  int paints = 0;
+  QColor colour;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    QPainter(this).fillRect(rect(), colour);
+  }
 };
 
 // A filter of the window, as the shell's are: what it finds under each press.
@@ -318,6 +335,83 @@ class screen_view_test : public QObject {
     QCOMPARE(picture.pixelColor(490, 490), QColor(Qt::white));
     QVERIFY(picture.pixelColor(510, 510) != QColor(Qt::white));
     QVERIFY(picture.pixelColor(10, 800) != QColor(Qt::black));
+  }
+
+  // --- drawing through the scale ---
+
+  // Changes at two far corners of the screen at once draw those corners again, not every
+  // widget in the rectangle between them.
+  void a_change_draws_only_what_changed() {
+    auto* left = new paint_counter(screen_.get());
+    left->setGeometry(10, 10, 40, 40);
+    auto* right = new paint_counter(screen_.get());
+    right->setGeometry(1200, 740, 40, 40);
+    auto* middle = new paint_counter(screen_.get());
+    middle->setGeometry(300, 200, 680, 400);
+    QVERIFY(open_view({1024, 640}));
+    QTRY_VERIFY(left->paints > 0 && right->paints > 0 && middle->paints > 0);
+    // Whatever the first picture still had coming has been drawn once this change shows.
+    int before = left->paints;
+    left->update();
+    QTRY_VERIFY(left->paints > before);
+
+    const int middle_before = middle->paints;
+    before = left->paints;
+    const int right_before = right->paints;
+    left->update();
+    right->update();
+    QTRY_VERIFY(left->paints > before && right->paints > right_before);
+    QCOMPARE(middle->paints, middle_before);
+  }
+
+  // Small changes scattered over the screen, at sizes where its pixels fall between the
+  // window's: the picture kept and touched up is the picture drawn afresh, to the pixel.
+  void changes_show_as_a_fresh_picture_would_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("100 %") << QSize(1280, 800);
+    QTest::newRow("80 %") << QSize(1024, 640);
+    QTest::newRow("laptop 1229 x 768") << QSize(1229, 768);
+    QTest::newRow("150 %") << QSize(1920, 1200);
+    QTest::newRow("bars above and below") << QSize(1000, 1000);
+  }
+  void changes_show_as_a_fresh_picture_would() {
+    QFETCH(QSize, window);
+    std::vector<paint_counter*> patches;
+    for (const QRect& at : {QRect(0, 0, 7, 5), QRect(301, 201, 3, 53), QRect(777, 333, 41, 1), QRect(1003, 411, 13, 17),
+                            QRect(1273, 795, 7, 5), QRect(640, 0, 1, 800)}) {
+      patches.push_back(new paint_counter(screen_.get(), QColor(40, 40, 40)));
+      patches.back()->setGeometry(at);
+    }
+    QVERIFY(open_view(window));
+    QTRY_VERIFY(patches.back()->paints > 0);
+
+    for (paint_counter* patch : patches) {
+      patch->colour = QColor(250, 30, 60);
+      patch->update();
+    }
+    QTRY_VERIFY(std::all_of(patches.begin(), patches.end(), [](const paint_counter* p) { return p->paints > 1; }));
+    const QImage touched_up = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(touched_up.size(), window);
+    // The window on the desktop shows that picture, bars and all.
+    const auto on_desktop = [this] {
+      return view_->screen()->grabWindow(view_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_VERIFY2(on_desktop() == touched_up, "the window shows pixels of the old picture");
+    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
+    const QImage fresh = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
+  }
+
+  // The room the scaled picture takes in the pixmap cache follows the window: made smaller,
+  // the window gives the memory back.
+  void the_picture_s_room_follows_the_window() {
+    QVERIFY(open_view({1920, 1200}));
+    const int large = QPixmapCache::cacheLimit();
+    view_->resize(640, 400);
+    QTRY_COMPARE(view_->size(), QSize(640, 400));
+    const int small = QPixmapCache::cacheLimit();
+    QVERIFY2(large - small >= (1920 * 1200 - 640 * 400) * 4 / 1024 * 9 / 10,
+             qPrintable(QString("%1 kB, then %2 kB").arg(large).arg(small)));
   }
 
   // --- the window's size and place ---

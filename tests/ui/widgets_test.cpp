@@ -224,6 +224,9 @@ class widgets_test : public QObject {
     // Sizes made up on the fly do not pile up.
     for (int w = 1; w <= 600; ++w) rounded_box(QSize(w, 10), base);
     QVERIFY(rounded_box_cache_size() <= 512);
+    // Nor do large ones, far fewer than that bound.
+    for (int w = 300; w <= 400; ++w) rounded_box(QSize(w, 800), base);
+    QVERIFY2(rounded_box_cache_bytes() <= 8 << 20, qPrintable(QString::number(rounded_box_cache_bytes())));
     QCOMPARE(rounded_box(size, base), reference);
   }
 

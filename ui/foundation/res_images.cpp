@@ -27,6 +27,16 @@ std::string cache_key(std::string_view path) {
   return key;
 }
 
+// What the two caches may hold at most. Every picture of the volume, decoded, takes a small
+// part of the first; the second holds the recoloured icons of a page's colours many times
+// over. Past its bound a cache starts over (the pictures in use stay with whoever holds
+// them), so a run that keeps asking for new colours cannot grow without end.
+constexpr qsizetype file_cache_bytes = 8 << 20;
+constexpr qsizetype recolour_cache_bytes = 2 << 20;
+
+qsizetype file_cache_used = 0;
+qsizetype recolour_cache_used = 0;
+
 struct recolour_key {
   std::string path;
   QRgb colour;
@@ -60,6 +70,11 @@ QImage image_file_load(std::string_view path) {
   if (const auto bytes = res_file_read_all(key)) image = png_image_from_memory(*bytes);
   // Missing pictures are remembered too, so a screen redrawing often does not search the
   // volume again each time.
+  if (file_cache_used + image.sizeInBytes() > file_cache_bytes) {
+    cache.clear();
+    file_cache_used = 0;
+  }
+  file_cache_used += image.sizeInBytes();
   cache.emplace(key, image);
   return image;
 }
@@ -81,9 +96,16 @@ QImage image_file_load_recoloured(std::string_view path, QColor colour, int opac
   if (key.path.empty()) return {};
   if (const auto it = cache.find(key); it != cache.end()) return it->second;
   QImage image = recoloured(image_file_load(key.path), colour, key.opacity);
+  if (recolour_cache_used + image.sizeInBytes() > recolour_cache_bytes) {
+    cache.clear();
+    recolour_cache_used = 0;
+  }
+  recolour_cache_used += image.sizeInBytes();
   cache.emplace(std::move(key), image);
   return image;
 }
+
+qsizetype image_cache_bytes() { return file_cache_used + recolour_cache_used; }
 
 QImage builtin_logo() {
   static const QImage logo = png_image_from_memory(embedded_logo_png());

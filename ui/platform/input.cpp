@@ -32,17 +32,22 @@ constexpr key_pair named_keys[] = {
 
 }  // namespace
 
-bool typing_into_text_field() {
-  const QWidget* focus = QApplication::focusWidget();
+QWidget* screen_focus_widget() {
+  QWidget* focus = QApplication::focusWidget();
   // The view that shows the screen scaled has the focus on the desktop and keeps its input
   // method flag from the last text field inside; the keys go to the widget focused in the
   // screen it shows, which is what counts.
   while (const auto* view = qobject_cast<const QGraphicsView*>(focus)) {
     const QGraphicsItem* item = view->scene() ? view->scene()->focusItem() : nullptr;
     const auto* proxy = item && item->isWidget() ? qgraphicsitem_cast<const QGraphicsProxyWidget*>(item) : nullptr;
-    if (proxy == nullptr || proxy->widget() == nullptr) return false;
+    if (proxy == nullptr || proxy->widget() == nullptr) return nullptr;
     focus = proxy->widget()->focusWidget();
   }
+  return focus;
+}
+
+bool typing_into_text_field() {
+  const QWidget* focus = screen_focus_widget();
   return focus && focus->isVisible() && focus->testAttribute(Qt::WA_InputMethodEnabled);
 }
 

@@ -49,6 +49,10 @@ class wheel_steps {
   int rest_ = 0;
 };
 
+// The widget of the screen that has the keyboard focus, also when a view shows the screen
+// scaled (the view itself has the desktop's focus then); none when nothing has it.
+QWidget* screen_focus_widget();
+
 // Whether a text field has the keyboard focus: it keeps its own keys (the arrows move its
 // cursor, Escape is its own).
 bool typing_into_text_field();

@@ -4,9 +4,14 @@
 #include <QGraphicsProxyWidget>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionGraphicsItem>
+
+#include <cmath>
+#include <functional>
 
 #include "ui/foundation/user_settings.h"
 #include "ui/platform/main_window.h"
@@ -21,6 +26,33 @@ constexpr const char* full_screen_key = "window/full_screen";
 // What must stay on a screen of a window kept from the last run for it to open there: enough
 // to take hold of it and drag it back.
 constexpr QSize saved_grip{160, 100};
+
+// The screen in the view's scene. Qt keeps one picture of it at the window's scale and, for
+// what changed since the last paint, hands paint() the rectangle round all the changes with
+// the painter clipped to the changed parts themselves. A meter moving on the first strip and
+// one on the meter bridge make that rectangle most of the screen, and every widget in it
+// would draw, clipped away, for nothing: here only the widgets under a changed part draw.
+class screen_proxy : public QGraphicsProxyWidget {
+ public:
+  // Told the parts drawn each time.
+  std::function<void(const QRegion&)> drawn;
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+    QWidget* shown = widget();
+    if (shown == nullptr) return;
+    QRegion changed((option->exposedRect & rect()).toAlignedRect());
+    if (painter->hasClipping()) {
+      // The clip comes back in the screen's coordinates, each part rounded to whole pixels
+      // of it: one more on every side keeps the parts' edges in.
+      QRegion parts;
+      for (const QRect& part : painter->clipRegion()) parts += part.adjusted(-1, -1, 1, 1);
+      changed &= parts;
+    }
+    if (changed.isEmpty()) return;
+    shown->render(painter, changed.boundingRect().topLeft(), changed);
+    if (drawn) drawn(changed);
+  }
+};
 
 QList<QRect> free_areas() {
   QList<QRect> areas;
@@ -43,12 +75,25 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   // the antialiasing each widget asks for itself, as they have at 100 %.
   setRenderHints(QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
   setMinimumSize(least_size);
+  // Every pixel of the window is drawn by the view itself (the bars in drawBackground, the
+  // rest by the screen, which fills its own background): nothing is cleared first.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // The screen draws nothing outside its own rectangle.
+  setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 
   screen.resize(main_window_size);
-  proxy_ = scene_.addWidget(&screen);
-  // The screen is drawn once at the window's scale and kept; a change redraws only the part
-  // that changed. Drawn afresh for every change, the meters alone would cost several times
-  // the program's whole drawing at 100 %.
+  auto* proxy = new screen_proxy;
+  proxy->drawn = [this](const QRegion& parts) { show_parts(parts); };
+  proxy_ = proxy;
+  proxy_->setWidget(&screen);
+  scene_.addItem(proxy_);
+  // The window is brought up to date by scene_changed and show_parts, not by the view.
+  setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+  connect(&scene_, &QGraphicsScene::changed, this, &screen_view::scene_changed);
+  // The screen is drawn once at the window's scale and kept; a change redraws only the parts
+  // that changed (see screen_proxy). Drawn afresh for every change, the meters alone would
+  // cost several times the program's whole drawing at 100 %.
   proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   scene_.setSceneRect(QRectF(QPointF(), QSizeF(main_window_size)));
   setScene(&scene_);
@@ -115,9 +160,49 @@ void screen_view::fit() {
   const double scale = fit_scale(viewport()->size(), main_window_size);
   setTransform(QTransform::fromScale(scale, scale));
   // The kept picture lives in the process's pixmap cache, which must hold it (a 4K screen's
-  // is 30 MB) or it would be drawn afresh every time.
-  const qint64 picture_kb = qint64(viewport()->width()) * viewport()->height() * 4 / 1024;
-  if (QPixmapCache::cacheLimit() < 2 * picture_kb) QPixmapCache::setCacheLimit(static_cast<int>(2 * picture_kb));
+  // is 30 MB) or it would be drawn afresh every time, beside what Qt keeps there itself. The
+  // room follows the window: made smaller, it gives the memory back.
+  static const int own_kb = QPixmapCache::cacheLimit();
+  const qint64 picture_kb = qint64(std::ceil(main_window_size.width() * scale) + 2) *
+                            qint64(std::ceil(main_window_size.height() * scale) + 2) * 4 / 1024;
+  QPixmapCache::setCacheLimit(static_cast<int>(own_kb + picture_kb));
+}
+
+void screen_view::scene_changed(const QList<QRectF>& rects) {
+  // Qt tells the view the rectangle round everything that changed, most of the screen when
+  // meters far apart move together; the parts themselves are known once the picture has
+  // been touched up. So one pixel of the screen is drawn first, which touches the picture
+  // up, and then only the parts (show_parts). A drop-down list or a dialog drawn over the
+  // screen, or one just gone, is drawn with all that changed round it.
+  bool over = false;
+  for (const QGraphicsItem* item : proxy_->childItems()) over = over || item->isVisible();
+  if (over || drawn_over_) {
+    for (const QRectF& r : rects) viewport()->update(mapFromScene(r).boundingRect().adjusted(-2, -2, 2, 2));
+  } else if (!rects.isEmpty()) {
+    viewport()->update(QRect(mapFromScene(sceneRect().center()), QSize(1, 1)));
+  }
+  drawn_over_ = over;
+}
+
+void screen_view::show_parts(const QRegion& parts) {
+  QRegion window_parts;
+  for (const QRect& part : parts)
+    window_parts += viewportTransform().mapRect(QRectF(part)).toAlignedRect().adjusted(-1, -1, 1, 1);
+  viewport()->update(window_parts);
+}
+
+void screen_view::drawBackground(QPainter* painter, const QRectF& rect) {
+  // In the window's own pixels; those the screen only partly covers at its edges are bars.
+  const QRectF drawn = viewportTransform().mapRect(sceneRect());
+  const QRect covered(QPoint(static_cast<int>(std::ceil(drawn.left())), static_cast<int>(std::ceil(drawn.top()))),
+                      QPoint(static_cast<int>(std::floor(drawn.right())) - 1,
+                             static_cast<int>(std::floor(drawn.bottom())) - 1));
+  const QRegion bars = QRegion(viewportTransform().mapRect(rect).toAlignedRect()) - covered;
+  if (bars.isEmpty()) return;
+  painter->save();
+  painter->resetTransform();
+  for (const QRect& bar : bars) painter->fillRect(bar, backgroundBrush());
+  painter->restore();
 }
 
 void screen_view::resizeEvent(QResizeEvent* event) {

@@ -46,16 +46,23 @@ class screen_view : public QGraphicsView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Only the bars: the screen covers the rest and draws its own background.
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
 
  private:
   void fit();
   void keep_geometry();
+  void scene_changed(const QList<QRectF>& rects);
+  // Shows the parts of the screen (in its own coordinates) touched up in the picture.
+  void show_parts(const QRegion& parts);
   QRect free_area() const;
 
   main_window& screen_;
   user_settings& settings_;
   QGraphicsScene scene_;
   QGraphicsProxyWidget* proxy_;
+  // Whether a drop-down list or a dialog was drawn over the screen at the last change.
+  bool drawn_over_ = false;
   // The window's place before full screen, to go back to.
   QRect normal_geometry_;
   bool full_screen_ = false;

@@ -1,10 +1,15 @@
 #include "ui/shell/shortcuts.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "app/link/session.h"
 #include "app/protocol/undo.h"
@@ -43,7 +48,14 @@ bool pages_covered(QWidget* window) {
 }  // namespace
 
 edit_gestures::edit_gestures(QWidget* window, navigator& nav, QObject* parent)
-    : window_filter(window, parent), window_(window), nav_(nav) {}
+    : window_filter(window, parent), window_(window), nav_(nav) {
+  release_wait_.setSingleShot(true);
+  // The press of a repeat comes with its release; one that has not come within a repeat's
+  // time never will.
+  const int rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+  release_wait_.setInterval(rate > 0 ? std::max(1, 1000 / rate) : 40);
+  connect(&release_wait_, &QTimer::timeout, this, [this] { end_held_key(); });
+}
 
 void edit_gestures::close_after_event() {
   // The widget acts on the event after this filter: the step closes once it has.
@@ -61,6 +73,15 @@ bool edit_gestures::dialog_key(const QKeyEvent* key) {
   answer_dialog_key(window_, key->key());
   close_after_event();
   return true;
+}
+
+// Space (and Select) would press the button that has the keyboard's focus: the last one
+// clicked, which may sit on a page no longer shown, or stand for another channel since the
+// bank changed, with nothing on screen to tell. The screen's buttons are the pointer's; the
+// keys table gives these keys nothing to do.
+bool edit_gestures::button_key(const QKeyEvent* key) {
+  if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Select) return false;
+  return qobject_cast<const QAbstractButton*>(screen_focus_widget()) != nullptr;
 }
 
 bool edit_gestures::escape() {
@@ -83,8 +104,12 @@ bool edit_gestures::step_key(const QKeyEvent* key) {
   page* shown = nav_.page_on_screen();
   if (!shown) return false;
   // A press and the repeats of the key held down are one step of the journal, as a drag
-  // is: the step opens with the press and closes when the key comes up.
-  if (!key->isAutoRepeat() || held_key_ != key->key()) {
+  // is: the step opens with the press and closes when the key comes up. A repeat is marked
+  // as one, or comes as a press at the time stamp of the release just before it.
+  const bool repeat = held_key_ == key->key() &&
+                      (key->isAutoRepeat() || (release_wait_.isActive() && key->timestamp() == release_time_));
+  release_wait_.stop();
+  if (!repeat) {
     end_held_key();
     held_key_ = key->key();
     journal_of(nav_).begin_group();
@@ -93,9 +118,12 @@ bool edit_gestures::step_key(const QKeyEvent* key) {
 }
 
 void edit_gestures::end_held_key() {
+  release_wait_.stop();
   if (held_key_ == 0) return;
   held_key_ = 0;
-  close_after_event();
+  // Every press of the hold has been handled by now: the step closes at once, so what comes
+  // next (a shortcut acts before the loop runs anything it was given) finds it closed.
+  journal_of(nav_).end_group();
 }
 
 bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
@@ -103,10 +131,21 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyRelease: {
       // A held key sends releases with its repeats; only the last, real one ends the hold.
+      // An X server sends each repeat as a release and a press with one time stamp, and the
+      // toolkit marks the pair as a repeat only when both had come when it read the
+      // release: a release not marked ends the hold unless that press follows.
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (!key->isAutoRepeat() && key->key() == held_key_) end_held_key();
-      return false;
+      if (!key->isAutoRepeat() && key->key() == held_key_) {
+        release_time_ = key->timestamp();
+        release_wait_.start();
+      }
+      return button_key(key);
     }
+    case QEvent::ShortcutOverride:
+      // A shortcut (Ctrl+Z) acts at once, before anything the loop runs later: the hold
+      // is over before it does.
+      if (held_key_ != 0 && static_cast<QKeyEvent*>(event)->key() != held_key_) end_held_key();
+      return false;
     case QEvent::FocusOut:
     case QEvent::FocusIn:
       end_held_key();
@@ -129,6 +168,7 @@ bool edit_gestures::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::KeyPress:
       if (held_key_ != 0 && static_cast<QKeyEvent*>(event)->key() != held_key_) end_held_key();
+      if (button_key(static_cast<QKeyEvent*>(event))) return true;
       if (dialog_key(static_cast<QKeyEvent*>(event))) return true;
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && escape()) return true;
       if (step_key(static_cast<QKeyEvent*>(event))) return true;

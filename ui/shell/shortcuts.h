@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 
 #include "ui/platform/input.h"
 
@@ -34,6 +35,7 @@ class edit_gestures : public window_filter {
  private:
   void close_after_event();
   bool dialog_key(const QKeyEvent* key);
+  static bool button_key(const QKeyEvent* key);
   bool escape();
   bool step_key(const QKeyEvent* key);
   void end_held_key();
@@ -42,6 +44,10 @@ class edit_gestures : public window_filter {
   navigator& nav_;
   bool pointer_down_ = false;
   int held_key_ = 0;  // the step key held down, whose journal step is open
+  // A release of the held key that may be half of a repeat (see eventFilter): its time
+  // stamp, and the wait for the press that would come with it.
+  quint64 release_time_ = 0;
+  QTimer release_wait_;
 };
 
 // Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+1..Ctrl+5 the fader banks, Ctrl+F the

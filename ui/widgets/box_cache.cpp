@@ -13,6 +13,9 @@ namespace {
 // Enough for every card size on every page; beyond it something makes sizes up as it
 // goes (a window being dragged larger), and starting over is cheaper than tracking use.
 constexpr std::size_t cache_bound = 512;
+// And a bound on the pixels, for the few large cards: a page's cards take a fraction of it.
+constexpr qsizetype cache_bytes_bound = 8 << 20;
+qsizetype cache_bytes = 0;
 
 uint64_t key_of(QSize size, const box_look& look) {
   uint64_t k = static_cast<uint64_t>(size.width() & 0xFFF);
@@ -77,8 +80,13 @@ const QImage& rounded_box(QSize size, const box_look& look) {
   for (auto [it, end] = c.equal_range(k); it != end; ++it) {
     if (same(it->second, size, look)) return it->second.image;
   }
-  if (c.size() >= cache_bound) c.clear();
-  return c.emplace(k, entry{size, look, draw_box(size, look)})->second.image;
+  QImage image = draw_box(size, look);
+  if (c.size() >= cache_bound || cache_bytes + image.sizeInBytes() > cache_bytes_bound) {
+    c.clear();
+    cache_bytes = 0;
+  }
+  cache_bytes += image.sizeInBytes();
+  return c.emplace(k, entry{size, look, std::move(image)})->second.image;
 }
 
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line) {
@@ -90,5 +98,7 @@ void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below
 }
 
 int rounded_box_cache_size() { return static_cast<int>(cache().size()); }
+
+qsizetype rounded_box_cache_bytes() { return cache_bytes; }
 
 }  // namespace vorante

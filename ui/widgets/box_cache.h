@@ -30,7 +30,9 @@ const QImage& rounded_box(QSize size, const box_look& look);
 // the rest from `below`. Level bars are painted this way, so a new level costs two copies.
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line);
 
-// How many pictures the cache holds now (it starts over when it grows past its bound).
+// How many pictures the cache holds now and their pixels in bytes (it starts over when it
+// would grow past its bound on either).
 int rounded_box_cache_size();
+qsizetype rounded_box_cache_bytes();
 
 }  // namespace vorante

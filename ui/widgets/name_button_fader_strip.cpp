@@ -60,6 +60,9 @@ name_button_fader_strip::name_button_fader_strip(QWidget* parent) : fader_strip_
   // The level sits in the fader area's top-right corner, over the fader.
   readout_ = new level_label("0.0", fader_area_);
   readout_->setFont(ui_font(scale_px));
+  // As wide as its text from the start: a level of 0.0 dB, the text it starts with, changes
+  // nothing later, and a label of the default width would sit partly left of the area.
+  readout_->adjustSize();
   set_text_colour(readout_, theme::white);
   readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
   fader_area_->installEventFilter(this);

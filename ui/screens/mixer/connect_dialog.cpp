@@ -129,10 +129,34 @@ QString typed_text(uint32_t address, uint16_t port) {
 }
 constexpr const char* none_found_text = "No console found";
 
+// `content` scrolls in `scroller` and both show the panel behind them, on which their light
+// texts are drawn. A scroll area fills what it is given with the window colour of the
+// desktop's style (a light grey), so the content is told otherwise after it is given.
+void show_panel_through(QScrollArea* scroller, QWidget* content) {
+  scroller->setWidget(content);
+  scroller->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+}
+
 QLabel* white_label(const QString& text, int px, QWidget* parent) {
   // Inside the list the labels sit on the scroll area's base, so they draw with the text
   // role rather than the window-text role.
   return text_label(text, px, parent, {.window_text_role = true});
+}
+
+// The panel's body, in a scroll area of its own so that it scrolls when the screen is too
+// short for it, with the panel's dark fill showing through.
+QWidget* scrolling_body(QWidget* panel, QVBoxLayout* frame, const char* name) {
+  auto* scroller = new QScrollArea(panel);
+  if (name) scroller->setObjectName(name);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget;
+  show_panel_through(scroller, body);
+  frame->addWidget(scroller);
+  set_takes_wheel(scroller);
+  return body;
 }
 
 // The full-screen layer: dark, and nothing behind it can be touched. It keeps the panel
@@ -321,15 +345,7 @@ void connect_dialog::show_health() {
   panel->setObjectName("link_health_panel");
   auto* frame = new QVBoxLayout(panel);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* body_scroller = new QScrollArea(panel);
-  body_scroller->setFrameShape(QFrame::NoFrame);
-  body_scroller->setWidgetResizable(true);
-  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  body_scroller->setWidget(body);
-  body_scroller->viewport()->setAutoFillBackground(false);
-  frame->addWidget(body_scroller);
-  set_takes_wheel(body_scroller);
+  QWidget* body = scrolling_body(panel, frame, nullptr);
   layer->body = body;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
@@ -363,17 +379,7 @@ void connect_dialog::build() {
   // Everything sits in a body that scrolls when the screen is too short for it.
   auto* frame = new QVBoxLayout(panel);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* body_scroller = new QScrollArea(panel);
-  body_scroller->setObjectName("connect_body");
-  body_scroller->setFrameShape(QFrame::NoFrame);
-  body_scroller->setWidgetResizable(true);
-  body_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  body->setAutoFillBackground(false);
-  body_scroller->setWidget(body);
-  body_scroller->viewport()->setAutoFillBackground(false);
-  frame->addWidget(body_scroller);
-  set_takes_wheel(body_scroller);
+  QWidget* body = scrolling_body(panel, frame, "connect_body");
   layer->body = body;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(panel_padding, panel_padding, panel_padding, panel_padding);
@@ -409,10 +415,8 @@ void connect_dialog::build() {
   set_text_colour(status_, to_qcolor(status_grey));
   list_column_->addWidget(status_);
   list_column_->addStretch(1);
-  scroller->setWidget(list_);
   // The list shows the panel through it.
-  scroller->viewport()->setAutoFillBackground(false);
-  list_->setAutoFillBackground(false);
+  show_panel_through(scroller, list_);
   column->addWidget(scroller);
   // More consoles than fit scroll with the wheel, not the console's encoder behind the
   // dialog; the keys pick one after the other and keep it in view.

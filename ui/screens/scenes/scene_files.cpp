@@ -1,5 +1,7 @@
 #include "ui/screens/scenes/scene_files.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
@@ -50,6 +52,12 @@ void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QSt
   slot->setFileMode(files);
   slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
   slot->setOption(QFileDialog::DontUseNativeDialog);
+  // The names it suggests under a typed path are a window of their own, which closing the
+  // dialog leaves on screen over the program until a click, lost on it, closes them.
+  QObject::connect(slot, &QDialog::finished, slot, [dialog = slot.data()] {
+    for (QCompleter* suggestions : dialog->findChildren<QCompleter*>())
+      if (QAbstractItemView* list = suggestions->popup(); list != nullptr && list->isVisible()) list->hide();
+  });
 }
 
 }  // namespace
