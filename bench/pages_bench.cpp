@@ -1,13 +1,16 @@
 // Figures of the pages as the program draws them, offscreen: a bank change on the strips
 // page until the window shows the new bank (and the whole window drawn afresh, the slowest
 // case: a screen that must redraw everything, say after being uncovered), the input
-// editor opened on another channel, a full frame of the fader overview's sends view, and
-// a frame of a long text list scrolled.
+// editor opened on another channel, a full frame of the fader overview's sends view,
+// a frame of a long text list scrolled (4 ms at most on the 2-core machine), and a drag on
+// a GEQ slider until it is redrawn (within a 100 ms tick).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <array>
@@ -16,8 +19,12 @@
 #include "app/params/banks.h"
 #include "app/params/ids.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
 #include "ui/shell/shell_navigator.h"
+#include "ui/screens/editors/edit_cont.h"
+#include "ui/screens/editors/edit_output.h"
+#include "ui/widgets/fader.h"
 #include "ui/screens/mixer/brief_cont.h"
 #include "ui/screens/mixer/brief_fader.h"
 #include "ui/widgets/button.h"
@@ -135,6 +142,34 @@ void text_list_scrolled_frame(benchmark::State& state) {
   state.counters["rows_drawn"] = list->rows_drawn();
 }
 BENCHMARK(text_list_scrolled_frame)->Unit(benchmark::kMillisecond);
+
+// A drag on a GEQ band's slider of the output editor, press to release, and the slider
+// drawn at its new place: what a hand feels. The program wants it inside one 100 ms tick.
+void geq_drag_redrawn(benchmark::State& state) {
+  window_rig rig;
+  rig.nav().open_editor(kind_bus, 0);
+  auto* frame = test::home_page<edit_cont_frame>(rig.nav(), page_edit_cont);
+  auto* e = frame ? qobject_cast<edit_output_page*>(frame->host()->hosted(page_edit_input - 1 + kind_bus)) : nullptr;
+  if (e == nullptr) {
+    state.SkipWithError("no output editor");
+    return;
+  }
+  e->show_tab(output_tab_geq);
+  QCoreApplication::processEvents();
+  fader* f = e->geq_slider(5);
+  const QPoint from = f->rect().center();
+  int way = 1;
+  for (auto _ : state) {
+    const QPoint to = from - QPoint(0, 40 * way);
+    QTest::mousePress(f, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, f->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &move);
+    QTest::mouseRelease(f, Qt::LeftButton, {}, to);
+    f->repaint();
+    way = -way;
+  }
+}
+BENCHMARK(geq_drag_redrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 CHROMIUM = shutil.which('chromium') or shutil.which('chromium-browser')
 CHROMEDRIVER = shutil.which('chromedriver') or '/usr/lib/chromium/chromedriver'
@@ -164,13 +163,16 @@ class Finger:
         self.x, self.y = centre(self.driver, thumb(self.driver, self.param))
         self._send('down', self.x, self.y)
 
-    def move(self, dy, steps=10, step_ms=20):
-        """Moves by dy pixels (negative is up) in steps, each step_ms apart."""
+    def move(self, dy, steps=10, paced=True):
+        """Moves by dy pixels (negative is up) in steps. Paced, each step waits until the
+        page has handled it, as a finger's moves come a frame apart; otherwise they come
+        as fast as they can be sent."""
         y0 = self.y
         for i in range(1, steps + 1):
             self.y = y0 + round(dy * i / steps)
             self._send('move', self.x, self.y)
-            time.sleep(step_ms / 1000)
+            if paced:
+                settle(self.driver)
 
     def release(self):
         self._send('up', self.x, self.y)
@@ -192,7 +194,7 @@ def swipe(driver, el, dx, dy, steps=20):
     touch('touchStart', [{'x': x, 'y': y}])
     for i in range(1, steps + 1):
         touch('touchMove', [{'x': x + dx * i // steps, 'y': y + dy * i // steps}])
-        time.sleep(0.016)
+        settle(driver)
     touch('touchEnd', [])
 
 

@@ -138,7 +138,7 @@ class PageTest(unittest.TestCase):
         finger = browser.Finger(d, 1001)
         finger.press()
         try:
-            finger.move(-150, steps=60, step_ms=0)   # as fast as the finger can
+            finger.move(-150, steps=60, paced=False)   # as fast as the finger can
             # Values for the dragged fader do not move it: it stays under the finger. The
             # others move.
             browser.settle(d)
@@ -150,7 +150,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(browser.fader_pos(d, 1001), held)
             # Its level text is the console's and is read while dragging.
             self.assertEqual(browser.fader_text(d, 1001), '-60.0 dB')
-            finger.move(-40, steps=4, step_ms=0)
+            finger.move(-40, steps=4, paced=False)
         finally:
             finger.release()
         browser.settle(d)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,24 @@ class console_peer {
           out.emplace_back(p.begin(), p.end());
         }
     return out;
+  }
+
+  // How many frames the console sent so far (of one message code, or of any).
+  std::size_t sent(std::optional<message_code> code = {}) const {
+    std::size_t n = 0;
+    for (int run = 1; run <= runs_; ++run)
+      for (const test::logged_frame& f : test::read_frame_log(log_path(run)))
+        n += f.sent() && (!code || f.code == static_cast<int>(*code));
+    return n;
+  }
+
+  // How often the console was asked to read `id` so far.
+  std::size_t reads_of(unsigned id) const {
+    std::size_t n = 0;
+    for (const std::vector<uint8_t>& ids : received(message_code::read_params))
+      for (std::size_t i = 0; i + 1 < ids.size(); i += 2)
+        if (get_be16(ids.data() + i) == id) ++n;
+    return n;
   }
 
   // The console goes away (the program's link breaks) and comes back on the same port.

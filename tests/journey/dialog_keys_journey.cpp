@@ -29,8 +29,6 @@ enum class dialog_row { strips_phantom, editor_phantom, scene_rename, lock, pass
 
 constexpr uint32_t loopback = 0x7F000001;
 constexpr int discovery_wait_ms = 10000;
-// Long enough for a write the key might have sent to reach the console and show in its log.
-constexpr int quiet_ms = 300;
 
 bool gone(const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); }
 
@@ -205,7 +203,7 @@ class dialog_keys_journey : public journey::journey_test {
     QTRY_VERIFY(gone(dialog));
     QCOMPARE(stored(ch3_phantom), ch3_before);
     QCOMPARE(stored(ch5_phantom), ch5_before);
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     switch (row) {
       case dialog_row::editor_phantom:
         // The key was the question's: the editor behind it stays open.
@@ -260,7 +258,7 @@ class dialog_keys_journey : public journey::journey_test {
         QTRY_COMPARE_WITH_TIMEOUT(console().value(lock_state_id), 1, change_wait_ms);
         QTRY_VERIFY(!widgets_showing(window(), "Unlock").isEmpty());
         user().press_key(Qt::Key_Escape);
-        QTest::qWait(quiet_ms);
+        QVERIFY(all_sent());
         QVERIFY(reachable(window(), dialog));
         QCOMPARE(console().value(lock_state_id), 1);
         user().press_key(Qt::Key_Return);
@@ -303,11 +301,11 @@ class dialog_keys_journey : public journey::journey_test {
     console().mark();
 
     user().press_key(Qt::Key_Return);
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(reachable_named(window(), "colour_swatch_3"));
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(gone(picker));
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(stored(ch2_colour), before);
     QVERIFY(console().writes_to(ch2_colour).empty());
     // The key was the picker's: the editor under it is still open.
@@ -344,7 +342,7 @@ class dialog_keys_journey : public journey::journey_test {
       QTRY_VERIFY(!reachable_named<QLineEdit>(window(), "text_entry"));
     };
     rename("Bass DI", Qt::Key_Escape);
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(journey::shown_text(name), before);
     QCOMPARE(names_sent("Bass DI"), 0L);
     // Escape was the entry's: the editor is still open.
@@ -371,7 +369,7 @@ class dialog_keys_journey : public journey::journey_test {
     QTRY_VERIFY(journey::on_screen(window(), window()->findChild<QWidget*>("toast_bubble")));
 
     user().press_key(Qt::Key_Return);
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(commands_with("CMD=CHGPWD"), passwords);
     QVERIFY(!gone(dialog));
 
@@ -406,7 +404,7 @@ class dialog_keys_journey : public journey::journey_test {
     }
     QTest::keyClick(w, Qt::Key_Escape);
     QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(console().received(message_code::scene_values_write).empty());
     QVERIFY(reachable(window(), scene_row(3)));
     // Back in the program's window, as the dialog leaves the user.

@@ -166,7 +166,7 @@ class fine_control_journey : public journey::journey_test {
     console().mark();
     user().wheel(centre_in(window(), s->meter1()), 3);
     user().wheel(centre_in(window(), s->meter1()), -1, Qt::ControlModifier);
-    QTest::qWait(300);
+    QVERIFY(all_sent());
     QCOMPARE(int(held(fader_id)), level_zero_db + 25);
     QVERIFY(console().writes().empty());
 
@@ -215,7 +215,7 @@ class fine_control_journey : public journey::journey_test {
     mouse(QEvent::MouseButtonDblClick, off_centre);
     mouse(QEvent::MouseButtonRelease, off_centre);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(pan_id), int(store.default_of(pan_id)), change_wait_ms);
-    QTest::qWait(400);
+    QVERIFY(all_sent());
     QCOMPARE(console().writes_to(pan_id), std::vector<uint16_t>{store.default_of(pan_id)});
 
     user().press_key(Qt::Key_Z, Qt::ControlModifier);

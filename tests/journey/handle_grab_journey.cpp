@@ -20,14 +20,6 @@
 using namespace vorante;
 using journey::strip_named;
 
-namespace {
-
-// How long a write takes to leave at the engine's pace: a write held back would have gone
-// by then.
-constexpr int quiet_ms = 400;
-
-}  // namespace
-
 class handle_grab_journey : public journey::journey_test {
   Q_OBJECT
 
@@ -52,7 +44,7 @@ class handle_grab_journey : public journey::journey_test {
   void grab(QPoint at, QPoint by, const std::vector<unsigned>& ids) {
     // A grab right after the last one at the same place would be a double-click (back to
     // the default), not a grab: the hand pauses between them, as a person's does.
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    user().pause();
     user().press(at);
     if (!by.isNull()) user().move(at + by);
     user().release(at + by);
@@ -66,7 +58,7 @@ class handle_grab_journey : public journey::journey_test {
       user().press(centre + off);
       user().release(centre + off);
     }
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY2(console().writes().empty(), qPrintable(QString("%1 writes").arg(console().writes().size())));
   }
 

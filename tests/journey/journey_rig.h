@@ -24,13 +24,16 @@
 
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
+#include "app/core/steady_clock.h"
 #include "app/link/session.h"
+#include "app/params/ids.h"
 #include "tests/journey/console.h"
 #include "tests/journey/user.h"
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/program.h"
+#include "ui/platform/main_loop.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante::journey {
@@ -46,6 +49,8 @@ class journey_test : public QObject {
   static constexpr int read_wait_ms = 20000;   // the whole first read of the console
   static constexpr int change_wait_ms = 5000;  // one edit on its way to the console and back
   static constexpr int link_wait_ms = 20000;   // the supervision notices a silent console, then a full read
+  // The parameter all_sent() reads: CH32's pan, which no journey changes.
+  static inline const unsigned marker_id = param_id(kind_input, 31, code_input_pan);
 
   // The console, then the program aimed at it as "--connect" aims it; returns when the
   // program has read the whole console. A failed step fails the calling test function.
@@ -66,7 +71,7 @@ class journey_test : public QObject {
     Q_UNUSED(prepared);
     console_ = std::make_unique<console_peer>(std::move(sim_options));
     QVERIFY(console_->ready());
-    prog_ = std::make_unique<program>();
+    prog_ = std::make_unique<program>([this] { return program_now(); });
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
     requests.show = std::move(show);
@@ -90,6 +95,65 @@ class journey_test : public QObject {
     console_.reset();
   }
 
+  // Everything the program had to send for what the user did so far has reached the
+  // console: the events the last input posted have run, no write, name or scene request
+  // waits in the program, and then a read asked for behind them shows in the console's log,
+  // which holds the frames in the order they came. A check that something was not sent
+  // follows this, where it would otherwise wait for time to pass.
+  bool all_sent() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    link_session& s = prog_->session();
+    const name_tables& names = s.engine.names();
+    const auto idle = [&] {
+      return !s.store.dirty().pending() && !names.scene_updates().pending() && !names.channel_updates().pending() &&
+             !s.engine.scenes().busy();
+    };
+    return QTest::qWaitFor(idle, change_wait_ms) && marker_arrived();
+  }
+  // Everything the program has sent so far has reached the console: a read asked for now
+  // shows in the console's log, behind them.
+  bool marker_arrived() {
+    const std::size_t reads = console_->reads_of(marker_id);
+    prog_->session().store.request(marker_id);
+    return QTest::qWaitFor([&] { return console_->reads_of(marker_id) > reads; }, change_wait_ms);
+  }
+
+  // The program's clock: the wall clock, or the time it was held at, plus what
+  // let_time_pass moved it on by.
+  uint32_t program_now() const { return (held_ ? held_at_ : steady_ms()) + ahead_ms_; }
+  // The program's clock stands still however long the wall clock runs, until
+  // release_clock(); only let_time_pass moves it meanwhile.
+  void hold_clock() {
+    held_at_ = steady_ms();
+    held_ = true;
+  }
+  // It runs with the wall clock again, on from where it stood.
+  void release_clock() {
+    const uint32_t now = program_now();
+    held_ = false;
+    ahead_ms_ = now - steady_ms();
+  }
+
+  // The program has taken in every frame the console sent until now.
+  bool heard_all() {
+    const std::size_t sent = console_->sent();
+    return QTest::qWaitFor([&] { return prog_->session().engine.stats().frames_received >= sent; }, change_wait_ms);
+  }
+
+  // Time passes for the program at once: its clock (the link's, the pages' and the connect
+  // dialog's) moves on by `ms` by hand, a step of the link after each `step_ms` (the period
+  // of its loop, or longer for a loop that comes late), as if the wall clock had run that
+  // long. What the program reads from its sockets meanwhile comes as it comes.
+  void let_time_pass(int ms, int step_ms = main_loop::period_ms) {
+    for (int passed = 0; passed < ms; passed += step_ms) {
+      ahead_ms_ += static_cast<uint32_t>(step_ms);
+      const uint64_t steps = prog_->loop_steps();
+      wake_main_loop();
+      QVERIFY(QTest::qWaitFor([&] { return prog_->loop_steps() > steps; }));
+    }
+  }
+
   // The window as the user sees it now, saved as NAME.png in the folder that
   // VORANTE_JOURNEY_SHOTS names (nothing when it is not set): for looking at a step.
   void snapshot(const QString& name) {
@@ -105,6 +169,9 @@ class journey_test : public QObject {
 
  private:
   QTemporaryDir config_home_;
+  uint32_t ahead_ms_ = 0;  // how far let_time_pass moved the program's clock
+  bool held_ = false;
+  uint32_t held_at_ = 0;
   std::unique_ptr<console_peer> console_;
   std::unique_ptr<program> prog_;
   std::unique_ptr<journey::user> user_;

@@ -21,7 +21,8 @@ using journey::strip_named;
 
 namespace {
 
-constexpr int dropout_ms = 3000;  // the dropout being played, not a wait for a result
+// The dropout being played: the program's clock moves on this far by hand meanwhile.
+constexpr int dropout_ms = 3000;
 // From the end of the dropout to the console's values on screen, with room to spare for
 // a loaded machine.
 constexpr int heal_wait_ms = 3000;
@@ -60,7 +61,9 @@ class link_healing_journey : public journey::journey_test {
     const int shown = shown_level("CH1");
     dropout(true);
     QVERIFY(console().set(ch1_fader, 760));
-    QTest::qWait(dropout_ms);
+    hold_clock();
+    let_time_pass(dropout_ms);
+    release_clock();
     QVERIFY(nav().link_online());  // too short to be called down
     QCOMPARE(shown_level("CH1"), shown);
     dropout(false);
@@ -80,7 +83,9 @@ class link_healing_journey : public journey::journey_test {
     QVERIFY(user().drag(ch2->fader(), QPoint(0, -120)));
     QTRY_VERIFY(shown_level("CH2") != shown);
     const uint16_t moved = prog().session().store.get(ch2_fader);
-    QTest::qWait(dropout_ms);
+    hold_clock();
+    let_time_pass(dropout_ms);
+    release_clock();
     // Its sends ran out long ago; nothing has been said yet.
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(console().value(ch2_fader), held);

@@ -37,8 +37,6 @@ namespace {
 constexpr int scan_wait_ms = 30000;
 constexpr int diff_wait_ms = 30000;
 constexpr int discovery_wait_ms = 10000;
-// Long enough for a play command the keys might have caused (a second after the choice).
-constexpr int play_quiet_ms = 1500;
 constexpr int small_folders = 15;
 constexpr int many_files = 48;
 constexpr int answering_consoles = 30;
@@ -218,9 +216,10 @@ class list_keys_journey : public journey::journey_test {
     const int picked = files->selected();
     QVERIFY(picked < many_files - 1);
     QVERIFY(row_in_view(files, picked));
-    // Moving is not choosing: nothing plays.
-    QTest::qWait(play_quiet_ms);
+    // Moving is not choosing: nothing plays, now or when a chosen file's second is up.
+    QVERIFY(all_sent());
     QCOMPARE(plays(), played);
+    QVERIFY(!player()->play_pending());
 
     // Return plays the file the keys reached.
     user().press_key(Qt::Key_Return);

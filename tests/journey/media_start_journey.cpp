@@ -16,7 +16,7 @@ using namespace vorante;
 namespace {
 
 constexpr int scan_wait_ms = 20000;
-constexpr int reports_ms = 3000;  // six of the console's media reports
+constexpr std::size_t reports = 6;  // the console's media reports that pass before a check
 
 QStringList rows_of(const text_list* list) {
   QStringList out;
@@ -40,6 +40,14 @@ class media_start_journey : public journey::journey_test {
   QString previous_cwd_;
 
   player_page* player() { return qobject_cast<player_page*>(nav().page_on_screen()); }
+
+  // The console has sent `n` more media reports, the program has heard them and sent all it
+  // had to send for them.
+  bool reports_pass(std::size_t n) {
+    const std::size_t before = console().sent(message_code::media_report);
+    return QTest::qWaitFor([&] { return console().sent(message_code::media_report) >= before + n; }, read_wait_ms) &&
+           heard_all() && all_sent();
+  }
 
   // How often the console was told to take the saved list ("command 5").
   int take_playlist_commands() {
@@ -90,7 +98,7 @@ class media_start_journey : public journey::journey_test {
     stop_program();
     start_program({}, {}, show_request{"player", 0, {}});
     QVERIFY(player());
-    QTest::qWait(reports_ms);
+    QVERIFY(reports_pass(reports));
     QCOMPARE(take_playlist_commands(), 1);
     QVERIFY(!prog().session().media.scanning());
     QCOMPARE(rows_of(player()->folder_list()), rows_for(saved));
@@ -98,10 +106,10 @@ class media_start_journey : public journey::journey_test {
 
     // Later: the strips, then the MEDIA tab again.
     QVERIFY(user().click_text("CH1-8"));
-    QTest::qWait(500);
+    QVERIFY(reports_pass(1));
     QVERIFY(user().click_text("MEDIA"));
     QTRY_VERIFY(player() != nullptr);
-    QTest::qWait(reports_ms);
+    QVERIFY(reports_pass(reports));
     QCOMPARE(take_playlist_commands(), 1);
     QCOMPARE(rows_of(player()->folder_list()), rows_for(saved));
     QCOMPARE(playlist_to_json(playlist_read()), playlist_to_json(saved));

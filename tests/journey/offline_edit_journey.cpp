@@ -41,7 +41,8 @@ class offline_edit_journey : public journey::journey_test {
     QTRY_VERIFY_WITH_TIMEOUT(!nav().link_online(), link_wait_ms);
     QVERIFY(user().click(ch3->m_button()));
     QTRY_VERIFY(ch3->m_button()->isChecked());  // looks done
-    QTest::qWait(1000);                          // its sends run out meanwhile
+    // Its sends run out: the write leaves the queue unanswered.
+    QTRY_VERIFY_WITH_TIMEOUT(!prog().session().store.dirty().contains(ch3_on), link_wait_ms);
 
     console().restart();
     QVERIFY(console().ready());

@@ -54,7 +54,7 @@ class recorder_journey : public journey::journey_test {
     user().press(from);
     for (int step = 1; step <= 6; ++step) {
       user().move(from + QPoint(0, -big->height() * step / 6));
-      QTest::qWait(80);
+      QVERIFY(all_sent());  // the console has the step and the editor has redrawn
     }
     user().release(from + QPoint(0, -big->height()));
     QVERIFY2(level->isChecked(), "the ride let go of the level cell");

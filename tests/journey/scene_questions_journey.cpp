@@ -33,8 +33,6 @@ namespace {
 const unsigned ch1_fader = param_id(kind_input, 0, code_input_fader);
 constexpr unsigned current_scene_id = 3007;
 constexpr int transfer_wait_ms = 20000;  // the DIFF reads a whole scene
-// Long enough for a save or a call the program might have sent to reach the console's log.
-constexpr int quiet_ms = 500;
 
 const QString replace_sunday = "Replace scene 4 'Sunday band'?";
 const QString call_sunday = "Call scene 4 'Sunday band'?";
@@ -150,7 +148,7 @@ class scene_questions_journey : public journey::journey_test {
     snapshot("scene-question-save");
     QVERIFY(user().click_text("NO"));
     QTRY_VERIFY(!asking());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(scenes_in(console(), message_code::save_scene).size(), saves);
     QVERIFY(!label_shown(window(), "SAVING TO SCENE 4..."));
   }
@@ -220,7 +218,7 @@ class scene_questions_journey : public journey::journey_test {
     QTRY_VERIFY(text_on_screen(window(), call_sunday));
     QVERIFY(user().click_text("NO"));
     QTRY_VERIFY(!asking());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(scenes_in(console(), message_code::call_scene).size(), calls);
     QCOMPARE(console().value(ch1_fader), moved);
 
@@ -244,7 +242,7 @@ class scene_questions_journey : public journey::journey_test {
     QTRY_VERIFY(text_on_screen(window(), call_sunday));
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(!asking());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(scenes_in(console(), message_code::call_scene).size(), calls);
     // Escape answered the question and went no further: the scene page is still there.
     QVERIFY(!widgets_showing(window(), "CALL").isEmpty());
@@ -262,7 +260,7 @@ class scene_questions_journey : public journey::journey_test {
     QTRY_VERIFY(text_on_screen(window(), replace_sunday));
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(!asking());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QCOMPARE(scenes_in(console(), message_code::save_scene).size(), saves);
     QVERIFY(user().click_text("SAVE"));
     QTRY_VERIFY(text_on_screen(window(), replace_sunday));

@@ -3,7 +3,6 @@
 // program is busy drawing. The first must be refused at once, with a word, and the window
 // must stay alive; the second must be asked again about every two seconds, not later.
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -15,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,8 +28,6 @@ namespace {
 
 // How long a blocked window would stay blocked before the pipe gets a writer and lets go.
 constexpr int pipe_unblocks_after_ms = 4000;
-// What a user counts as at once.
-constexpr int at_once_ms = 1500;
 
 QFileDialog* open_file_dialog() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -73,19 +72,25 @@ class scenes_journey : public journey::journey_test {
     const QString pipe = dir.path() + "/show.scn";
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     // Should the window wait on the pipe, a writer comes along later and lets it go, so
-    // the journey ends with a finding instead of hanging.
-    std::atomic<bool> done{false};
+    // the journey ends with a finding instead of hanging. The refusal must come before the
+    // writer: a window that waited on the pipe can only refuse it once the writer came.
+    std::mutex m;
+    std::condition_variable finished;
+    bool done = false;
+    std::atomic<bool> let_go{false};
     std::thread writer([&] {
-      const auto start = std::chrono::steady_clock::now();
+      std::unique_lock lock(m);
+      if (finished.wait_for(lock, std::chrono::milliseconds(pipe_unblocks_after_ms), [&] { return done; })) return;
+      let_go = true;
+      // The pipe takes a writer only while a reader has it open: until the window does, or
+      // the journey ends.
       while (!done) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(pipe_unblocks_after_ms)) {
-          const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-          if (fd >= 0) {
-            ::close(fd);
-            return;
-          }
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          ::close(fd);
+          return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
       }
     });
 
@@ -100,20 +105,22 @@ class scenes_journey : public journey::journey_test {
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     type_into_window(dialog->windowHandle(), pipe);
-    QElapsedTimer clock;
-    clock.start();
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     const bool refused = QTest::qWaitFor([&] { return journey::text_on_screen(window(), "WRONG SCENE FILE!"); },
                                          2 * pipe_unblocks_after_ms);
-    const qint64 took = clock.elapsed();
-    done = true;
+    const bool at_once = !let_go;
+    {
+      std::lock_guard lock(m);
+      done = true;
+    }
+    finished.notify_one();
     writer.join();
     snapshot("scene_import_pipe");
     // The toast holds the screen for a moment; the next journey starts after it.
     const bool gone = QTest::qWaitFor([&] { return !journey::text_on_screen(window(), "WRONG SCENE FILE!"); },
                                       change_wait_ms);
     QVERIFY2(refused, "no word about the file");
-    QVERIFY2(took < at_once_ms, qPrintable(QString("the window waited %1 ms on the pipe").arg(took)));
+    QVERIFY2(at_once, "the window waited on the pipe until a writer came");
     QVERIFY(console().received(message_code::scene_values_write).empty());
     QVERIFY(gone);
   }
@@ -126,32 +133,32 @@ class scenes_journey : public journey::journey_test {
     QVERIFY(user().click(row));
 
     // A window busy drawing: every pass of the event loop takes some 26 ms, so the 20 ms
-    // steps of the link come late, as they do while the busy overlay animates.
-    QTimer busy;
-    busy.setInterval(0);
-    QObject::connect(&busy, &QTimer::timeout, [] { std::this_thread::sleep_for(std::chrono::milliseconds(26)); });
-    busy.start();
-
+    // steps of the link come late, as they do while the busy overlay animates. The
+    // program's clock stands still but for these late steps, moved by hand: each send
+    // must come at the first step past two seconds after the one before, not earlier.
+    constexpr int late_step_ms = 26;
+    constexpr int steps_short = int(scene_request_resend_ms) / late_step_ms;  // 1976 ms
+    hold_clock();
     const std::size_t before = console().received(message_code::call_scene).size();
-    QElapsedTimer clock;
-    clock.start();
+    const auto sends = [&] { return console().received(message_code::call_scene).size() - before; };
     QVERIFY(user().click_text("CALL"));
-    std::vector<qint64> heard;
-    // Three sends, or the time they should take and some; counted below either way.
-    (void)QTest::qWaitFor(
-        [&] {
-          const std::size_t n = console().received(message_code::call_scene).size() - before;
-          while (heard.size() < n) heard.push_back(clock.elapsed());
-          return heard.size() >= 3;
-        },
-        9000);
-    busy.stop();
-    QCOMPARE(console().sim().command("refuse scenes off"), std::string("ok"));
-    QCOMPARE(heard.size(), std::size_t(3));
-    for (std::size_t k = 1; k < heard.size(); ++k) {
-      const qint64 gap = heard[k] - heard[k - 1];
-      QVERIFY2(gap >= 1900 && gap <= 2350, qPrintable(QString("send %1 came %2 ms after the one before").arg(k).arg(gap)));
+    let_time_pass(late_step_ms, late_step_ms);  // the step that sends it
+    QVERIFY(marker_arrived());
+    QCOMPARE(sends(), std::size_t(1));
+    for (std::size_t k = 2; k <= 3; ++k) {
+      let_time_pass(steps_short * late_step_ms, late_step_ms);
+      QVERIFY(marker_arrived());
+      QVERIFY2(sends() == k - 1, qPrintable(QString("send %1 came before two seconds had passed").arg(k)));
+      let_time_pass(late_step_ms, late_step_ms);
+      QVERIFY(marker_arrived());
+      QVERIFY2(sends() == k, qPrintable(QString("send %1 did not come at the first step after two seconds").arg(k)));
     }
+    QCOMPARE(console().sim().command("refuse scenes off"), std::string("ok"));
+    // The last send's window: no fourth send, and then the call has failed.
+    let_time_pass(int(scene_request_resend_ms) + late_step_ms, late_step_ms);
+    release_clock();
+    QVERIFY(marker_arrived());
+    QCOMPARE(sends(), std::size_t(3));
     QTRY_VERIFY_WITH_TIMEOUT(journey::text_on_screen(window(), "CALL FAIL!"), change_wait_ms);
   }
 };

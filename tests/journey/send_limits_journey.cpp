@@ -85,7 +85,7 @@ class send_limits_journey : public journey::journey_test {
     // And the wheel stops there too.
     console().mark();
     user().wheel(journey::centre_in(window(), send->fader()), 3);
-    QTest::qWait(400);
+    QVERIFY(all_sent());
     for (const uint16_t w : console().writes_to(ch1_aux1)) QVERIFY((w & level_mask) <= level_zero_db);
     QCOMPARE(console().value(ch1_aux1), level_flag_15 | level_zero_db);
   }

@@ -26,14 +26,6 @@ using journey::reachable_named;
 using journey::strip_named;
 using journey::widgets_showing;
 
-namespace {
-
-// How long a write takes to leave at the engine's pace: a write held back would have gone
-// by then.
-constexpr int quiet_ms = 400;
-
-}  // namespace
-
 class type_value_journey : public journey::journey_test {
   Q_OBJECT
 
@@ -70,7 +62,7 @@ class type_value_journey : public journey::journey_test {
   void refused_with(unsigned id, const QString& reason) {
     QTRY_VERIFY_WITH_TIMEOUT(journey::text_on_screen(window(), reason), change_wait_ms);
     QVERIFY(!entry());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(id).empty());
   }
 
@@ -139,7 +131,7 @@ class type_value_journey : public journey::journey_test {
     QTRY_VERIFY(!entry());
     // Escape closed the field, not the strips page under it.
     QVERIFY(strip_named(window(), "CH4"));
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(fader_id).empty());
     QCOMPARE(console().value(fader_id), level_flag_14 | 1000);
   }
@@ -213,7 +205,7 @@ class type_value_journey : public journey::journey_test {
     QVERIFY(entry_holds_the_value_of(eq_freq_id));
     user().press_key(Qt::Key_Return);
     QTRY_VERIFY(!entry());
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(eq_freq_id).empty());
 
     // Below the high-pass filter's range, whose lowest value reads OFF: the refusal names
@@ -228,7 +220,7 @@ class type_value_journey : public journey::journey_test {
     type_and_return("5");
     const QString reason = "5 Hz is below 19.6 Hz; OFF switches the filter off";
     QTRY_VERIFY(toast_ends_with(reason));
-    QTest::qWait(quiet_ms);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(hp_freq_id).empty());
     user().press_key(Qt::Key_Return);
     QVERIFY(entry_holds_the_value_of(hp_freq_id));

@@ -86,7 +86,7 @@ class undo_journey : public journey::journey_test {
     snapshot("undo-phantom-question");
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(!journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
-    QTest::qWait(400);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(phantom).empty());
     QCOMPARE(int(prog().session().store.get(phantom)), 0);
 
@@ -105,7 +105,7 @@ class undo_journey : public journey::journey_test {
     QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
     QVERIFY(user().click_text("NO"));
     QTRY_VERIFY(!journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));
-    QTest::qWait(400);
+    QVERIFY(all_sent());
     QVERIFY(console().writes_to(phantom).empty());
     user().press_key(Qt::Key_Y, Qt::ControlModifier);
     QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH1?"));

@@ -138,7 +138,7 @@ class universal_journey : public journey::journey_test {
     user().release(at);
     console().mark();
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_PageDown}) user().press_key(key);
-    QTest::qWait(300);
+    QVERIFY(all_sent());
     QVERIFY(console().writes().empty());
     user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(journey::reachable_widgets<QLineEdit>(window()).isEmpty());
@@ -200,7 +200,7 @@ class universal_journey : public journey::journey_test {
     console().mark();
     user().press_key(Qt::Key_Up);
     user().press_key(Qt::Key_PageDown);
-    QTest::qWait(300);
+    QVERIFY(all_sent());
     QVERIFY(console().writes().empty());
 
     // The next channel opens on its own fader.
@@ -223,7 +223,7 @@ class universal_journey : public journey::journey_test {
     QTRY_VERIFY(!journey::widgets_showing(window(), "CH1-CH16").isEmpty());
     console().mark();
     user().press_key(Qt::Key_Up);
-    QTest::qWait(300);
+    QVERIFY(all_sent());
     QVERIFY(console().writes().empty());
 
     name_button_fader_strip* ch5 = nullptr;

@@ -161,9 +161,11 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   extra.open(rig.web_port());
   EXPECT_EQ(extra.wait_for("bye").value("reason").toString(), "too many phones");
   EXPECT_TRUE(extra.wait_closed());
-  // A phone that leaves makes room.
+  // A phone that leaves makes room, once the server has seen it go.
+  const int open_before = rig.server->open_connections();
+  const int leaving = static_cast<int>(crowd.size());
   crowd.clear();
-  turn_for(200);
+  ASSERT_TRUE(turn_until([&] { return rig.server->open_connections() <= open_before - leaving; }));
   auto after = welcomed(rig, 3);
   EXPECT_TRUE(after);
 
@@ -189,7 +191,8 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   const std::size_t seen = good->got.size();
   good->set(static_cast<int>(param_id(kind_bus, 2, code_bus_fader)), 0.5);
   EXPECT_FALSE(good->wait_for("values", seen).isEmpty());
-  turn_for(200);
+  // Its write comes after everything the server let through before it.
+  ASSERT_TRUE(turn_until([&] { return !rig.writes_of(param_id(kind_bus, 2, code_bus_fader), from).empty(); }));
 
   // The console received writes of AUX3's own faders only.
   const std::set<unsigned> allowed{own_send, param_id(kind_bus, 2, code_bus_fader)};
@@ -213,7 +216,11 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
   bad.reset();
   stranger.reset();
   flood.reset();
-  turn_for(200);
+  // The lines of their leaving.
+  turn_until([&] {
+    const std::string t = log.text();
+    return t.find("(mix 0): no welcome") != std::string::npos && t.find(" left (mix 3): ") != std::string::npos;
+  });
   const std::string text = log.text();
   EXPECT_NE(text.find("remote: refused a write of " + std::to_string(forbidden[0]) + " from 127.0.0.1 (mix 3): not a fader of its mix"), std::string::npos) << text;
   EXPECT_NE(text.find("(mix 0): no welcome"), std::string::npos);
@@ -274,7 +281,8 @@ TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_caps) 
   std::vector<std::unique_ptr<QTcpSocket>> one_phone;
   open_silent(one_phone, QStringLiteral("127.0.0.1"), max_connections_per_address + 20, port);
   ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 20; }));
-  turn_for(100);
+  // The refused ones' ends reach this side too.
+  ASSERT_TRUE(turn_until([&] { return still_open(one_phone) <= max_connections_per_address; }));
   EXPECT_EQ(still_open(one_phone), max_connections_per_address);
   EXPECT_EQ(page_status_from(QStringLiteral("127.0.0.2"), port), "HTTP/1.1 200 OK");
   EXPECT_NE(log.text().find("remote: a connection from 127.0.0.1 refused: too many open"), std::string::npos);
@@ -284,14 +292,14 @@ TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_caps) 
   for (int n = 3; n <= 7; ++n) open_silent(crowd, QStringLiteral("127.0.0.%1").arg(n), 50, port);
   const int room = max_remote_connections - max_connections_per_address;
   ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_connections >= 20u + 250 - room; }));
-  turn_for(100);
+  ASSERT_TRUE(turn_until([&] { return still_open(crowd) <= room; }));
   EXPECT_EQ(still_open(crowd), room);
   EXPECT_EQ(rig.server->counters().refused_connections, 20u + 250 - room);
 
   // They leave; a phone is served again.
   one_phone.clear();
   crowd.clear();
-  turn_for(300);
+  EXPECT_TRUE(turn_until([&] { return rig.server->open_connections() == 0; }));
   EXPECT_TRUE(welcomed(rig, 1));
 }
 

@@ -21,7 +21,6 @@ namespace {
 using test::log_capture;
 using test::phone_client;
 using test::remote_rig;
-using test::turn_for;
 using test::turn_until;
 
 unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
@@ -162,7 +161,8 @@ TEST(remote_server, the_engineer_decides_access_codes_and_who_stays) {
   std::size_t frames = rig.console.received().size();
   const uint16_t before = rig.session.store.get(send);
   a->set(static_cast<int>(send), 0.9);
-  turn_for(200);
+  // Refused as it came: nothing of it reached the store, so nothing can reach the console.
+  ASSERT_TRUE(turn_until([&] { return rig.server->counters().refused_writes >= 1; }));
   EXPECT_TRUE(rig.writes_of(send, frames).empty());
   EXPECT_EQ(rig.session.store.get(send), before);
   EXPECT_EQ(rig.server->counters().refused_writes, 1u);
@@ -172,8 +172,9 @@ TEST(remote_server, the_engineer_decides_access_codes_and_who_stays) {
   ASSERT_TRUE(late);
   EXPECT_EQ(late->wait_for("welcome").value("access").toString(), "read_only");
 
+  const std::size_t told = a->got.size();
   rig.server->set_access(5, mix_access::allowed);
-  EXPECT_EQ(a->wait_for("access", a->got.size() - 1).value("access").toString(), "allowed");
+  EXPECT_EQ(a->wait_for("access", told).value("access").toString(), "allowed");
   a->set(static_cast<int>(send), 0.9);
   EXPECT_TRUE(turn_until([&] { return !rig.writes_of(send, frames).empty(); }));
 

@@ -27,7 +27,6 @@ using test::phone_client;
 using test::raw_client;
 using test::remote_rig;
 using test::resident_kib;
-using test::turn_for;
 using test::turn_until;
 
 QString loopback(int n) { return QStringLiteral("127.0.%1.%2").arg(n / 250).arg(1 + n % 250); }
@@ -61,7 +60,7 @@ TEST(remote_siege, places_come_back_however_connections_end) {
     page.write("GET /mix/1 HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(page.wait_status(), "HTTP/1.1 200 OK") << i;
     half.write("GET /mix/1 HTTP/1.1\r\nHo");
-    turn_for(0);
+    QCoreApplication::processEvents();
     if (i % 2 == 0) {
       upgraded.abort();
       page.abort();
@@ -104,7 +103,7 @@ TEST(remote_siege, a_request_is_read_to_a_few_KiB_and_never_a_body) {
       // Straight to the system, so the attacker's own buffers in this process are not counted.
       for (int i = 0; i < 128 && !c.closed(); ++i) {
         c.send_now(64 * 1024, 'b');
-        turn_for(1);
+        QCoreApplication::processEvents();
       }
       EXPECT_EQ(c.wait_status(), "HTTP/1.1 405 Method Not Allowed");
       EXPECT_TRUE(c.wait_closed());
@@ -117,7 +116,7 @@ TEST(remote_siege, a_request_is_read_to_a_few_KiB_and_never_a_body) {
       c.write("GET /mix/1 HTTP/1.1\r\nX-Big: ");
       for (int i = 0; i < 320 && !c.closed(); ++i) {
         c.send_now(64 * 1024, 'h');
-        turn_for(1);
+        QCoreApplication::processEvents();
       }
       EXPECT_EQ(c.wait_status(), "HTTP/1.1 431 Request Header Fields Too Large");
       EXPECT_TRUE(c.wait_closed());
@@ -131,7 +130,7 @@ TEST(remote_siege, a_request_is_read_to_a_few_KiB_and_never_a_body) {
       c.write(QByteArray("\x81\xff\x00\x00\x00\x00\x1d\xcd\x65\x00\x01\x02\x03\x04", 14));
       for (int i = 0; i < 128 && !c.closed(); ++i) {
         c.send_now(64 * 1024, 'w');
-        turn_for(1);
+        QCoreApplication::processEvents();
       }
       EXPECT_TRUE(c.wait_frame(1, "message too large"));
       EXPECT_TRUE(c.wait_closed());

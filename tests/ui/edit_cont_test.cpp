@@ -238,7 +238,7 @@ class edit_cont_test : public test::host_window_test {
     // Hiding keeps the spacing until the next size change.
     g.set_bar_hidden(1, true);
     g.set_bar_hidden(3, true);
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     QCOMPARE(g.bar_x(4), 99);
     g.resize(129, 60);
     // 3 visible bars over 121 px: gaps of 109 / 4.

@@ -5,7 +5,6 @@
 // dragged handle.
 #include <QAbstractButton>
 #include <QLabel>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -535,51 +534,55 @@ class edit_input_test : public test::host_window_test {
   }
 
   // A drag recomputes the EQ graph and redraws the compressor curve at most once per tick
-  // of 100 ms, whatever the pointer does in between.
+  // of 100 ms, whatever the pointer does in between. The ticks are counted as they come,
+  // from the timers that make them; every tenth move waits for one.
   void drags_recompute_once_per_tick() {
     editor_rig rig(host_);
     rig.open(0);
     edit_input_page* e = rig.open(3);
     e->show_tab(input_tab_peq);
-    QTest::qWait(200);
     eq_graph* g = e->peq_graph();
+    QTimer* graph_tick = g->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(graph_tick);
+    QTRY_VERIFY(!graph_tick->isActive());  // the opening refresh is done
     QSignalSpy refreshed(g, &eq_graph::refreshed);
+    QSignalSpy graph_ticks(graph_tick, &QTimer::timeout);
     const QPoint start = g->handle_centre({curve_kind::band, 1});
     QTest::mousePress(g, Qt::LeftButton, {}, start);
     QVERIFY(g->dragged().has_value());
-    QElapsedTimer drag;
-    drag.start();
     for (int n = 0; n < 40; ++n) {
       QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(n * 3, n % 7)), g->mapToGlobal(QPointF(start)),
                        Qt::NoButton, Qt::LeftButton, {});
       QCoreApplication::sendEvent(g, &move);
-      QTest::qWait(10);
+      QCoreApplication::processEvents();
+      if (n % 10 == 9) QVERIFY(graph_ticks.count() > n / 10 || graph_ticks.wait());
     }
     QTest::mouseRelease(g, Qt::LeftButton, {}, start + QPoint(120, 0));
     // The drag went to the store: the L MID frequency moved.
     QVERIFY(rig.store().get(in_id(3, 47)) != rig.store().default_of(in_id(3, 47)));
-    const double ticks = static_cast<double>(drag.elapsed()) / 100.0;
-    QVERIFY2(refreshed.count() <= static_cast<int>(ticks) + 2,
-             qPrintable(QString("%1 recomputations in %2 ticks").arg(refreshed.count()).arg(ticks)));
+    QVERIFY2(refreshed.count() <= graph_ticks.count() + 2,
+             qPrintable(QString("%1 recomputations in %2 ticks").arg(refreshed.count()).arg(graph_ticks.count())));
 
     e->show_tab(input_tab_comp);
-    QTest::qWait(200);
     comp_curve* c = e->comp_large();
+    QTimer* curve_tick = c->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(curve_tick);
+    QTRY_VERIFY(!curve_tick->isActive());
     const int before = c->deferred_redraws();
+    QSignalSpy curve_ticks(curve_tick, &QTimer::timeout);
     const QPoint knee(c->model().knee.x, c->model().knee.y);
     QTest::mousePress(c, Qt::LeftButton, {}, knee);
     QCOMPARE(c->drag(), 1);
-    drag.restart();
     for (int n = 0; n < 40; ++n) {
       QMouseEvent move(QEvent::MouseMove, QPointF(knee - QPoint(n, 0)), c->mapToGlobal(QPointF(knee)), Qt::NoButton,
                        Qt::LeftButton, {});
       QCoreApplication::sendEvent(c, &move);
-      QTest::qWait(10);
+      QCoreApplication::processEvents();
+      if (n % 10 == 9) QVERIFY(curve_ticks.count() > n / 10 || curve_ticks.wait());
     }
     QTest::mouseRelease(c, Qt::LeftButton, {}, knee - QPoint(40, 0));
-    const double comp_ticks = static_cast<double>(drag.elapsed()) / 100.0;
-    QVERIFY2(c->deferred_redraws() - before <= static_cast<int>(comp_ticks) + 2,
-             qPrintable(QString("%1 redraws in %2 ticks").arg(c->deferred_redraws() - before).arg(comp_ticks)));
+    QVERIFY2(c->deferred_redraws() - before <= curve_ticks.count() + 2,
+             qPrintable(QString("%1 redraws in %2 ticks").arg(c->deferred_redraws() - before).arg(curve_ticks.count())));
     QVERIFY(rig.store().get(in_id(3, 33)) != rig.store().default_of(in_id(3, 33)));
   }
 };

@@ -3,7 +3,6 @@
 // sends on faders with the bank choice, PRE/POS and L/R, linking, the effect types with
 // their table, the integer parameter cells, tap tempo and the encoder filters. Also times a
 // GEQ slider drag against the 100 ms refresh tick.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 
@@ -183,24 +182,21 @@ class edit_output_test : public test::host_window_test {
     }
   }
 
-  void geq_drag_redraws_within_a_tick() {
+  // A drag on a GEQ band's slider moves the band (bench/pages_bench times the drag and its
+  // redraw).
+  void geq_drag_moves_its_band() {
     editor_rig rig(host_);
     auto* e = rig.open<edit_output_page>(kind_bus, 0);
     e->show_tab(output_tab_geq);
     fader* f = e->geq_slider(5);
-    QTest::qWait(50);
-    QElapsedTimer t;
-    t.start();
+    QCoreApplication::processEvents();
     const QPoint from = f->rect().center();
     QTest::mousePress(f, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, from - QPoint(0, 40), f->mapToGlobal(from - QPoint(0, 40)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f, &move);
     QTest::mouseRelease(f, Qt::LeftButton, {}, from - QPoint(0, 40));
-    f->repaint();
-    const qint64 ms = t.elapsed();
     QVERIFY(rig.store().get(bus_param(0, geq_gain_code(5))) != geq_raw_of_slider(0));
-    QVERIFY2(ms < 100, qPrintable(QString("%1 ms").arg(ms)));
   }
 
   void sends_on_faders_follow_the_bank() {

@@ -81,7 +81,7 @@ class link_health_test : public test::host_window_test {
     }
     QVERIFY(dialog.layer()->findChild<QWidget*>("connect_panel")->geometry().bottom() < host_->height());
 
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     const QString shot = QDir::temp().filePath("vorante-link-section.png");
     QVERIFY(host_->grab().save(shot, "PNG"));
     std::printf("link section picture: %s\n", qPrintable(shot));
@@ -146,7 +146,7 @@ class link_health_test : public test::host_window_test {
     auto* list = dialog.layer()->findChild<QLabel*>("link_unapplied");
     QVERIFY(list != nullptr && list->isVisible());
     QVERIFY(dialog.layer()->findChild<QWidget*>("connect_panel")->geometry().bottom() < host_->height());
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     const QString shot = QDir::temp().filePath("vorante-offline-edits.png");
     QVERIFY(host_->grab().save(shot, "PNG"));
     std::printf("offline edits picture: %s\n", qPrintable(shot));
@@ -185,7 +185,7 @@ class link_health_test : public test::host_window_test {
     links.clock = [&rig] { return rig.console.now(); };
     connect_dialog dialog(std::move(links));
     dialog.open();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // its layouts
     const QWidget* panel = dialog.layer()->findChild<QWidget*>("connect_panel");
     QVERIFY(panel != nullptr);
     const QRect on_screen = panel->geometry();

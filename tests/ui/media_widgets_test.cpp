@@ -1,5 +1,4 @@
 // The text list's scrolling rules and the disc's states.
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -306,29 +305,24 @@ class media_widgets_test : public test::host_window_test {
     QCOMPARE(fits->offset(), 0);
   }
 
-  void only_the_rows_in_view_are_drawn_and_2000_rows_paint_fast() {
+  // How long such a frame takes is bench/pages_bench's text_list_scrolled_frame.
+  void only_the_rows_in_view_are_drawn() {
     text_list* list = make_list(2000);
     list->setContentsMargins(0, 10, 0, 10);
     list->resize(300, 600);
     list->select(25);
     QImage frame(list->size(), QImage::Format_ARGB32_Premultiplied);
-    QElapsedTimer clock;
-    list->render(&frame);  // glyphs cached before the clock runs
-    qint64 total_ns = 0;
     const int frames = 200;
     for (int f = 0; f < frames; ++f) {
       list->set_offset(-f * 173);
-      clock.start();
       list->render(&frame);
-      const qint64 ns = clock.nsecsElapsed();
-      total_ns += ns;
       QVERIFY(list->rows_drawn() <= 580 / 20 + 1);
       QVERIFY(list->rows_drawn() >= 580 / 20);
     }
-    QVERIFY2(total_ns / frames < 4'000'000, qPrintable(QString("%1 ms per frame").arg(total_ns / 1e6 / frames)));
     QCOMPARE(list->first_visible_row(), (199 * 173) / 20);
   }
 
+  // The arm's swing is moved through its time by hand; the record's spin runs on its timer.
   void disc_lands_the_arm_before_it_spins_and_lifts_it_after() {
     auto* d = new disc(host_);
     const int loads = disc::picture_loads();
@@ -336,30 +330,40 @@ class media_widgets_test : public test::host_window_test {
     d->show();
     QCOMPARE(d->current_state(), disc::state::stopped);
     QCOMPARE(d->arm_angle(), disc_arm_off);
+    QVariantAnimation& arm = d->arm_swing();
 
     d->play();
     QCOMPARE(d->current_state(), disc::state::landing);
-    QTest::qWait(disc_arm_ms / 2);
+    arm.setCurrentTime(disc_arm_ms / 2);
     QVERIFY(!d->spinning());
     QVERIFY(d->arm_angle() > disc_arm_off && d->arm_angle() < disc_arm_on);
     QCOMPARE(d->disc_angle(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::spinning, 1000);
+    arm.setCurrentTime(disc_arm_ms);
+    QCOMPARE(d->current_state(), disc::state::spinning);
     QCOMPARE(d->arm_angle(), disc_arm_on);
     QTRY_VERIFY_WITH_TIMEOUT(d->disc_angle() > 0, 500);
 
     d->stop();
     QCOMPARE(d->current_state(), disc::state::lifting);
     const int stopped_at = d->disc_angle();
-    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::stopped, 1000);
+    arm.setCurrentTime(disc_arm_ms);
+    QCOMPARE(d->current_state(), disc::state::stopped);
     QCOMPARE(d->arm_angle(), disc_arm_off);
     QCOMPARE(d->disc_angle(), stopped_at);
 
-    // Stop while landing: the arm turns back from where it is and the record never turns.
+    // Stop while landing: the arm turns back from where it is and the record never turns,
+    // not even when the landing's time would have run out.
     d->play();
-    QTest::qWait(disc_arm_ms / 3);
+    arm.setCurrentTime(disc_arm_ms / 3);
+    const int turned_back_at = d->arm_angle();
+    QVERIFY(turned_back_at > disc_arm_off && turned_back_at < disc_arm_on);
     d->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(d->current_state(), disc::state::stopped, 1000);
-    QTest::qWait(disc_arm_ms + 100);
+    QCOMPARE(d->current_state(), disc::state::lifting);
+    arm.setCurrentTime(disc_arm_ms / 2);
+    QVERIFY(d->arm_angle() < turned_back_at);
+    arm.setCurrentTime(disc_arm_ms);
+    QCOMPARE(d->current_state(), disc::state::stopped);
+    QCOMPARE(d->arm_angle(), disc_arm_off);
     QVERIFY(!d->spinning());
     QCOMPARE(d->disc_angle(), stopped_at);
 

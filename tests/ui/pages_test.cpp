@@ -771,10 +771,12 @@ class pages_test : public test::host_window_test {
     rig.bring_link_up();
     param_store& store = rig.session.store;
     const unsigned ch1_meter = static_cast<unsigned>(meter_id(kind_input, 0).id);
+    QTimer* tick = rig.nav->bridge().findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(tick);
     const auto next_tick_reads = [&] {
       store.clear_all();
-      QTest::qWait(2 * bridge_tick_ms);  // at least one tick of the bridge's own timer
-      return store.requests().contains(ch1_meter);
+      QSignalSpy ticked(tick, &QTimer::timeout);  // after the bridge's own handler
+      return ticked.wait() && store.requests().contains(ch1_meter);
     };
     QVERIFY(next_tick_reads());
     // The injected clock stands still: however long the wall clock runs, no new round.

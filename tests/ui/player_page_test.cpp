@@ -338,7 +338,7 @@ class player_page_test : public QObject, test::host_window {
     rig_->disk_status(1, 2);
     rig_->report({0x80, 5, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0});  // the console plays file 1
     QCOMPARE(rig_->player->path_label()->text(), folder);
-    QTest::qWait(20);  // the layouts settle
+    QCoreApplication::processEvents();  // the layouts settle
 
     QWidget* left = rig_->player->button_by_name("Back")->parentWidget();
     QWidget* right = rig_->player->button_by_name("play")->parentWidget()->parentWidget();

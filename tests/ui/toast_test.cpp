@@ -189,7 +189,10 @@ class toast_test : public QObject, test::host_window {
     call_later(0, [&calls] { ++calls; });
     QCOMPARE(calls, 0);  // never synchronously
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 2000);
-    QTest::qWait(30);
+    // A second call made after it has run by the same way: the first had its one chance.
+    bool marker = false;
+    call_later(0, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
     QCOMPARE(calls, 1);
   }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/core/log.h"
+#include "app/core/steady_clock.h"
 #include "app/link/session.h"
 #include "app/link/startup.h"
 #include "app/os/socket_util.h"
@@ -53,7 +54,9 @@ bool aim_at_console(const connect_request& request, console_target& console) {
 
 }  // namespace
 
-program::program() = default;
+program::program(clock_fn clock) : clock_(clock ? std::move(clock) : clock_fn(steady_ms)) {}
+
+uint64_t program::loop_steps() const { return loop_ ? loop_->steps_run() : 0; }
 
 program::~program() {
   if (session_) session_->engine.close_link();
@@ -83,11 +86,11 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // The pages: every slot of the registry named, the built pages in place of their
   // placeholders; the navigation owns the root host and the current bank.
   registry_ = std::make_unique<page_registry>(program_page_registry());
-  services_ = std::make_unique<shell_services>(session, &window_);
+  services_ = std::make_unique<shell_services>(session, &window_, clock_);
   remote_ = make_remote(session, *port_, services_->settings, requests.web);
   if (!remote_) return exit_bad_option;
   services_->remote = remote_.get();
-  nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs());
+  nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;
   port.set_surface_state_source([&nav] { return nav.surface_state(); });
@@ -129,6 +132,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                       .console_name = [&session] { return session.config.device_name(); },
                       .host = &window_,
                       .settings = &services_->settings};
+  links.clock = clock_;
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
   nav.set_connect_dialog_opener([this] { dialog_->open(); });
   nav.set_link_health_opener([this] { dialog_->show_health(); });
@@ -146,7 +150,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   }
   if (!requests.connect && !requests.show) dialog_->open();
 
-  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); });
+  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, clock_);
   session.engine.enable();
   loop_->start();
 

@@ -5,6 +5,8 @@
 // the journeys build one the same way, to drive the program as its user does.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,9 +34,13 @@ class shell_services;
 
 class program {
  public:
+  using clock_fn = std::function<uint32_t()>;
+
   // The main window only, so that it exists as early as before; its overlays come with the
-  // services in start().
-  program();
+  // services in start(). `clock` is the one the link steps with and the pages and the
+  // connect dialog time themselves on: the steady clock when empty, a clock a test moves by
+  // hand otherwise.
+  explicit program(clock_fn clock = {});
   // The receive thread wakes the loop until it has stopped, so the link closes first.
   ~program();
   program(const program&) = delete;
@@ -64,10 +70,13 @@ class program {
   input_router& input() { return *input_; }
   // The monitor-mix remote (serving or not).
   remote_server& remote() { return *remote_; }
+  // How many steps the link has taken.
+  uint64_t loop_steps() const;
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
 
+  clock_fn clock_;
   runtime_options options_;
   console_target console_;
   // Before the window: the pages keep references to the services (the window's overlays

@@ -38,6 +38,8 @@ class disc : public QWidget {
   bool spinning() const { return spin_.isActive(); }
   // One tick of the spin timer (the timer calls it; tests too).
   void spin_tick();
+  // The arm's swing, whose time tests move by hand.
+  QVariantAnimation& arm_swing() { return arm_; }
 
   // How many times the pictures were read from the volume in this run.
   static int picture_loads();

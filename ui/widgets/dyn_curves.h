@@ -99,7 +99,7 @@ class dyn_curve : public QWidget {
   int radius_ = dyn_curve_default_radius;
   bool pending_ = false;
   int deferred_redraws_ = 0;
-  QTimer timer_;
+  QTimer timer_{this};  // a child, so tests can find it
 };
 
 // What both curves do the same way over their own model: the plot and the held handle it

@@ -67,6 +67,8 @@ class player_page : public page {
   elided_label* path_label() const { return path_; }
   QWidget* scan_box() const { return scan_box_; }
   icon_button* button_by_name(const QString& name) const;
+  // A file was chosen and its play command waits out the debounce.
+  bool play_pending() const { return play_timer_.isActive(); }
 
  private:
   // The folders of a list; its rows point at them.

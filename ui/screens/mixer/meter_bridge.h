@@ -75,7 +75,7 @@ class meter_bridge : public QWidget {
   QWidget* meter_row_;
   std::array<bridge_bar*, bridge_bar_count> bars_{};
   std::array<QLabel*, bridge_bar_count> labels_{};
-  QTimer timer_;
+  QTimer timer_{this};  // a child, so tests can find it
   bool rounds_started_ = false;
   uint32_t last_round_ms_ = 0;
 };
