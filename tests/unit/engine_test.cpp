@@ -262,28 +262,50 @@ TEST(engine_test, link_goes_offline_between_5100_and_6100_ms_after_the_last_valu
   EXPECT_LE(offline_at, 6100u);
 }
 
-TEST(engine_test, coming_up_identifies_and_resyncs_a_second_later) {
-  engine_fixture f;
-  const id_value p{3178, 1};
-  f.deliver(make_param_values({&p, 1}));
-  f.engine.step(f.now);
-  f.now += 1000;
-  f.engine.step(f.now);  // supervision sees the link up
-  EXPECT_EQ(f.sent_with(message_code::identify).size(), 1u);
-  ASSERT_EQ(f.sent_with(message_code::config_query).size(), 1u);
-  EXPECT_FALSE(f.store.requests().contains(500));
-  f.now += 1000;
-  f.engine.step(f.now);
-  EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran";
+// The first values bring the link up at once: identify and the layer query go out in that
+// step. The console's identification lets the whole read go; a console that does not
+// identify itself is read a second later all the same.
+TEST(engine_test, coming_up_identifies_at_once_and_resyncs_when_the_console_has_identified_itself) {
+  for (const bool identifies : {true, false}) {
+    SCOPED_TRACE(identifies ? "identifies itself" : "silent");
+    engine_fixture f;
+    const id_value p{3178, 1};
+    f.deliver(make_param_values({&p, 1}));
+    f.engine.step(f.now);
+    EXPECT_EQ(f.ui.link_states, std::vector<bool>{true});
+    EXPECT_EQ(f.sent_with(message_code::identify).size(), 1u);
+    ASSERT_EQ(f.sent_with(message_code::config_query).size(), 1u);
+    EXPECT_FALSE(f.store.requests().contains(500));
+    if (identifies) {
+      f.deliver(make_identification(0, 0xE001, 0x3B, ""));
+      f.engine.step(f.now);
+      EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran on the identification";
+    } else {
+      f.now += 999;
+      f.engine.step(f.now);
+      EXPECT_FALSE(f.store.requests().contains(500));
+      f.now += 1;
+      f.engine.step(f.now);
+      EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran a second later";
+    }
+  }
 }
 
+// The first step polls at once (the fixture made it), and the supervision every second
+// after it.
 TEST(engine_test, supervision_polls_status_and_lock) {
   engine_fixture f;
-  f.now += 1000;
+  const auto polled = [&f] {
+    return f.store.requests().contains(1) && f.store.requests().contains(3178) && f.store.requests().contains(3191);
+  };
+  EXPECT_TRUE(polled());
+  f.store.requests().clear();
+  f.now += 999;
   f.engine.step(f.now);
-  EXPECT_TRUE(f.store.requests().contains(1));
-  EXPECT_TRUE(f.store.requests().contains(3178));
-  EXPECT_TRUE(f.store.requests().contains(3191));
+  EXPECT_FALSE(polled());
+  f.now += 1;
+  f.engine.step(f.now);
+  EXPECT_TRUE(polled());
 }
 
 // The engine on TCP, counting every link it opens.
