@@ -15,9 +15,11 @@ namespace vorante::test {
 
 enum class frame_kind { heartbeat, identify, layer_query, read_from_start, other };
 
+// Whether a read request asks for `id`: its payload is the IDs, two bytes each.
 inline bool frame_reads(const std::vector<uint8_t>& frame, unsigned id) {
-  for (const id_value p : pair_list(frame_payload(frame)))
-    if (p.id == id) return true;
+  const auto payload = frame_payload(frame);
+  for (std::size_t i = 0; i + 2 <= payload.size(); i += 2)
+    if (get_be16(&payload[i]) == id) return true;
   return false;
 }
 

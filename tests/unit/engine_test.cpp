@@ -41,6 +41,10 @@ struct engine_fixture : test::engine_rig<engine_ui> {
   engine_fixture() {
     engine.set_wake([this] { ++wakes; });
     engine.step(now);  // starts the supervision clock
+    // That step polled the console, which no test answers: its resends would mix with what
+    // each test sends. A second step at the same time lets the engine see the set empty.
+    forget_poll();
+    engine.step(now);
     link->sent.clear();
   }
   std::vector<std::vector<uint8_t>> sent_with(message_code code) const { return link.sent_with(code); }
@@ -164,17 +168,27 @@ TEST(engine_test, full_read_finishes_once_per_resync) {
   engine_fixture f;
   int finished = 0;
   f.engine.messages().set_config_handlers([](std::string_view) {}, [](std::string_view) {});
+  // The queries a finished read sends; the answered reads also bring the link up, whose
+  // layer query does not count.
+  const auto read_queries = [&f] {
+    std::size_t n = 0;
+    for (const auto& q : f.sent_with(message_code::config_query)) {
+      const auto p = frame_payload(q);
+      n += std::string(p.begin(), p.end()).find("LAYER=") == std::string::npos;
+    }
+    return n;
+  };
   f.store.full_resync();
   for (int i = 0; i < 200 && f.store.requests().pending(); ++i) {
     f.engine.step(f.now);  // reads go out on every step
-    const std::size_t queries = f.sent_with(message_code::config_query).size();
+    const std::size_t queries = read_queries();
     answer_reads(f);
     finished += static_cast<int>(queries);
     f.now += 1;
   }
   for (int i = 0; i < 3; ++i) {
     f.pass();
-    finished += static_cast<int>(f.sent_with(message_code::config_query).size());
+    finished += static_cast<int>(read_queries());
     f.link->sent.clear();
   }
   EXPECT_TRUE(f.engine.messages().end_marker_seen());
@@ -189,7 +203,7 @@ TEST(engine_test, full_read_finishes_once_per_resync) {
     answer_reads(f);
   }
   f.pass();
-  EXPECT_TRUE(f.sent_with(message_code::config_query).empty());
+  EXPECT_EQ(read_queries(), 0u);
 }
 
 TEST(engine_test, full_read_runs_at_the_speed_of_the_replies) {
@@ -291,13 +305,13 @@ TEST(engine_test, coming_up_identifies_at_once_and_resyncs_when_the_console_has_
   }
 }
 
-// The first step polls at once (the fixture made it), and the supervision every second
-// after it.
+// The first step polls at once, and the supervision every second after it.
 TEST(engine_test, supervision_polls_status_and_lock) {
-  engine_fixture f;
+  test::engine_rig<engine_ui> f;
   const auto polled = [&f] {
     return f.store.requests().contains(1) && f.store.requests().contains(3178) && f.store.requests().contains(3191);
   };
+  f.engine.step(f.now);
   EXPECT_TRUE(polled());
   f.store.requests().clear();
   f.now += 999;
