@@ -515,23 +515,26 @@ TEST_F(x_journey_laptop, f11_covers_the_screen_with_bars_and_gives_it_back) {
       << "F11 did not give the window its place back";
 }
 
-// The program's visible windows of its name: the splash (640 x 360) and the main window.
+// The program's visible windows on the journey's own X server: the splash (640 x 360, its
+// name is not always one X search finds) and the main window.
 struct shown_windows {
   bool splash = false;
   std::string main;
 };
 shown_windows windows_shown() {
   shown_windows shown;
-  const test::process_result r =
-      test::run_process({test::xdotool_path, "search", "--onlyvisible", "--name", std::string("^") + window_name + "$"});
+  const test::process_result r = test::run_process({test::xdotool_path, "search", "--onlyvisible", "--name", ".*"});
   std::istringstream ids(r.out);
   for (std::string w; ids >> w;) {
     const auto g = test::geometry_of(w);
-    if (!g) continue;
-    if (g->width == 640 && g->height == 360)
-      shown.splash = true;
-    else
-      shown.main = w;
+    if (g && g->width == 640 && g->height == 360) shown.splash = true;
+  }
+  const test::process_result named =
+      test::run_process({test::xdotool_path, "search", "--onlyvisible", "--name", std::string("^") + window_name + "$"});
+  std::istringstream main_ids(named.out);
+  for (std::string w; main_ids >> w;) {
+    const auto g = test::geometry_of(w);
+    if (g && !(g->width == 640 && g->height == 360)) shown.main = w;
   }
   return shown;
 }
