@@ -67,7 +67,7 @@ void link_supervisor::identification(std::span<const uint8_t> payload) {
   identified_product_ = get_be16(&payload[1]);
   identified_model_ = payload[3];
   if (identified_product_ == identity().product && identified_model_ == identity().model) {
-    if (resync_scheduled_) resync();
+    if (resync_scheduled_ && options_.resync_at_identification) resync();
     return;
   }
   incompatible_ = true;

@@ -77,7 +77,8 @@ class link_supervisor {
   }
 
   // An identification arrived. Ours starts the resync the link's coming up scheduled at
-  // once (without an answer it starts after resync_delay_ms). A console that is not ours
+  // once (without an answer, or with resync_at_identification off, it starts
+  // resync_delay_ms after the link-up). A console that is not ours
   // ends the link for good: no heartbeat, no lock poll, no reconnect and at most one
   // resync from then on.
   void identification(std::span<const uint8_t> payload);
