@@ -35,7 +35,7 @@ namespace {
 
 // The options without a value; "-mkdef" ends the start in the first pass, before this one.
 constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover",
-                                            "--no-window"};
+                                            "--no-window", "--no-splash"};
 constexpr std::string_view value_options[] = {"-ps", "-pr", "-gbar", "-log6951",
                                               "--connect", "--screenshot", "--show", "--web"};
 
@@ -93,6 +93,7 @@ std::string help_text() {
          "                          interface, PORT 0 takes any free port\n"
          "  --no-window             run the link (and the remote with --web) without a window,\n"
          "                          on a machine without a display; ends on SIGINT or SIGTERM\n"
+         "  --no-splash             start without the splash (the SYSTEM page has the same switch)\n"
          "  --takeover              drive the console's key lights and motor faders (surface\n"
          "                          takeover), as the debug launcher's switch does\n"
          "  --home                  work in $XDG_DATA_HOME/vorante (~/.local/share/vorante),\n"
@@ -237,6 +238,10 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
     }
     if (arg == "--no-window") {
       requests.no_window = true;
+      continue;
+    }
+    if (arg == "--no-splash") {
+      requests.no_splash = true;
       continue;
     }
     if (is_one_of(arg, flag_options)) continue;

@@ -99,6 +99,7 @@ struct launch_requests {
   std::optional<connect_request> connect;        // --connect ADDR[:PORT]
   std::optional<web_request> web;               // --web [ADDR:]PORT
   bool no_window = false;                        // --no-window: the link and the remote only
+  bool no_splash = false;                        // --no-splash
   std::optional<screenshot_request> screenshot;  // --screenshot FILE[@MS|@read]
   std::optional<show_request> show;              // --show PAGE[:ARG[:PART]]
   bool operator==(const launch_requests&) const = default;
@@ -106,7 +107,7 @@ struct launch_requests {
 
 // "-ps N", "-pr N", "-gbar N" (on when N is not 0), "-log6951 N", "-wdc" (no value), and
 // the long options above; "--takeover" (no value) turns surface takeover on; "--no-window"
-// (no value) runs without a window; "--home",
+// (no value) runs without a window; "--no-splash" (no value) starts without the splash; "--home",
 // "--help" and "--version" take no value and are answered before this pass. N is a whole
 // number as numbers.h reads one (decimal or 0x hexadecimal, nothing else around it): a
 // typing error is refused rather than read as some other number. Arguments without a

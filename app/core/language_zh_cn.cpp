@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 296> zh_cn_table{{
+constexpr std::array<translation_pair, 297> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -286,6 +286,7 @@ constexpr std::array<translation_pair, 296> zh_cn_table{{
     {"Call scene %d?", "调用场景%d吗？"},
     {"Changes to the mix not saved in any scene will be lost.", "未保存到任何场景的调音更改将丢失。"},
     {"ASK FIRST", "先询问"},
+    {"SPLASH AT START", "启动时显示启动画面"},
     {"The choice holds until the program ends: it could not be saved.", "此设置无法保存，仅在本次运行中有效。"},
     {"Address or address:port", "地址或 地址:端口"},
     {"Not an IPv4 address or host name: %1", "不是IPv4地址或主机名：%1"},

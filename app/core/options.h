@@ -21,6 +21,10 @@ struct runtime_options {
   bool meter_polling_disabled = false;
   bool online_lock_poll_disabled = false;
   bool resync_once_only = false;
+  // The whole read after the link came up starts once the console has identified itself
+  // (else a second after the link-up). The command-line client, whose commands are over in
+  // a moment, keeps the second: that read drops the writes still on their way.
+  bool resync_at_identification = true;
   bool print_panel_data = false;  // kept for the launcher; nothing reads it
   bool print_sent = false;
   bool print_received = false;

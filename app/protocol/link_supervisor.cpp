@@ -6,18 +6,18 @@
 namespace vorante {
 
 void link_supervisor::run_due(uint32_t now) {
-  if (!supervision_started_) {
+  if (!supervision_started_ || due(now, next_supervision_)) {
     supervision_started_ = true;
-    next_supervision_ = now + supervision_period_ms;
-  } else if (due(now, next_supervision_)) {
     next_supervision_ = now + supervision_period_ms;
     supervise(now);
   }
-  if (resync_scheduled_ && due(now, resync_due_)) {
-    resync_scheduled_ = false;
-    resync_done_ = true;
-    store_.full_resync();
-  }
+  if (resync_scheduled_ && due(now, resync_due_)) resync();
+}
+
+void link_supervisor::resync() {
+  resync_scheduled_ = false;
+  resync_done_ = true;
+  store_.full_resync();
 }
 
 void link_supervisor::supervise(uint32_t now) {
@@ -66,7 +66,10 @@ void link_supervisor::identification(std::span<const uint8_t> payload) {
   if (payload.size() < identification_min_payload) return;
   identified_product_ = get_be16(&payload[1]);
   identified_model_ = payload[3];
-  if (identified_product_ == identity().product && identified_model_ == identity().model) return;
+  if (identified_product_ == identity().product && identified_model_ == identity().model) {
+    if (resync_scheduled_ && options_.resync_at_identification) resync();
+    return;
+  }
   incompatible_ = true;
   device_.close();
   if (on_incompatible_) on_incompatible_();

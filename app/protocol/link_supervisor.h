@@ -33,7 +33,8 @@ class link_supervisor {
       : store_(store), options_(options), ui_(ui), device_(device) {}
 
   // Runs the supervision when it is due and the resync when it is due; called on every
-  // engine step, so the common case stays inline.
+  // engine step, so the common case stays inline. The first step supervises at once: the
+  // first heartbeat does not wait a period.
   void step(uint32_t now) {
     if (supervision_started_ && !due(now, next_supervision_) && !resync_scheduled_) return;
     run_due(now);
@@ -43,11 +44,17 @@ class link_supervisor {
 
   // Values arrived from the console. Values after a silence longer than the heartbeat
   // allows tell of a gap, whatever the alive window says.
+  // The link counts as up from the first values on: identify and the configuration query
+  // go out then, not at the next supervision.
   void heard(uint32_t now) {
     if (heard_once_ && now - last_values_ >= silence_limit_ms_ && on_gap_) on_gap_(false, now);
     heard_once_ = true;
     alive_ = true;
     last_values_ = now;
+    if (!was_alive_) {
+      was_alive_ = true;
+      came_up(now);
+    }
   }
   // Told of a gap in the link: a heartbeat left unanswered for a whole period (true), or
   // values after a silence (false).
@@ -69,8 +76,11 @@ class link_supervisor {
     return now - heartbeat_asked_;
   }
 
-  // An identification arrived. A console that is not ours ends the link for good: no
-  // heartbeat, no lock poll, no reconnect and at most one resync from then on.
+  // An identification arrived. Ours starts the resync the link's coming up scheduled at
+  // once (without an answer, or with resync_at_identification off, it starts
+  // resync_delay_ms after the link-up). A console that is not ours
+  // ends the link for good: no heartbeat, no lock poll, no reconnect and at most one
+  // resync from then on.
   void identification(std::span<const uint8_t> payload);
   void set_incompatible_handler(std::function<void()> fn) { on_incompatible_ = std::move(fn); }
   bool incompatible() const { return incompatible_; }
@@ -88,6 +98,7 @@ class link_supervisor {
   }
   void run_due(uint32_t now);
   void came_up(uint32_t now);
+  void resync();
   void went_down();
 
   param_store& store_;

@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -133,8 +135,11 @@ class program_run {
     int status = 0;
     if (!wait_until([&] { return ::waitpid(child_.pid, &status, WNOHANG) == child_.pid; }, limit)) return false;
     child_.pid = -1;
+    exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return true;
   }
+  // Its exit status once exited() saw it end; -1 when a signal ended it.
+  int exit_status() const { return exit_status_; }
   // What it printed so far.
   const std::string& output() {
     char buf[4096];
@@ -149,6 +154,7 @@ class program_run {
  private:
   test::child_process child_;
   std::string out_;
+  int exit_status_ = -1;
 };
 
 class x_journey : public ::testing::Test {
@@ -507,6 +513,95 @@ TEST_F(x_journey_laptop, f11_covers_the_screen_with_bars_and_gives_it_back) {
   ASSERT_TRUE(test::press_keys(window_, "F11"));
   ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == fit; }, change_limit))
       << "F11 did not give the window its place back";
+}
+
+// The program's visible windows on the journey's own X server: the splash (640 x 360, its
+// name is not always one X search finds) and the main window.
+struct shown_windows {
+  bool splash = false;
+  std::string main;
+};
+shown_windows windows_shown() {
+  shown_windows shown;
+  const test::process_result r = test::run_process({test::xdotool_path, "search", "--onlyvisible", "--name", ".*"});
+  std::istringstream ids(r.out);
+  for (std::string w; ids >> w;) {
+    const auto g = test::geometry_of(w);
+    if (g && g->width == 640 && g->height == 360) shown.splash = true;
+  }
+  const test::process_result named =
+      test::run_process({test::xdotool_path, "search", "--onlyvisible", "--name", std::string("^") + window_name + "$"});
+  std::istringstream main_ids(named.out);
+  for (std::string w; main_ids >> w;) {
+    const auto g = test::geometry_of(w);
+    if (g && !(g->width == 640 && g->height == 360)) shown.main = w;
+  }
+  return shown;
+}
+
+// The program starts behind its splash while the link comes up; SPLASH AT START turned off
+// in the user's settings, or --no-splash, starts it without. Each start is read whole and
+// ends with Ctrl+Q.
+TEST_F(x_journey, starts_behind_the_splash_unless_it_is_turned_off) {
+  struct start_case {
+    const char* name;
+    const char* settings;  // the user's settings file; null for none
+    bool option;           // --no-splash
+    bool splash;
+  };
+  const fs::path settings = dir_ / "config" / "vorante" / "vorante.conf";
+  for (const start_case& c : {start_case{"default", nullptr, false, true},
+                              start_case{"turned off", "[start]\nsplash=no\n", false, false},
+                              start_case{"option", nullptr, true, false},
+                              start_case{"option over on", "[start]\nsplash=yes\n", true, false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settings);
+    if (c.settings) {
+      fs::create_directories(settings.parent_path());
+      std::ofstream(settings) << c.settings;
+    }
+    std::vector<std::string> args = {VORANTE_PATH, "--connect", address_};
+    if (c.option) args.push_back("--no-splash");
+    program_ = std::make_unique<program_run>(args);
+    ASSERT_TRUE(program_->started());
+    bool splash_seen = false;
+    ASSERT_TRUE(wait_until(
+        [&] {
+          const shown_windows shown = windows_shown();
+          splash_seen = splash_seen || shown.splash;
+          window_ = shown.main;
+          return !window_.empty();
+        },
+        window_limit))
+        << program_->output();
+    EXPECT_EQ(splash_seen, c.splash);
+    ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
+    ASSERT_TRUE(test::press_keys(window_, "ctrl+q"));
+    ASSERT_TRUE(program_->exited(window_limit)) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(program_->exit_status(), 0);
+  }
+}
+
+// Ctrl+Q ends the program by itself with status 0, keeping the window's place and the
+// user's choices (the console used last) for the next start, also while the link is busy
+// with the simulator's meters and the remote serves phones' pages.
+TEST_F(x_journey, ctrl_q_keeps_the_place_and_the_settings_and_ends_cleanly) {
+  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_, "--no-splash", "--web", address_ + ":0"}));
+  ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
+  const test::window_geometry placed{40, 30, 1024, 640};
+  ASSERT_TRUE(test::place_window(window_, placed));
+  ASSERT_TRUE(wait_until([&] { return test::geometry_of(window_) == placed; }, change_limit));
+  ASSERT_TRUE(test::press_keys(window_, "ctrl+q"));
+  ASSERT_TRUE(program_->exited(window_limit)) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(program_->exit_status(), 0) << program_->output();
+
+  std::ifstream in(dir_ / "config" / "vorante" / "vorante.conf");
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("geometry="), std::string::npos) << kept;
+  EXPECT_NE(kept.find(address_), std::string::npos) << "the console used last was not kept\n" << kept;
+  // The next start opens there.
+  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_, "--no-splash"}));
+  EXPECT_EQ(test::geometry_of(window_), placed);
 }
 
 class x_journey_large : public x_journey {

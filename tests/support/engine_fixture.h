@@ -77,6 +77,13 @@ struct engine_rig {
   engine_rig& operator=(const engine_rig&) = delete;
 
   void deliver(const frame_bytes& f) { link.deliver(f); }
+  // Forgets the supervision's poll (the lock word and the status words) that the first step
+  // sends, for a test that answers only the reads it asks for itself.
+  void forget_poll() {
+    store.requests().settle(online_lock_poll_id);
+    for (unsigned id = first_status_word_id; id <= last_status_word_id; ++id) store.requests().settle(id);
+    store.requests().set_pending(!store.requests().empty());
+  }
   // One paced pass: the pace period later.
   void pass() {
     now += pace_period_ms;

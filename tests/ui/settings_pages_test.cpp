@@ -19,6 +19,7 @@
 #include "app/protocol/memory_transport.h"
 #include "app/protocol/messages.h"
 #include "app/settings/factory_reset.h"
+#include "app/settings/start_splash.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "ui/shell/services.h"
@@ -337,6 +338,59 @@ class settings_pages_test : public test::host_window_test {
     QCOMPARE(QString::fromStdString(configured_language(config_)), QString("en"));
     QVERIFY(!sys->language_toggle(true)->isChecked());
     std::remove(config_.c_str());
+  }
+
+  // SPLASH AT START shows what the user's settings hold (on without the key, or with a value
+  // that is no "off"), and each click writes the other choice for the next start.
+  void splash_switch_is_written_and_read_back_data() {
+    QTest::addColumn<QString>("file");  // the settings file before; "-" for none
+    QTest::addColumn<bool>("on");
+    QTest::newRow("no file") << "-" << true;
+    QTest::newRow("no key") << "[scenes]\nask_first=no\n" << true;
+    QTest::newRow("off") << "[start]\nsplash=no\n" << false;
+    QTest::newRow("OFF") << "[start]\nsplash=OFF\n" << false;
+    QTest::newRow("typo") << "[start]\nsplash=nope\n" << true;
+  }
+  void splash_switch_is_written_and_read_back() {
+    QFETCH(QString, file);
+    QFETCH(bool, on);
+    const QString path = QDir::temp().filePath("vorante-settings-test-splash.conf");
+    QFile::remove(path);
+    if (file != "-") std::ofstream(path.toStdString()) << file.toStdString();
+    settings_rig rig(host_);
+    rig.services->settings.set_file(path);
+    set_sys_page* sys = rig.sys();
+    sys->page_shown();
+    QVERIFY(sys->splash_switch() != nullptr);
+    QCOMPARE(sys->splash_switch()->isChecked(), on);
+    const auto stored = [&path] { return user_settings(path).value(start_splash_key).toString(); };
+    for (const bool next : {!on, on}) {
+      QVERIFY(click(sys->splash_switch()));
+      QCOMPARE(sys->splash_switch()->isChecked(), next);
+      QCOMPARE(stored(), QString(next ? "yes" : "no"));
+      QCOMPARE(start_splash_from(stored().toStdString()), next);
+    }
+    // The rest of the file is kept.
+    if (file.contains("ask_first")) QCOMPARE(user_settings(path).value("scenes/ask_first").toString(), QString("no"));
+    QFile::remove(path);
+  }
+
+  // A choice that cannot be written holds for this run, and the page says so.
+  void splash_switch_that_cannot_be_saved_says_so() {
+    const QString dir = QDir::temp().filePath("vorante-settings-test-splash-dir");
+    QDir().mkpath(dir);
+    settings_rig rig(host_);
+    // A directory in place of the file: nothing can be written there.
+    rig.services->settings.set_file(dir);
+    set_sys_page* sys = rig.sys();
+    QVERIFY(sys->splash_switch()->isChecked());
+    QVERIFY(click(sys->splash_switch()));
+    QVERIFY(!sys->splash_switch()->isChecked());
+    bool told = false;
+    for (QLabel* l : host_->findChildren<QLabel*>())
+      told = told || (l->isVisible() && l->text().contains("could not be saved"));
+    QVERIFY(told);
+    QDir(dir).removeRecursively();
   }
 
   void device_name_is_renamed_within_32_bytes_data() {

@@ -41,6 +41,10 @@ struct engine_fixture : test::engine_rig<engine_ui> {
   engine_fixture() {
     engine.set_wake([this] { ++wakes; });
     engine.step(now);  // starts the supervision clock
+    // That step polled the console, which no test answers: its resends would mix with what
+    // each test sends. A second step at the same time lets the engine see the set empty.
+    forget_poll();
+    engine.step(now);
     link->sent.clear();
   }
   std::vector<std::vector<uint8_t>> sent_with(message_code code) const { return link.sent_with(code); }
@@ -164,17 +168,27 @@ TEST(engine_test, full_read_finishes_once_per_resync) {
   engine_fixture f;
   int finished = 0;
   f.engine.messages().set_config_handlers([](std::string_view) {}, [](std::string_view) {});
+  // The queries a finished read sends; the answered reads also bring the link up, whose
+  // layer query does not count.
+  const auto read_queries = [&f] {
+    std::size_t n = 0;
+    for (const auto& q : f.sent_with(message_code::config_query)) {
+      const auto p = frame_payload(q);
+      n += std::string(p.begin(), p.end()).find("LAYER=") == std::string::npos;
+    }
+    return n;
+  };
   f.store.full_resync();
   for (int i = 0; i < 200 && f.store.requests().pending(); ++i) {
     f.engine.step(f.now);  // reads go out on every step
-    const std::size_t queries = f.sent_with(message_code::config_query).size();
+    const std::size_t queries = read_queries();
     answer_reads(f);
     finished += static_cast<int>(queries);
     f.now += 1;
   }
   for (int i = 0; i < 3; ++i) {
     f.pass();
-    finished += static_cast<int>(f.sent_with(message_code::config_query).size());
+    finished += static_cast<int>(read_queries());
     f.link->sent.clear();
   }
   EXPECT_TRUE(f.engine.messages().end_marker_seen());
@@ -189,7 +203,7 @@ TEST(engine_test, full_read_finishes_once_per_resync) {
     answer_reads(f);
   }
   f.pass();
-  EXPECT_TRUE(f.sent_with(message_code::config_query).empty());
+  EXPECT_EQ(read_queries(), 0u);
 }
 
 TEST(engine_test, full_read_runs_at_the_speed_of_the_replies) {
@@ -262,28 +276,50 @@ TEST(engine_test, link_goes_offline_between_5100_and_6100_ms_after_the_last_valu
   EXPECT_LE(offline_at, 6100u);
 }
 
-TEST(engine_test, coming_up_identifies_and_resyncs_a_second_later) {
-  engine_fixture f;
-  const id_value p{3178, 1};
-  f.deliver(make_param_values({&p, 1}));
-  f.engine.step(f.now);
-  f.now += 1000;
-  f.engine.step(f.now);  // supervision sees the link up
-  EXPECT_EQ(f.sent_with(message_code::identify).size(), 1u);
-  ASSERT_EQ(f.sent_with(message_code::config_query).size(), 1u);
-  EXPECT_FALSE(f.store.requests().contains(500));
-  f.now += 1000;
-  f.engine.step(f.now);
-  EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran";
+// The first values bring the link up at once: identify and the layer query go out in that
+// step. The console's identification lets the whole read go; a console that does not
+// identify itself is read a second later all the same.
+TEST(engine_test, coming_up_identifies_at_once_and_resyncs_when_the_console_has_identified_itself) {
+  for (const bool identifies : {true, false}) {
+    SCOPED_TRACE(identifies ? "identifies itself" : "silent");
+    engine_fixture f;
+    const id_value p{3178, 1};
+    f.deliver(make_param_values({&p, 1}));
+    f.engine.step(f.now);
+    EXPECT_EQ(f.ui.link_states, std::vector<bool>{true});
+    EXPECT_EQ(f.sent_with(message_code::identify).size(), 1u);
+    ASSERT_EQ(f.sent_with(message_code::config_query).size(), 1u);
+    EXPECT_FALSE(f.store.requests().contains(500));
+    if (identifies) {
+      f.deliver(make_identification(0, 0xE001, 0x3B, ""));
+      f.engine.step(f.now);
+      EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran on the identification";
+    } else {
+      f.now += 999;
+      f.engine.step(f.now);
+      EXPECT_FALSE(f.store.requests().contains(500));
+      f.now += 1;
+      f.engine.step(f.now);
+      EXPECT_TRUE(f.store.requests().contains(500)) << "full resync ran a second later";
+    }
+  }
 }
 
+// The first step polls at once, and the supervision every second after it.
 TEST(engine_test, supervision_polls_status_and_lock) {
-  engine_fixture f;
-  f.now += 1000;
+  test::engine_rig<engine_ui> f;
+  const auto polled = [&f] {
+    return f.store.requests().contains(1) && f.store.requests().contains(3178) && f.store.requests().contains(3191);
+  };
   f.engine.step(f.now);
-  EXPECT_TRUE(f.store.requests().contains(1));
-  EXPECT_TRUE(f.store.requests().contains(3178));
-  EXPECT_TRUE(f.store.requests().contains(3191));
+  EXPECT_TRUE(polled());
+  f.store.requests().clear();
+  f.now += 999;
+  f.engine.step(f.now);
+  EXPECT_FALSE(polled());
+  f.now += 1;
+  f.engine.step(f.now);
+  EXPECT_TRUE(polled());
 }
 
 // The engine on TCP, counting every link it opens.

@@ -51,6 +51,8 @@ TEST(link_stats_test, frames_and_resends_are_counted_as_they_cross_the_link) {
   r.pass();
   const uint64_t sent_before = r.stats().frames_sent;
   r.link->sent.clear();
+  // That pass polled the console, which this test does not answer.
+  r.forget_poll();
 
   // Two reads, one answered at once: only the other is asked again.
   r.store.request(700);

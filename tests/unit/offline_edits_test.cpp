@@ -260,8 +260,8 @@ TEST(offline_edits_test, the_toast_names_a_few_and_counts_the_rest) {
 // The dialog's counters: what left the program, not what the engine would have sent.
 TEST(link_counters_test, nothing_counts_as_sent_while_the_link_has_no_console) {
   test::engine_rig<> r;
-  r.engine.step(r.now);
   r.link->accepting = false;  // as UDP with no console chosen
+  r.engine.step(r.now);
   r.store.set_and_send(ch5_fader, 1100);
   r.store.request_range(100, 110);
   for (int i = 0; i < 500; ++i) r.pass();  // 10 s: supervision polls, retries, give-up

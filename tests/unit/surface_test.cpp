@@ -237,7 +237,10 @@ TEST(surface_outputs, go_out_only_while_the_surface_is_driven) {
   for (const driven_case& c : cases) {
     surface_rig rig(c.takeover);
     rig.options.local_device = c.local;
-    // A full read ends: lights and faders are refreshed.
+    // A full read ends: lights and faders are refreshed. The first pass polls the console,
+    // which only the read below answers.
+    rig.pass();
+    rig.forget_poll();
     const id_value end{end_marker_id, 0};
     rig.store.requests().queue(1);
     rig.pass();

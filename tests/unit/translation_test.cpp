@@ -275,7 +275,7 @@ const char* const expected_keys[] = {
     "%llu sent, %llu received", "%llu writes, %llu reads", "%llu given up, %llu confirmed late",
     "%llu not applied", "Turn on the phantom power of %s?", "Replace scene %d '%s'?", "Replace scene %d?",
     "What the scene holds now will be lost.", "Call scene %d '%s'?", "Call scene %d?",
-    "Changes to the mix not saved in any scene will be lost.", "ASK FIRST",
+    "Changes to the mix not saved in any scene will be lost.", "ASK FIRST", "SPLASH AT START",
     "The choice holds until the program ends: it could not be saved.", "Address or address:port",
     "Not an IPv4 address or host name: %1", "Not a port from 1 to 65535: %1", "Looking up %1...",
     "Unknown host: %1", "Back to %1 (%2)", "Back to %1", "last used",
@@ -289,7 +289,7 @@ const char* const expected_keys[] = {
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 296u);
+  ASSERT_EQ(phrases.size(), 297u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;

@@ -23,6 +23,9 @@ client::client(const cli_args& a) : args_(a), session_(options_) {
   }
   // A tool has no lock screen and no meter bridge to feed.
   options_.online_lock_poll_disabled = true;
+  // A command is over in a moment: the whole read after the link-up, which drops writes
+  // still on their way, waits its second rather than following the identification.
+  options_.resync_at_identification = false;
   target_.set_address(a.console_address.value_or(0));
   target_.set_port(a.console_port);
   link_endpoints endpoints;

@@ -36,6 +36,7 @@ class overlays;
 class scene_service;
 class security_dialogs;
 class remote_admin;
+class user_settings;
 struct surface_key_actions;
 
 // The objects the pages of one program share, in place of process-wide state: the shell
@@ -53,6 +54,8 @@ struct page_services {
   vorante::overlays& overlays;
   // The monitor-mix remote, for the REMOTE page; none in rigs without one.
   remote_admin* remote = nullptr;
+  // The user's own settings, for the choices a page keeps there; none in rigs without them.
+  user_settings* settings = nullptr;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

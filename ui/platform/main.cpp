@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 
 #include "app/core/identity.h"
 #include "app/core/log.h"
@@ -17,6 +18,7 @@
 #include "app/core/native_config.h"
 #include "app/core/translate.h"
 #include "app/core/version.h"
+#include "app/settings/start_splash.h"
 #include "app/link/session.h"
 #include "app/link/startup.h"
 #include "app/protocol/engine.h"
@@ -25,6 +27,7 @@
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
+#include "ui/foundation/user_settings.h"
 #include "ui/platform/debug_launcher.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
@@ -36,11 +39,20 @@
 namespace vorante {
 namespace {
 
-// A capture run skips the splash so that the picture comes as soon as the window stands.
-bool capture_requested(int argc, char** argv) {
+bool option_given(int argc, char** argv, const char* name) {
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--screenshot") == 0) return true;
+    if (std::strcmp(argv[i], name) == 0) return true;
   return false;
+}
+
+// A capture run skips the splash so that the picture comes as soon as the window stands.
+bool capture_requested(int argc, char** argv) { return option_given(argc, argv, "--screenshot"); }
+
+// The splash unless the user turned it off (the SYSTEM page's switch or "--no-splash").
+bool splash_wanted(int argc, char** argv) {
+  if (parse_number(splash_switch_text()) == 0 || capture_requested(argc, argv)) return false;
+  if (option_given(argc, argv, "--no-splash")) return false;
+  return start_splash_from(user_settings().value(QString::fromLatin1(start_splash_key)).toString().toStdString());
 }
 
 void save_capture(QWidget& window, const screenshot_request& request) {
@@ -111,7 +123,13 @@ int main(int argc, char** argv) {
   if (debug_launcher_wanted() && run_debug_launcher(options) == 0) return 0;
 
   const bool capture = capture_requested(argc, argv);
-  if (parse_number(splash_switch_text()) != 0 && !capture) splash_window().run();
+  // The splash fades in while the program is built and its link comes up behind it, so the
+  // console's values are there when the window appears.
+  std::optional<splash_window> splash;
+  if (splash_wanted(argc, argv)) {
+    splash.emplace();
+    splash->begin();
+  }
 
   resource_volume_mount();
   std::srand(steady_ms());
@@ -133,7 +151,12 @@ int main(int argc, char** argv) {
   fonts_init();
   QApplication::setFont(font_20());
 
-  if (const auto status = prog.start(options, requests, capture)) return *status;
+  if (const auto status = prog.start(options, requests, capture, !splash)) return *status;
+  if (splash) {
+    splash->wait();
+    splash.reset();
+    prog.show();
+  }
 
   if (requests.screenshot && requests.screenshot->after_read)
     capture_after_read(window, prog.session(), *requests.screenshot);

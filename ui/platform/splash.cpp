@@ -126,18 +126,27 @@ splash_window::splash_window() : picture_(splash_picture()) {
 }
 
 void splash_window::run() {
+  begin();
+  wait();
+}
+
+void splash_window::begin() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect area(QPoint(), splash_size);
     area.moveCenter(screen->availableGeometry().center());
     move(area.topLeft());
   }
   setWindowOpacity(0.0);
-  QEventLoop wait;
-  connect(this, &splash_window::finished, &wait, &QEventLoop::quit);
   show();
   clock_.start();
   timer_.start();
-  wait.exec();
+}
+
+void splash_window::wait() {
+  if (closed_) return;
+  QEventLoop loop;
+  connect(this, &splash_window::finished, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void splash_window::tick() {
@@ -152,6 +161,7 @@ void splash_window::tick() {
 // Also when closed early by the window manager: start-up goes on either way.
 void splash_window::closeEvent(QCloseEvent* event) {
   timer_.stop();
+  closed_ = true;
   QWidget::closeEvent(event);
   emit finished();
 }

@@ -26,6 +26,11 @@ class splash_window : public QWidget {
 
   // Shows the splash centred and returns once it has closed again.
   void run();
+  // The same in two halves, so the program can be built and its link started while the
+  // splash fades in: begin() shows it and returns at once, wait() returns once it has
+  // closed (at once when it already has).
+  void begin();
+  void wait();
 
  signals:
   void finished();
@@ -38,6 +43,7 @@ class splash_window : public QWidget {
   void tick();
 
   QPixmap picture_;
+  bool closed_ = false;
   QElapsedTimer clock_;
   QTimer timer_;
 };

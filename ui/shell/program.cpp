@@ -62,8 +62,10 @@ program::~program() {
   if (session_) session_->engine.close_link();
 }
 
-std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size) {
+std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size,
+                                  bool show_window) {
   options_ = options;
+  full_size_ = full_size;
   // The window was made before main() chose the screen font, and Qt hands a new application
   // font to the widgets that exist only once the event loop runs. The window takes it now,
   // before a page is built in it: a page opened by name at start is built before the window
@@ -150,11 +152,25 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   }
   if (!requests.connect && !requests.show) dialog_->open();
 
+  // The console reports its name after every full read: another console (or the same name
+  // at another address) makes the journal's steps meaningless.
+  QObject::connect(&port, &qt_ui_port::device_name, &window_, [this](const QString& name) {
+    session_->store.journal().console_is(std::to_string(console_.address()) + ":" + std::to_string(console_.port()) +
+                                         " " + name.toStdString());
+  });
+
   loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, clock_);
   session.engine.enable();
   loop_->start();
+  if (show_window) show();
+  return std::nullopt;
+}
 
-  if (full_size) {
+void program::show() {
+  if (shown_) return;
+  shown_ = true;
+  shell_navigator& nav = *nav_;
+  if (full_size_) {
     window_.show_full_size();
   } else {
     view_ = std::make_unique<screen_view>(window_, services_->settings);
@@ -172,13 +188,6 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // Last, so it sees a key first: a list that takes it leaves nothing for the others.
   list_keys_ = std::make_unique<list_key_filter>(&window_);
   install_shortcuts(window_, nav);
-  // The console reports its name after every full read: another console (or the same name
-  // at another address) makes the journal's steps meaningless.
-  QObject::connect(&port, &qt_ui_port::device_name, &window_, [this](const QString& name) {
-    session_->store.journal().console_is(std::to_string(console_.address()) + ":" + std::to_string(console_.port()) +
-                                         " " + name.toStdString());
-  });
-  return std::nullopt;
 }
 
 std::optional<int> program::show_requested_page(const show_request& show) {

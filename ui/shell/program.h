@@ -51,8 +51,12 @@ class program {
   // picture, the journeys drive it directly); otherwise a screen_view shows it scaled.
   // Returns the exit status when the start ends here: a bad console address or a page
   // that cannot be shown.
+  // With `show_window` false the link runs but the window stays hidden until show() (the
+  // splash is on screen meanwhile).
   [[nodiscard]] std::optional<int> start(const runtime_options& options, const launch_requests& requests,
-                                         bool full_size);
+                                         bool full_size, bool show_window = true);
+  // Shows the window and hooks up its input; once, after start().
+  void show();
 
   // The screen (the main window); on the desktop view() shows it scaled.
   main_window& window() { return window_; }
@@ -92,6 +96,8 @@ class program {
   std::unique_ptr<connect_dialog> dialog_;
   // The console named by --connect has answered and is kept as the last used.
   bool kept_connect_ = false;
+  bool full_size_ = false;
+  bool shown_ = false;
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;

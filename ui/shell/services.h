@@ -30,7 +30,7 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, remote}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, remote, &settings}; }
 
   // The user's own settings; before the services that keep choices in them.
   user_settings settings;

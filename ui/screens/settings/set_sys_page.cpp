@@ -11,11 +11,13 @@
 #include "app/link/session.h"
 #include "app/protocol/config_texts.h"
 #include "app/settings/settings_rules.h"
+#include "app/settings/start_splash.h"
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/screens/settings/security_dialogs.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/foundation/user_settings.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/toggle_button.h"
@@ -86,6 +88,15 @@ void set_sys_page::build_grid() {
   centre->addStretch(1);
   centre->addLayout(grid);
   centre->setAlignment(grid, Qt::AlignCenter);
+  if (env_.services.settings) {
+    // The program's own start rather than the console's: kept with the user's settings.
+    auto* splash = named_button<toggle_button>(grid_view, QStringLiteral("start_splash"), tr_text("SPLASH AT START"));
+    splash->setFixedSize(grid_button_size.width() * 3 + grid_gap * 2, grid_button_size.height() * 2 / 3);
+    connect(splash, &QAbstractButton::clicked, this, &set_sys_page::splash_clicked);
+    centre->addSpacing(grid_gap);
+    centre->addWidget(splash, 0, Qt::AlignCenter);
+    splash_ = splash;
+  }
   centre->addStretch(1);
   stack_->addWidget(grid_view);
 }
@@ -239,6 +250,18 @@ void set_sys_page::refill() {
   for (int n = 0; n < static_cast<int>(sys_buttons.size()); ++n)
     static_cast<face_button*>(grid_.button(n))->set_text(tr_text(sys_buttons[static_cast<std::size_t>(n)].label));
   read_language();
+  if (splash_) {
+    static_cast<face_button*>(splash_)->set_text(tr_text("SPLASH AT START"));
+    splash_->setChecked(
+        start_splash_from(env_.services.settings->value(QString::fromLatin1(start_splash_key)).toString().toStdString()));
+  }
+}
+
+void set_sys_page::splash_clicked() {
+  const bool on = splash_->isChecked();
+  if (!env_.services.settings->store(QString::fromLatin1(start_splash_key), QString::fromLatin1(start_splash_text(on))))
+    env_.services.overlays.show_toast(tr_text("The choice holds until the program ends: it could not be saved."),
+                                      toast_yellow, toast_default_ms);
 }
 
 void set_sys_page::open(int argument) {

@@ -1,6 +1,7 @@
 // `set_sys`: the system page. A grid of nine buttons opens its sub-views: the pages it
 // hosts (network, recording, headphones, input and output mapping) under a title, the
-// lock view, the language choice and the device information. It always opens on the grid.
+// lock view, the language choice and the device information; under the grid, whether the
+// program starts behind its splash. It always opens on the grid.
 #pragma once
 
 #include <QButtonGroup>
@@ -71,6 +72,9 @@ class set_sys_page : public container_page {
   QLabel* firmware_label() const { return firmware_; }
   QAbstractButton* password_button() const { return password_; }
   QAbstractButton* lock_button() const { return lock_; }
+  // Under the grid, lit while the program starts behind its splash; none without the
+  // user's settings.
+  QAbstractButton* splash_switch() const { return splash_; }
 
   // Where the language choice is kept (nativecfg.ini in the working directory).
   static void set_config_path(std::string path);
@@ -80,6 +84,7 @@ class set_sys_page : public container_page {
   void show_view(int view, const char* title);
   void follow_host(int id);
   void choose_language(bool chinese);
+  void splash_clicked();
   // The grid's texts and the language toggles.
   void refill();
   void read_language();
@@ -102,6 +107,7 @@ class set_sys_page : public container_page {
   QLabel* firmware_ = nullptr;
   QAbstractButton* password_ = nullptr;
   QAbstractButton* lock_ = nullptr;
+  QAbstractButton* splash_ = nullptr;
 };
 
 page* create_set_sys_page(QWidget* parent, page_env& env, int id);
