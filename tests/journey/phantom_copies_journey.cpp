@@ -102,6 +102,8 @@ class phantom_copies_journey : public journey::journey_test {
     console_holds(in_param(6, code_input_phantom), 0);
     console_holds(in_param(5, code_input_gain), 10);
     console_holds(in_param(4, code_input_gain), 33);
+    if (journey::reachable_named(window(), "cell_gain")) user().press_key(Qt::Key_Escape);
+    QTRY_VERIFY(strip_named(window(), "CH1"));
     QVERIFY(user().click_text("SYSTEM"));
     QVERIFY(user().click_text("COPY"));
     QTRY_VERIFY(journey::reachable_named(window(), "copy_button_0"));
