@@ -26,8 +26,8 @@ constexpr int dropout_ms = 3000;
 // From the end of the dropout to the console's values on screen, with room to spare for
 // a loaded machine.
 constexpr int heal_wait_ms = 3000;
-// A write left unconfirmed is given up after 5 s; the dropout lasts until then.
-constexpr int long_dropout_ms = 9000;
+// A write left unconfirmed is given up after 5 s; the program's clock is moved past that.
+constexpr int long_dropout_ms = 6000;
 
 }  // namespace
 
@@ -126,7 +126,10 @@ class link_healing_journey : public journey::journey_test {
     dropout(true);
     QVERIFY(user().click(ch4->m_button()));
     QTRY_VERIFY(ch4->m_button()->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(prog().session().engine.stats().writes_given_up > given_up, long_dropout_ms);
+    hold_clock();
+    let_time_pass(long_dropout_ms);
+    release_clock();
+    QTRY_VERIFY(prog().session().engine.stats().writes_given_up > given_up);
     open_health();
     auto* list = window()->findChild<QLabel*>("link_given_up");
     QTRY_VERIFY(journey::on_screen(window(), list));
@@ -134,7 +137,7 @@ class link_healing_journey : public journey::journey_test {
     close_health();
     dropout(false);
     // Back: the console's state shows again.
-    QTRY_VERIFY_WITH_TIMEOUT(!ch4->m_button()->isChecked(), heal_wait_ms + long_dropout_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!ch4->m_button()->isChecked(), heal_wait_ms);
     QTRY_VERIFY(nav().link_online());
   }
 };

@@ -164,7 +164,7 @@ class list_keys_journey : public journey::journey_test {
     QTRY_VERIFY_WITH_TIMEOUT(!prog().session().media.scanning() && player()->playlist_size() > 0, scan_wait_ms);
     text_list* folders = player()->folder_list();
     QTRY_COMPARE(folders->count(), small_folders + 1);
-    QVERIFY(reachable(window(), folders));
+    QTRY_VERIFY(reachable(window(), folders));  // once the page has its place, on a loaded machine too
     QVERIFY2(folders->content_height() > folders->visible_height() + folders->row_height(), "the folders fit");
     qInfo("folders: %d rows of %d px in %d px", folders->count(), folders->row_height(), folders->visible_height());
 
