@@ -29,6 +29,12 @@ using test::remote_rig;
 using test::resident_kib;
 using test::turn_until;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool resident_size_is_live_memory = false;
+#else
+constexpr bool resident_size_is_live_memory = true;
+#endif
+
 QString loopback(int n) { return QStringLiteral("127.0.%1.%2").arg(n / 250).arg(1 + n % 250); }
 
 std::unique_ptr<phone_client> welcomed(remote_rig& rig, int mix) {
@@ -138,7 +144,9 @@ TEST(remote_siege, a_request_is_read_to_a_few_KiB_and_never_a_body) {
     }
   }
   std::printf("the largest growth of the program's memory for one request: %ld KiB\n", largest);
-  EXPECT_LT(largest, 1024);
+  // Under AddressSanitizer the resident size also holds the blocks it keeps aside once freed
+  // (the bytes a lingering connection reads and drops), so it says nothing of what is live.
+  if (resident_size_is_live_memory) EXPECT_LT(largest, 1024);
 
   // What each request is answered with, and whether the connection stays for another.
   struct row {
