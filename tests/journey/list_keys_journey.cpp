@@ -164,7 +164,11 @@ class list_keys_journey : public journey::journey_test {
     QTRY_VERIFY_WITH_TIMEOUT(!prog().session().media.scanning() && player()->playlist_size() > 0, scan_wait_ms);
     text_list* folders = player()->folder_list();
     QTRY_COMPARE(folders->count(), small_folders + 1);
-    QTRY_VERIFY(reachable(window(), folders));  // once the page has its place, on a loaded machine too
+    // Once the page has held still for a while after the scan it shows the console's current
+    // song in its folder (on a loaded machine that may come before this step): Back leads to
+    // the folders, as it does for a user.
+    if (!folders->isVisible()) QVERIFY(user().click_text("Back"));
+    QTRY_VERIFY(reachable(window(), folders));
     QVERIFY2(folders->content_height() > folders->visible_height() + folders->row_height(), "the folders fit");
     qInfo("folders: %d rows of %d px in %d px", folders->count(), folders->row_height(), folders->visible_height());
 

@@ -114,7 +114,11 @@ class media_browse_journey : public journey::journey_test {
     QTRY_VERIFY(player()->scan_box()->isHidden());
     QCOMPARE(walks_started(), 1);
     text_list* folders = player()->folder_list();
-    QVERIFY(journey::reachable(window(), folders));
+    // Once the page has held still for a while after the scan it shows the console's current
+    // song in its folder (on a loaded machine that may come before this step): Back leads to
+    // the folders, as it does for a user.
+    if (!folders->isVisible()) QVERIFY(user().click_text("Back"));
+    QTRY_VERIFY(journey::reachable(window(), folders));
     const QStringList rows = rows_of(folders);
     QVERIFY2(rows.contains("Friday(3)") && rows.contains("Walk-in Music(3)"), qPrintable(rows.join(" | ")));
     QCOMPARE(player()->path_label()->text(), QString("/"));
