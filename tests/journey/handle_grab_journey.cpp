@@ -43,8 +43,9 @@ class handle_grab_journey : public journey::journey_test {
   // program holds has reached the console.
   void grab(QPoint at, QPoint by, const std::vector<unsigned>& ids) {
     // A grab right after the last one at the same place would be a double-click (back to
-    // the default), not a grab: the hand pauses between them, as a person's does.
-    user().pause();
+    // the default), not a grab: the hand pauses between them, as a person's does. The graph
+    // tells a double-click by its own clock, so the pause is a real one.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
     user().press(at);
     if (!by.isNull()) user().move(at + by);
     user().release(at + by);

@@ -116,7 +116,7 @@ class phantom_copies_journey : public journey::journey_test {
     QVERIFY(user().click(journey::reachable_named(window(), "copy_button_0")));
     QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH6, CH7?"));
     QVERIFY(console().writes_to(in_param(5, code_input_gain)).empty());
-    user().press_key(Qt::Key_Return);  // YES
+    QVERIFY(user().click_text("YES"));
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(5, code_input_phantom)), 1, change_wait_ms);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(6, code_input_phantom)), 1, change_wait_ms);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(5, code_input_gain)), 33, change_wait_ms);
