@@ -135,6 +135,12 @@ class journey_test : public QObject {
     ahead_ms_ = now - steady_ms();
   }
 
+  // The console holds `value` for `id`, set there, and the program has heard it.
+  void console_holds(unsigned id, uint16_t value) {
+    QVERIFY(console_->set(id, value));
+    QTRY_COMPARE_WITH_TIMEOUT(int(prog_->session().store.get(id)), int(value), change_wait_ms);
+  }
+
   // The program has taken in every frame the console sent until now.
   bool heard_all() {
     const std::size_t sent = console_->sent();

@@ -22,12 +22,6 @@ class phantom_copies_journey : public journey::journey_test {
 
   static unsigned in_param(int input, int code) { return param_id(kind_input, input, code); }
 
-  // The console holds `value` for `id` and the program has heard it.
-  void console_holds(unsigned id, int value) {
-    QVERIFY(console().set(id, value));
-    QTRY_COMPARE_WITH_TIMEOUT(int(prog().session().store.get(id)), value, change_wait_ms);
-  }
-
   void open_editor(const char* strip) {
     if (journey::reachable_named(window(), "cell_gain")) user().press_key(Qt::Key_Escape);
     QTRY_VERIFY(strip_named(window(), strip));

@@ -124,19 +124,29 @@ class scene_round_journey : public journey::journey_test {
     return console().value(ch1_fader);
   }
 
-  // The file dialog the page opened, the path typed into it as a keyboard types it, Enter.
-  bool pick_in_file_dialog(const QString& path) {
-    if (!QTest::qWaitFor([] { return open_file_dialog() != nullptr; }, transfer_wait_ms)) return false;
+  // The file dialog the page opened, made active, with `path` typed into it as a keyboard
+  // types it; at a hand's pace the dialog handles each key before the next. Its window, or
+  // nullptr when no dialog came.
+  QWindow* type_in_file_dialog(const QString& path, bool hand_pace) {
+    if (!QTest::qWaitFor([] { return open_file_dialog() != nullptr; }, transfer_wait_ms)) return nullptr;
     QFileDialog* dialog = open_file_dialog();
-    if (!QTest::qWaitForWindowExposed(dialog)) return false;
+    if (!QTest::qWaitForWindowExposed(dialog)) return nullptr;
     dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) return false;
+    if (!QTest::qWaitForWindowActive(dialog)) return nullptr;
     QWindow* w = dialog->windowHandle();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     for (const QChar c : path) {
       QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), {});
       QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
+      if (hand_pace) QCoreApplication::processEvents();
     }
+    return w;
+  }
+
+  // The path typed into the file dialog, Enter.
+  bool pick_in_file_dialog(const QString& path) {
+    QWindow* w = type_in_file_dialog(path, false);
+    if (!w) return false;
     QTest::keyClick(w, Qt::Key_Return);
     return QTest::qWaitFor([] { return open_file_dialog() == nullptr; });
   }
@@ -144,18 +154,8 @@ class scene_round_journey : public journey::journey_test {
   // The same at a hand's pace: the dialog lists what the typed path names below the field,
   // the file is among it, and Return takes it.
   bool pick_with_the_suggestion(const QString& path) {
-    if (!QTest::qWaitFor([] { return open_file_dialog() != nullptr; }, transfer_wait_ms)) return false;
-    QFileDialog* dialog = open_file_dialog();
-    if (!QTest::qWaitForWindowExposed(dialog)) return false;
-    dialog->activateWindow();
-    if (!QTest::qWaitForWindowActive(dialog)) return false;
-    QWindow* w = dialog->windowHandle();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : path) {
-      QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), {});
-      QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), {});
-      QCoreApplication::processEvents();
-    }
+    QWindow* w = type_in_file_dialog(path, true);
+    if (!w) return false;
     if (!QTest::qWaitFor([] { return !popups_shown().isEmpty(); }, change_wait_ms)) return false;
     QTest::keyClick(w, Qt::Key_Return);
     if (!popups_shown().isEmpty()) QTest::keyClick(w, Qt::Key_Return);  // the first took the suggestion

@@ -39,11 +39,6 @@ class send_limits_journey : public journey::journey_test {
 
   uint16_t held(unsigned id) { return prog().session().store.get(id); }
 
-  void set_send(unsigned id, uint16_t raw) {
-    QVERIFY(console().set(id, raw));
-    QTRY_COMPARE_WITH_TIMEOUT(int(held(id)), int(raw), change_wait_ms);
-  }
-
   // Drags the strip's fader up by `px` in small moves (Shift held when `fine`), then checks
   // that the console holds 0 dB and never heard more, the flags of `flags` kept.
   void push_to_the_top(name_button_fader_strip* s, unsigned id, int px, uint16_t flags, bool fine = false) {
@@ -70,7 +65,7 @@ class send_limits_journey : public journey::journey_test {
   void cleanupTestCase() { stop_program(); }
 
   void the_input_editors_send_strips() {
-    set_send(ch1_aux1, level_flag_15 | (level_zero_db - 100));
+    console_holds(ch1_aux1, level_flag_15 | (level_zero_db - 100));
     QVERIFY(user().click(journey::strip_named(window(), "CH1")->name_button()));
     QTRY_VERIFY(reachable_named(window(), "cell_gain"));
     auto* send = reachable_named<name_button_fader_strip>(window(), "send_0");
@@ -79,7 +74,7 @@ class send_limits_journey : public journey::journey_test {
     snapshot("input-editor-send-at-the-top");
 
     // Shift moves a tenth as far: ten times the travel takes it past 0 dB all the same.
-    set_send(ch1_aux1, level_flag_15 | (level_zero_db - 10));
+    console_holds(ch1_aux1, level_flag_15 | (level_zero_db - 10));
     push_to_the_top(send, ch1_aux1, send->fader()->height(), level_flag_15, true);
 
     // And the wheel stops there too.
@@ -91,7 +86,7 @@ class send_limits_journey : public journey::journey_test {
   }
 
   void the_output_editors_sends_on_faders() {
-    set_send(ch3_aux1, level_zero_db - 200);
+    console_holds(ch3_aux1, level_zero_db - 200);
     user().press_key(Qt::Key_Escape);
     user().press_key(Qt::Key_4, Qt::ControlModifier);
     QTRY_VERIFY(journey::strip_named(window(), "AUX1"));
@@ -103,7 +98,7 @@ class send_limits_journey : public journey::journey_test {
   }
 
   void the_fader_overviews_sends_view() {
-    set_send(ch2_aux1, level_zero_db - 50);
+    console_holds(ch2_aux1, level_zero_db - 50);
     user().press_key(Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(!widgets_showing(window(), "SENDS ON FADERS").isEmpty());
     QWidget* choice = widgets_showing(window(), "SENDS ON FADERS").front()->parentWidget();

@@ -27,13 +27,6 @@ const unsigned fx1_main_l = param_id(kind_fx, 0, code_fx_main_l_send);
 class send_readouts_journey : public journey::journey_test {
   Q_OBJECT
 
-  uint16_t held(unsigned id) { return prog().session().store.get(id); }
-
-  void console_sets(unsigned id, uint16_t raw) {
-    QVERIFY(console().set(id, raw));
-    QTRY_COMPARE_WITH_TIMEOUT(int(held(id)), int(raw), change_wait_ms);
-  }
-
   // Each shown send strip of the page on screen (send_0, send_1, ...) shows its level
   // inside its fader area, at the area's right edge and as wide as its text; `expected`
   // names strips whose text is known.
@@ -64,10 +57,10 @@ class send_readouts_journey : public journey::journey_test {
  private slots:
   void initTestCase() {
     start_program();
-    console_sets(ch1_aux1, to_raw(value_type::send_level, -10.0));
-    console_sets(ch1_main_l, level_zero_db);
-    console_sets(ch1_main_r, level_zero_db);
-    console_sets(fx1_main_l, level_zero_db);
+    console_holds(ch1_aux1, to_raw(value_type::send_level, -10.0));
+    console_holds(ch1_main_l, level_zero_db);
+    console_holds(ch1_main_r, level_zero_db);
+    console_holds(fx1_main_l, level_zero_db);
   }
   void cleanupTestCase() { stop_program(); }
 
@@ -80,9 +73,9 @@ class send_readouts_journey : public journey::journey_test {
     if (QTest::currentTestFailed()) return;
 
     // To 0 dB and away again, from the console.
-    console_sets(ch1_aux1, level_zero_db);
+    console_holds(ch1_aux1, level_zero_db);
     QTRY_COMPARE(reachable_named<name_button_fader_strip>(window(), "send_0")->readout()->text(), QString("0.0"));
-    console_sets(ch1_main_l, to_raw(value_type::send_level, -3.5));
+    console_holds(ch1_main_l, to_raw(value_type::send_level, -3.5));
     QTRY_COMPARE(reachable_named<name_button_fader_strip>(window(), "send_10")->readout()->text(), QString("-3.5"));
     every_readout_is_whole(12, {{0, "0.0"}, {10, "-3.5"}});
     user().press_key(Qt::Key_Escape);

@@ -170,9 +170,6 @@ class user {
     QTest::mouseDClick(handle(), Qt::LeftButton, mods, native(p));
   }
   void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(handle(), Qt::LeftButton, mods, native(p)); }
-  // The hand rests before the next press, longer than a double-click allows: Qt tells a
-  // double-click by the times the events carry, so those move on, not the wall clock.
-  void pause() { QTest::lastMouseTimestamp += QApplication::doubleClickInterval() + 1; }
   void click(QPoint p, Qt::KeyboardModifiers mods = {}) {
     press(p, mods);
     release(p, mods);

@@ -53,11 +53,7 @@ struct healing_rig {
   // Steps until `done` holds; false when it did not within `max_steps`.
   template <class Done>
   bool run_until(Done done, int max_steps) {
-    for (int i = 0; i < max_steps; ++i) {
-      if (done()) return true;
-      console.step();
-    }
-    return done();
+    return console.run_until(done, max_steps);
   }
   // The steps `done` took to hold, or -1.
   template <class Done>

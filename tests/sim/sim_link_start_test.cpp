@@ -39,11 +39,7 @@ struct link_start_rig {
 
   template <class Done>
   bool run_until(Done done, int max_steps) {
-    for (int i = 0; i < max_steps; ++i) {
-      if (done()) return true;
-      console.step();
-    }
-    return done();
+    return console.run_until(done, max_steps);
   }
   // The kinds of the frames the console received from `from` on.
   std::vector<frame_kind> kinds(std::size_t from = 0) const {

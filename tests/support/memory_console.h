@@ -78,6 +78,16 @@ class memory_console {
     return moved;
   }
 
+  // Steps until `done` holds; false when it did not within `max_steps`.
+  template <class Done>
+  bool run_until(Done done, int max_steps) {
+    for (int i = 0; i < max_steps; ++i) {
+      if (done()) return true;
+      step();
+    }
+    return done();
+  }
+
   // Answers a line command as the simulator does: "ok", the answer of get, lights and
   // faders, or "error: ..." for a line that is no command.
   std::string command(const std::string& line) {
