@@ -159,6 +159,17 @@ class journey_test : public QObject {
       QVERIFY(QTest::qWaitFor([&] { return prog_->loop_steps() > steps; }));
     }
   }
+  // As let_time_pass, for a program that is slow but not cut off: the console's answer to
+  // each heartbeat comes in before the clock moves on, as it would within a late step of a
+  // real busy loop, so the link sees no silence that the hand-moved clock alone made.
+  void let_time_pass_answered(int ms, int step_ms) {
+    const link_supervisor& watch = prog_->session().engine.supervision();
+    for (int passed = 0; passed < ms; passed += step_ms) {
+      let_time_pass(step_ms, step_ms);
+      QVERIFY2(QTest::qWaitFor([&] { return !watch.heartbeat_waiting(); }, change_wait_ms),
+               "the console did not answer a heartbeat");
+    }
+  }
 
   // The window as the user sees it now, saved as NAME.png in the folder that
   // VORANTE_JOURNEY_SHOTS names (nothing when it is not set): for looking at a step.

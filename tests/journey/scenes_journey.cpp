@@ -142,20 +142,20 @@ class scenes_journey : public journey::journey_test {
     const std::size_t before = console().received(message_code::call_scene).size();
     const auto sends = [&] { return console().received(message_code::call_scene).size() - before; };
     QVERIFY(user().click_text("CALL"));
-    let_time_pass(late_step_ms, late_step_ms);  // the step that sends it
+    let_time_pass_answered(late_step_ms, late_step_ms);  // the step that sends it
     QVERIFY(marker_arrived());
     QCOMPARE(sends(), std::size_t(1));
     for (std::size_t k = 2; k <= 3; ++k) {
-      let_time_pass(steps_short * late_step_ms, late_step_ms);
+      let_time_pass_answered(steps_short * late_step_ms, late_step_ms);
       QVERIFY(marker_arrived());
       QVERIFY2(sends() == k - 1, qPrintable(QString("send %1 came before two seconds had passed").arg(k)));
-      let_time_pass(late_step_ms, late_step_ms);
+      let_time_pass_answered(late_step_ms, late_step_ms);
       QVERIFY(marker_arrived());
       QVERIFY2(sends() == k, qPrintable(QString("send %1 did not come at the first step after two seconds").arg(k)));
     }
     QCOMPARE(console().sim().command("refuse scenes off"), std::string("ok"));
     // The last send's window: no fourth send, and then the call has failed.
-    let_time_pass(int(scene_request_resend_ms) + late_step_ms, late_step_ms);
+    let_time_pass_answered(int(scene_request_resend_ms) + late_step_ms, late_step_ms);
     release_clock();
     QVERIFY(marker_arrived());
     QCOMPARE(sends(), std::size_t(3));
