@@ -200,8 +200,10 @@ class x_journey : public ::testing::Test {
     if (!previous_cwd_.empty()) fs::current_path(previous_cwd_);
   }
 
-  // Starts the program and waits for its window.
+  // Starts the program and waits for its window. The splash has a journey of its own
+  // (starts_behind_the_splash_unless_it_is_turned_off); the others start without it.
   void start(std::vector<std::string> args) {
+    if (std::find(args.begin(), args.end(), "--no-splash") == args.end()) args.push_back("--no-splash");
     args.insert(args.begin(), VORANTE_PATH);
     program_ = std::make_unique<program_run>(args);
     ASSERT_TRUE(program_->started());
@@ -586,7 +588,7 @@ TEST_F(x_journey, starts_behind_the_splash_unless_it_is_turned_off) {
 // user's choices (the console used last) for the next start, also while the link is busy
 // with the simulator's meters and the remote serves phones' pages.
 TEST_F(x_journey, ctrl_q_keeps_the_place_and_the_settings_and_ends_cleanly) {
-  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_, "--no-splash", "--web", address_ + ":0"}));
+  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_, "--web", address_ + ":0"}));
   ASSERT_TRUE(program_->printed("read finished!", read_limit)) << program_->output();
   const test::window_geometry placed{40, 30, 1024, 640};
   ASSERT_TRUE(test::place_window(window_, placed));
@@ -600,7 +602,7 @@ TEST_F(x_journey, ctrl_q_keeps_the_place_and_the_settings_and_ends_cleanly) {
   EXPECT_NE(kept.find("geometry="), std::string::npos) << kept;
   EXPECT_NE(kept.find(address_), std::string::npos) << "the console used last was not kept\n" << kept;
   // The next start opens there.
-  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_, "--no-splash"}));
+  ASSERT_NO_FATAL_FAILURE(start({"--connect", address_}));
   EXPECT_EQ(test::geometry_of(window_), placed);
 }
 
