@@ -134,6 +134,7 @@ void media_client::follow_usb(bool& present, uint8_t port, const char* name, std
 }
 
 void media_client::status_report(std::span<const uint8_t> p) {
+  reporting_ = true;
   if (p[0] != usb_) {
     usb_ = p[0];
     follow_usb(udisk_, usb_port_udisk, "u-disk", &media_events::udisk_inserted, &media_events::udisk_removed);
@@ -182,6 +183,7 @@ void media_client::time_report(std::span<const uint8_t> p) {
 // --- the periodic step ------------------------------------------------------------------
 
 void media_client::silence() {
+  reporting_ = false;
   if (transport_ != transport_idle_state) {
     transport_ = transport_idle_state;
     notify(&media_events::transport_changed, static_cast<int>(transport_));

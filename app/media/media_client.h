@@ -104,6 +104,9 @@ class media_client {
   bool bluetooth_connected() const { return bt_connected_; }
   bool bluetooth_playing() const { return bt_playing_; }
   bool udisk_present() const { return udisk_; }
+  // The console has reported its media state since the link came up or went quiet: until
+  // then the play device and the USB port above are not the console's but defaults.
+  bool reporting() const { return reporting_; }
 
   // --- user commands (each starts the user-command hold) ---
   void select_udisk() { user({0, 0xA8}); }
@@ -156,6 +159,7 @@ class media_client {
 
   uint8_t usb_ = 0, device_ = 0, transport_ = 0;
   bool bt_connected_ = false, bt_playing_ = false, udisk_ = false, usb_audio_ = false;
+  bool reporting_ = false;
   uint32_t last_report_ = 0;
   bool hold_ = false;
   uint32_t hold_start_ = 0;

@@ -33,6 +33,8 @@ namespace {
 const unsigned ch1_fader = param_id(kind_input, 0, code_input_fader);
 constexpr unsigned current_scene_id = 3007;
 constexpr int transfer_wait_ms = 20000;  // the DIFF reads a whole scene
+// How long a scene's success toast stays, and a step more.
+constexpr int success_shown_ms = 1000 + 20;
 
 const QString replace_sunday = "Replace scene 4 'Sunday band'?";
 const QString call_sunday = "Call scene 4 'Sunday band'?";
@@ -110,7 +112,10 @@ class scene_questions_journey : public journey::journey_test {
 
   // The busy overlay and the toast of the last operation gone again, so the next one reads
   // its own.
+  // The success toast has gone (it stays a second on the program's clock, moved on here by
+  // hand) and no scene operation runs.
   bool settled() {
+    let_time_pass_answered(success_shown_ms, main_loop::period_ms);
     return QTest::qWaitFor([&] { return !label_shown(window(), "SAVE SUCCESS!") && !label_shown(window(), "CALL SUCCESS!") &&
                                         !prog().services().scenes.running(); },
                            change_wait_ms);

@@ -19,6 +19,7 @@
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
 #include "app/protocol/scene_transfer.h"
+#include "app/scenes/scene_exchange.h"
 #include "app/scenes/scene_file.h"
 #include "tests/journey/journey_rig.h"
 #include "ui/widgets/channel_strip.h"
@@ -162,6 +163,12 @@ class scene_round_journey : public journey::journey_test {
     return QTest::qWaitFor([] { return open_file_dialog() == nullptr; });
   }
 
+  // A scene toast has had its time on the program's clock, moved on here by hand, and gone.
+  bool toast_gone(const QString& text) {
+    let_time_pass_answered(scene_toast_ms + main_loop::period_ms, main_loop::period_ms);
+    return QTest::qWaitFor([&] { return !label_shown(window(), text); });
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
@@ -226,13 +233,13 @@ class scene_round_journey : public journey::journey_test {
       QFile f(blocker);
       QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QTRY_VERIFY(!label_shown(window(), "EXPORT SCENE SUCCESS!"));
+    QVERIFY(toast_gone("EXPORT SCENE SUCCESS!"));
     QVERIFY(user().click_text("EXPORT"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE SUCCESS!"), transfer_wait_ms);
     QVERIFY(pick_in_file_dialog(blocker + "/soundcheck.scn"));
     QTRY_VERIFY_WITH_TIMEOUT(label_shown(window(), "EXPORT SCENE FAIL!"), change_wait_ms);
     QVERIFY(!QFileInfo::exists(blocker + "/soundcheck.scn"));
-    QTRY_VERIFY(!label_shown(window(), "EXPORT SCENE FAIL!"));
+    QVERIFY(toast_gone("EXPORT SCENE FAIL!"));
   }
 
   void diff_tells_what_a_call_brings_back() {
@@ -303,7 +310,7 @@ class scene_round_journey : public journey::journey_test {
     QTRY_COMPARE_WITH_TIMEOUT(scene_name_shown(9), QString("Soundcheck"), change_wait_ms);
     QCOMPARE(scene_name_shown(4), QString("Soundcheck"));
 
-    QTRY_VERIFY(!label_shown(window(), "IMPORT SCENE SUCCESS!"));
+    QVERIFY(toast_gone("IMPORT SCENE SUCCESS!"));
     QVERIFY(user().click(scene_row(9)));
     QVERIFY(user().click_text("CALL"));
     QTRY_VERIFY(label_shown(window(), "Call scene 9 'Soundcheck'?"));

@@ -46,6 +46,13 @@ QStringList rows_of(const text_list* list) {
   return out;
 }
 
+// How often the console received this media command.
+int commands_like(const test::memory_console& console, const std::vector<uint8_t>& command) {
+  int n = 0;
+  for (const std::vector<uint8_t>& p : console.received_payloads(message_code::media_command)) n += p == command;
+  return n;
+}
+
 void click_row(text_list* list, int row) {
   const int y = list->contentsMargins().top() + list->offset() + row * list->row_height() + list->row_height() / 2;
   QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(40, y));
@@ -84,6 +91,19 @@ class player_link_test : public test::memory_linked_test {
     close_link();
     QDir::setCurrent(previous_cwd_);
     fs::remove_all(dir_);
+  }
+
+  // Opened before the console has told its media state, the page does not take the
+  // defaults for an idle console: it waits for the first report, then gives the console its
+  // u-disk, and Bluetooth is never asked for.
+  void a_page_opened_before_the_first_media_report_waits_for_it() {
+    const std::vector<uint8_t> select_udisk{0, 0, 0xA8}, select_bluetooth{0, 0, 0xC7};
+    QVERIFY(!rig_->session.media.reporting());
+    rig_->nav->show_player(0);
+    QVERIFY(qobject_cast<player_page*>(rig_->nav->page_on_screen()));
+    LINK_TRY_VERIFY_WITH_STEPS(*rig_, rig_->session.media.reporting(), test::read_wait_steps);
+    LINK_TRY_COMPARE(*rig_, commands_like(*sim_, select_udisk), 1);
+    QCOMPARE(commands_like(*sim_, select_bluetooth), 0);
   }
 
   void opening_the_page_scans_the_disk_and_a_click_plays_a_file_a_second_later() {

@@ -15,7 +15,7 @@ shell_services::clock_fn or_steady(shell_services::clock_fn clock) {
 }  // namespace
 
 shell_services::shell_services(link_session& session, QWidget* window, clock_fn clock)
-    : overlays(window),
+    : overlays(window, or_steady(clock)),
       scenes(session, overlays, or_steady(clock), settings),
       clipboard(session, overlays, or_steady(clock)),
       dialogs(session, overlays) {

@@ -77,9 +77,7 @@ void player_page::retranslate() {
 
 icon_button* player_page::button_by_name(const QString& name) const { return findChild<icon_button*>(name); }
 
-void player_page::page_shown() {
-  retranslate();
-  env_.services.overlays.hide_toast();
+void player_page::choose_source_for_idle_console() {
   const int device = media_.play_device();
   if (device == play_device_spdif) {
     show_source(media_source_index(source_spdif + 256 * media_.transport_state()));
@@ -91,6 +89,15 @@ void player_page::page_shown() {
     user_source_time_ = env_.nav.now();
     user_source_changed_ = true;
   }
+}
+
+void player_page::page_shown() {
+  retranslate();
+  env_.services.overlays.hide_toast();
+  // Until the console has told its media state, its play device and USB port are not known:
+  // the page waits for the first report before it picks a source for an idle console.
+  source_choice_waiting_ = !media_.reporting();
+  if (!source_choice_waiting_) choose_source_for_idle_console();
   if (player_free(env_.session.store)) {
     usable_ = true;
     in_use_->hide();

@@ -94,6 +94,8 @@ class player_page : public page {
 
   void on_playback(const playback_status& s);
   void on_status();
+  // An idle console (no play device) is given one: the u-disk when one is in, else Bluetooth.
+  void choose_source_for_idle_console();
   void on_transport(int state);
   void on_bluetooth(bool connected, bool playing);
   void on_time(const media_time_report& t);
@@ -190,6 +192,8 @@ class player_page : public page {
   bool udisk_present_ = false;
   uint32_t user_source_time_ = 0;
   bool user_source_changed_ = false;
+  // Shown before the console's first media report: the source is picked when it comes.
+  bool source_choice_waiting_ = false;
 
   QTimer claim_timer_;
   QTimer browse_timer_;

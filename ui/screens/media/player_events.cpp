@@ -91,6 +91,10 @@ void player_page::set_playing(bool playing) {
 }
 
 void player_page::on_status() {
+  if (source_choice_waiting_) {
+    source_choice_waiting_ = false;
+    if (isVisible()) choose_source_for_idle_console();
+  }
   set_media_lights();
   set_playing(media_.transport_state() == transport_playing_state);
   follow_console();
