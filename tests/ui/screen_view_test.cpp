@@ -190,6 +190,8 @@ class screen_view_test : public QObject {
     QTest::newRow("1920 x 1200") << QSize(1920, 1200);
     QTest::newRow("bars at the sides") << QSize(1000, 500);
     QTest::newRow("bars above and below") << QSize(700, 700);
+    QTest::newRow("100 %, drawn directly") << QSize(1280, 800);
+    QTest::newRow("100 % with bars at the sides") << QSize(1400, 800);
   }
   void clicks_and_drags_land_where_drawn() {
     QFETCH(QSize, window);
@@ -198,6 +200,8 @@ class screen_view_test : public QObject {
     auto* beside = new pointer_target(screen_.get());
     beside->setGeometry(1100, 500, 100, 200);
     QVERIFY(open_view(window));
+    QCOMPARE(view_->drawn_directly(), view_->screen_scale() == 1.0);
+    QCOMPARE(view_->drawn_directly(), window.height() == 800);
     probe_filter probe(screen_.get());
 
     // A press at (1000, 560) of the screen, a drag 100 up, the release.
@@ -242,6 +246,41 @@ class screen_view_test : public QObject {
     QVERIFY(typing_into_text_field());
     for (const char c : {'a', 'b', 'c'}) QTest::keyClick(w, c);
     QCOMPARE(field->text(), QStringLiteral("abc"));
+  }
+
+  // Resized between a scale and 100 % and back, the screen goes from the scaled drawing to
+  // a plain child of the window and back: the field keeps the keyboard, the keys and the
+  // clicks go on landing, and the picture is the screen's at each size.
+  void going_to_100_percent_and_back_keeps_the_keys_and_the_clicks() {
+    auto* field = new QLineEdit(screen_.get());
+    field->setGeometry(400, 300, 300, 40);
+    auto* target = new pointer_target(screen_.get());
+    target->setGeometry(900, 500, 200, 200);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), screen_.get());
+    QSignalSpy fired(shortcut, &QShortcut::activated);
+    QVERIFY(open_view({1024, 640}));
+    QWindow* w = view_->windowHandle();
+    QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {550, 320}));
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(w, 'a');
+
+    std::size_t presses = 0;
+    for (const QSize size : {QSize(1280, 800), QSize(1500, 900), QSize(1280, 900), QSize(800, 500)}) {
+      view_->resize(size);
+      QTRY_COMPARE(view_->viewport()->size(), size);
+      QCOMPARE(view_->drawn_directly(), size.width() == 1280);
+      QTest::keyClick(w, 'b');
+      QTest::keyClick(w, Qt::Key_1, Qt::ControlModifier);
+      QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {1000, 560}));
+      QCOMPARE(target->presses.size(), ++presses);
+      QVERIFY2(QLineF(target->presses.back(), QPointF(100, 60)).length() <= 1280.0 / size.width() + 1,
+               qPrintable(QString("at %1 x %2: %3, %4").arg(size.width()).arg(size.height()).arg(target->presses.back().x()).arg(target->presses.back().y())));
+      // And back to the field by a click, for the next size.
+      QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {550, 320}));
+      QTRY_VERIFY(field->hasFocus());
+    }
+    QCOMPARE(field->text(), QStringLiteral("abbbb"));
+    QCOMPARE(fired.count(), 4);
   }
 
   // A drop-down list opens over the screen, scaled with it, and takes its own clicks: the
@@ -397,7 +436,9 @@ class screen_view_test : public QObject {
       return view_->screen()->grabWindow(view_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     QTRY_VERIFY2(on_desktop() == touched_up, "the window shows pixels of the old picture");
-    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
+    // The whole picture drawn again (at 100 % the screen is no picture but the window's own
+    // widgets, drawn afresh by the grab).
+    if (QGraphicsProxyWidget* scaled = screen_->graphicsProxyWidget()) scaled->update();
     const QImage fresh = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
   }

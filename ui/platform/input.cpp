@@ -55,12 +55,14 @@ QWindow* native_window_of(const QWidget* screen) {
   if (const QGraphicsProxyWidget* proxy = screen->graphicsProxyWidget(); proxy && proxy->scene())
     for (const QGraphicsView* view : proxy->scene()->views())
       if (QWindow* native = view->window()->windowHandle()) return native;
-  return screen->windowHandle();
+  // Its own window, or the one it is a plain child of.
+  return screen->window()->windowHandle();
 }
 
 std::optional<QPointF> screen_point(const QWidget* screen, const QWindow* window, QPointF window_pos) {
   const QGraphicsProxyWidget* proxy = screen->graphicsProxyWidget();
-  if (proxy == nullptr) return window_pos;
+  // The screen's own window, or a plain child of the window at 100 %.
+  if (proxy == nullptr) return screen->isWindow() ? window_pos : screen->mapFrom(screen->window(), window_pos);
   if (proxy->scene() == nullptr) return std::nullopt;
   for (const QGraphicsView* view : proxy->scene()->views()) {
     if (view->window()->windowHandle() != window) continue;

@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
+  // Nothing here draws with OpenGL: the X platform is not to load the GL libraries for it
+  // (a megabyte of memory, and time at start). A user's own setting stays.
+  ::setenv("QT_XCB_GL_INTEGRATION", "none", 0);
+
   // Qt sees only the program name: every option on our command line is ours to judge.
   int qt_argc = 1;
   QApplication app(qt_argc, argv);
