@@ -622,6 +622,9 @@ TEST_F(x_journey_large, returns_to_100_percent_and_opens_where_it_was_left) {
                          change_limit))
       << "Ctrl+0 did not give 1280 x 800";
   shot("actual_size");
+  // At 100 % the screen is drawn as the window's own widgets: a drag lands as it does scaled.
+  ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
+  ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written at 100 %";
 
   const test::window_geometry placed{150, 90, 1120, 700};
   ASSERT_TRUE(test::place_window(window_, placed));
