@@ -6,6 +6,8 @@
 // product's name or one of the few texts the console shows in English in both languages;
 // in English no page shows a Chinese character.
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegularExpression>
@@ -16,7 +18,13 @@
 #include "app/core/translate.h"
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
+#include "ui/screens/mixer/connect_dialog.h"
+#include "ui/screens/mixer/strips_page.h"
 #include "ui/shell/program.h"
+#include "ui/shell/shell_navigator.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/channel_strip.h"
+#include "ui/widgets/param_tag.h"
 
 using namespace vorante;
 
@@ -90,6 +98,77 @@ QStringList drawn_texts(QWidget& w) {
   return device.texts();
 }
 
+// Latin words a Chinese screen keeps, a whole word each: a one-letter mark (M, S, L, R, the
+// EQ handles' H and L), a number's unit, a channel's, bank's or default scene's name, the
+// abbreviations an engineer reads as they are, and the product's name.
+const QRegularExpression kept_latin_word(QStringLiteral(
+    "^(?:[A-Za-z]"
+    "|[0-9]*(?:dB|Hz|kHz|K|ms|mS|s|V|v|x)[0-9]*"
+    "|(?:CH|AUX|FX|DCA|IN|A|REC|MIX|Scene)[0-9]*|ST|STEREO|MAIN|LEFT|RIGHT|DIGI"
+    "|EQ|PEQ|GEQ|IP|DNS|SSID|URL|UDP|TCP|MP3|USB|ID|http|VORANTE9M)$"));
+const QRegularExpression latin_word(QStringLiteral("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*"));
+// Texts the console shows in English in both languages: its translation table keeps them.
+const QStringList english_in_both{QStringLiteral("New Password:"), QStringLiteral("Confirm Password:")};
+
+// The Latin words of `text` that are neither kept nor part of a text shown in English in
+// both languages.
+QStringList foreign_latin(const QString& text) {
+  QStringList out;
+  if (english_in_both.contains(text)) return out;
+  for (auto m = latin_word.globalMatch(text); m.hasNext();) {
+    const QString word = m.next().captured();
+    if (!kept_latin_word.match(word).hasMatch()) out << word;
+  }
+  return out;
+}
+
+// Han characters and the full-width forms that go with them.
+const QRegularExpression chinese(QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{F900}-\\x{FAFF}\\x{FF00}-\\x{FFEF}\\x{3000}-\\x{303F}]"));
+
+// What `texts` show that is not in `language`: Latin words in Chinese, Chinese in English;
+// the language choice names each language in itself.
+QStringList foreign_texts(const QStringList& texts, const QString& language) {
+  QStringList out;
+  for (const QString& t : texts) {
+    if (language == "en") {
+      if (t != QString::fromUtf8("简体中文") && chinese.match(t).hasMatch()) out << t;
+    } else if (t != QStringLiteral("ENGLISH") && !foreign_latin(t).isEmpty()) {
+      out << t;
+    }
+  }
+  return out;
+}
+
+// The program as main() builds it, in `language`, showing `show` ("PAGE[:ARG[:PART]]").
+std::unique_ptr<program> start_program(const QString& language, const QString& show) {
+  if (!select_language(language.toLatin1().constData())) return nullptr;
+  const QStringList parts = show.split(':');
+  launch_requests requests;
+  requests.show = show_request{parts[0].toStdString(), parts.size() > 1 ? parts[1].toInt() : 0,
+                               parts.size() > 2 ? parts[2].toStdString() : std::string()};
+  auto prog = std::make_unique<program>();
+  if (prog->start({}, requests, true).has_value()) return nullptr;
+  if (!QTest::qWaitForWindowExposed(&prog->window())) return nullptr;
+  QCoreApplication::processEvents();
+  return prog;
+}
+
+// The toast on screen, or an empty text.
+QString toast_text() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == "toast_bubble" && w->isVisible()) return static_cast<QLabel*>(w)->text();
+  return {};
+}
+
+// A click or double-click through the window, where the program's gestures watch.
+void click_in_window(QWidget& window, QWidget* w, bool twice = false) {
+  const QPoint at = w->mapTo(&window, w->rect().center());
+  if (twice)
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at);
+  else
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 class screen_language_test : public QObject {
@@ -103,6 +182,40 @@ class screen_language_test : public QObject {
   }
   void cleanupTestCase() { select_language("en"); }
 
+  // The drawing hook sees what the user reads: the texts of widgets the painter draws
+  // itself, labels, buttons and lists; not what a hidden widget holds.
+  void the_hook_sees_every_drawn_text() {
+    auto prog = start_program("zh-cn", "edit_input:0:OVERVIEW");
+    QVERIFY(prog);
+    const QStringList texts = drawn_texts(prog->window());
+    for (const char* t : {"CH1", "PEQ", "-50", "AUX1"}) QVERIFY2(texts.contains(t), t);
+    QVERIFY(texts.contains(QString::fromUtf8("相位")));
+    // The gate tab is not on screen: its texts are not read.
+    QVERIFY(!texts.contains(QString::fromUtf8("保持")));
+  }
+
+  void words_kept_and_words_caught_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caught");  // the foreign words, joined by spaces
+    QTest::newRow("channel names") << "CH1&2 AUX1-8 ST-FX DCA3 FX2 REC16 A7 STEREO-FX-AUX8" << "";
+    QTest::newRow("units and numbers") << "-40.0dB 2.5kHz 1K 30ms 3mS 7.8s 48v x2 50%" << "";
+    QTest::newRow("marks and abbreviations") << "M S L R PEQ GEQ SSID: IP: DNS: 8.8.8.8 MP3" << "";
+    QTest::newRow("a default scene name") << "Scene12" << "";
+    QTest::newRow("the fader line in English") << "CH1 fader  -\u221e" << "fader";
+    QTest::newRow("a word beside a channel") << "REC1\nPLAY" << "PLAY";
+    QTest::newRow("an English title") << "PAGE SELECTION" << "PAGE SELECTION";
+    QTest::newRow("a unit's letters in a word") << "Volume" << "Volume";
+    QTest::newRow("mixed with Chinese") << QString::fromUtf8("增益 GAIN") << "GAIN";
+    QTest::newRow("kept in both languages") << "New Password:" << "";
+  }
+  void words_kept_and_words_caught() {
+    QFETCH(QString, text);
+    QFETCH(QString, caught);
+    QCOMPARE(foreign_latin(text).join(' '), caught);
+  }
+
+  // Every page, tab and view the pictures of the pages show, and the dialogs the system
+  // page opens: in Chinese no English word, in English no Chinese.
   void pages_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("show");
@@ -116,23 +229,62 @@ class screen_language_test : public QObject {
     for (const char* p : {"PEQ", "COMP", "GEQ", "FADER"}) shows << QString("edit_output:0:%1").arg(p);
     shows << "edit_output:8:GEQ" << "edit_input:16:OVERVIEW";
     for (const char* p : {"PARAM", "FADER"}) shows << QString("edit_dca:0:%1").arg(p);
+    // The system page's views and dialogs: factory reset, lock, language, version, the lock
+    // dialog and the change of password.
+    for (int n : {2, 3, 6, 7, 10, 11}) shows << QString("set_sys:%1").arg(n);
     for (const char* language : {"zh-cn", "en"})
       for (const QString& s : shows) QTest::addRow("%s %s", language, qPrintable(s)) << QString(language) << s;
   }
   void pages() {
     QFETCH(QString, language);
     QFETCH(QString, show);
-    QVERIFY(select_language(language.toLatin1().constData()));
-    const QStringList parts = show.split(':');
-    launch_requests requests;
-    requests.show = show_request{parts[0].toStdString(), parts.size() > 1 ? parts[1].toInt() : 0,
-                                 parts.size() > 2 ? parts[2].toStdString() : std::string()};
-    auto prog = std::make_unique<program>();
-    QVERIFY(!prog->start({}, requests, true).has_value());
-    QVERIFY(QTest::qWaitForWindowExposed(&prog->window()));
-    QCoreApplication::processEvents();
-    const QStringList texts = drawn_texts(prog->window());
-    qDebug().noquote() << show << texts.join(" | ");
+    auto prog = start_program(language, show);
+    QVERIFY(prog);
+    const QStringList foreign = foreign_texts(drawn_texts(prog->window()), language);
+    QVERIFY2(foreign.isEmpty(), qPrintable(show + ": " + foreign.join(" | ").replace('\n', ' ')));
+  }
+
+  // What the program raises over the pages in Chinese: the undo toasts, the refusal of a
+  // typed value, the connect dialog and the link's health.
+  void raised_texts_read_in_chinese() {
+    auto prog = start_program("zh-cn", "home");
+    QVERIFY(prog);
+    main_window& window = prog->window();
+    const auto check = [&](const char* what) {
+      const QStringList foreign = foreign_texts(drawn_texts(window), "zh-cn");
+      QVERIFY2(foreign.isEmpty(), qPrintable(QString(what) + ": " + foreign.join(" | ").replace('\n', ' ')));
+    };
+
+    auto* strips = qobject_cast<strips_page*>(prog->nav().page_on_screen());
+    QVERIFY(strips);
+    click_in_window(window, strips->strip(0)->m_button());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(toast_text().contains(QString::fromUtf8("撤销")));
+    check("undo");
+    QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(toast_text(), QString::fromUtf8("没有可撤销的操作"));
+    check("nothing to undo");
+
+    // A typed value the parameter cannot take: the reason names the parameter and its limit.
+    QWidget* readout = nullptr;
+    for (QWidget* w : window.findChildren<QWidget*>())
+      if (w->isVisible() && tag_of(w).role == param_role::readout) {
+        readout = w;
+        break;
+      }
+    QVERIFY(readout);
+    click_in_window(window, readout, true);
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    auto* entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    entry->setText("999");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_VERIFY(toast_text().contains("999"));
+    check("refused value");
+
+    prog->dialog().open();
+    check("connect dialog");
+    prog->dialog().show_health();
+    check("link health");
   }
 };
 
