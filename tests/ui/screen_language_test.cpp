@@ -5,6 +5,7 @@
 // Latin letters only where they are a number's unit, a channel's or bank's name, the
 // product's name or one of the few texts the console shows in English in both languages;
 // in English no page shows a Chinese character.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,9 @@
 
 #include "app/core/cmdline.h"
 #include "app/core/translate.h"
+#include "app/link/session.h"
+#include "app/params/convert.h"
+#include "app/params/ids.h"
 #include "ui/foundation/fonts.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/screens/mixer/connect_dialog.h"
@@ -242,6 +246,43 @@ class screen_language_test : public QObject {
     QVERIFY(prog);
     const QStringList foreign = foreign_texts(drawn_texts(prog->window()), language);
     QVERIFY2(foreign.isEmpty(), qPrintable(show + ": " + foreign.join(" | ").replace('\n', ' ')));
+  }
+
+  // Views a click opens, in Chinese: each row clicks the named buttons in turn and then
+  // finds a text that only the opened view shows (the painter is handed Latin and Chinese
+  // apart: "SSID列表:" comes as "SSID" and "列表:").
+  void views_opened_by_clicks_data() {
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("station mode") << "network" << QStringList{"mode_station"} << QString::fromUtf8("客户端");
+    QTest::newRow("SSID list") << "network" << QStringList{"mode_station", "wifi_button"} << QString::fromUtf8("列表:");
+    QTest::newRow("recorder outputs") << "set_record" << QStringList{"record_tab_1"} << QString::fromUtf8("录音输出到通道");
+  }
+  void views_opened_by_clicks() {
+    QFETCH(QString, show);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, shown);
+    auto prog = start_program("zh-cn", show);
+    QVERIFY(prog);
+    for (const QString& name : clicks) {
+      auto* b = prog->window().findChild<QAbstractButton*>(name);
+      QVERIFY2(b && b->isVisible(), qPrintable(name));
+      click_in_window(prog->window(), b);
+    }
+    QTRY_VERIFY(drawn_texts(prog->window()).contains(shown));
+    const QStringList foreign = foreign_texts(drawn_texts(prog->window()), "zh-cn");
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join(" | ").replace('\n', ' ')));
+  }
+
+  // A compressor at its highest ratio reads it in words of the chosen language.
+  void the_highest_ratio_reads_in_chinese() {
+    auto prog = start_program("zh-cn", "edit_input:0:COMP");
+    QVERIFY(prog);
+    const auto id = static_cast<uint16_t>(param_id(kind_input, 0, code_input_comp_ratio));
+    prog->session().store.linked_set(id, static_cast<uint16_t>(value_type_row(value_type::compressor_ratio).max));
+    QTRY_VERIFY(drawn_texts(prog->window()).contains(QString::fromUtf8("无穷大")));
+    QVERIFY(foreign_texts(drawn_texts(prog->window()), "zh-cn").isEmpty());
   }
 
   // What the program raises over the pages in Chinese: the undo toasts, the refusal of a
