@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 408> zh_cn_table{{
+constexpr std::array<translation_pair, 409> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -434,6 +434,7 @@ constexpr std::array<translation_pair, 408> zh_cn_table{{
     {"a filter is chosen with its buttons", "滤波器请用按钮选择"},
     {"an effect is chosen with its buttons", "效果请用按钮选择"},
     {"no such parameter", "没有此参数"},
+    {"; OFF switches the filter off", "；输入OFF可关闭滤波器"},
 }};
 
 }  // namespace

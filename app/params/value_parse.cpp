@@ -265,7 +265,7 @@ typed_value read_frequency(value_type type, std::string_view s, std::string_view
     const value_type_info& row = value_type_row(type);
     const bool below_highpass = type == value_type::highpass_frequency && x && *x < double(row.min) / row.scale;
     const bool above_lowpass = type == value_type::lowpass_frequency && x && *x > double(row.max) / row.scale;
-    if (below_highpass || above_lowpass) read.reason += "; OFF switches the filter off";
+    if (below_highpass || above_lowpass) read.reason += translate_text("; OFF switches the filter off");
   }
   return read;
 }

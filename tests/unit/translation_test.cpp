@@ -304,11 +304,12 @@ const char* const expected_keys[] = {
     "%s is below %s", "%s is beyond %s", "%s is no ratio to 1", "%s is not one of %s",
     "an EQ band cannot be off", "no effect type is known yet", "the text is too long", "no value typed",
     "a filter is chosen with its buttons", "an effect is chosen with its buttons", "no such parameter",
+    "; OFF switches the filter off",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 408u);
+  ASSERT_EQ(phrases.size(), 409u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
