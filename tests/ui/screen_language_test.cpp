@@ -286,7 +286,7 @@ class screen_language_test : public QObject {
   }
 
   // What the program raises over the pages in Chinese: the undo toasts, the refusal of a
-  // typed value, the connect dialog and the link's health.
+  // typed value, the colour picker, the connect dialog and the link's health.
   void raised_texts_read_in_chinese() {
     auto prog = start_program("zh-cn", "home");
     QVERIFY(prog);
@@ -321,6 +321,13 @@ class screen_language_test : public QObject {
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_VERIFY(toast_text().contains("999"));
     check("refused value");
+
+    // The colour picker a right-click on a strip's name opens.
+    QWidget* name = strips->strip(0)->name_button();
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, name->mapTo(&window, name->rect().center()));
+    QTRY_VERIFY(drawn_texts(window).contains(QString::fromUtf8("选择通道颜色")));
+    check("colour picker");
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
 
     prog->dialog().open();
     check("connect dialog");
