@@ -10,6 +10,7 @@
 
 #include "app/core/log.h"
 #include "app/core/steady_clock.h"
+#include "app/core/translate.h"
 #include "app/link/session.h"
 #include "app/os/adapters.h"
 #include "app/os/socket_util.h"
@@ -138,7 +139,7 @@ bool remote_server::listen(const QHostAddress& address, uint16_t port) {
   port_asked_ = port;
   if (port_ == 0) {
     tcp_.reset();
-    status_ = QStringLiteral("cannot listen on %1:%2 (%3)").arg(address.toString()).arg(port).arg(error);
+    status_ = QString::fromUtf8(translate_text("cannot listen on %1:%2 (%3)")).arg(address.toString()).arg(port).arg(error);
     log_print("remote: %s\n", status_.toUtf8().constData());
   } else {
     host_ = link_host(address);
@@ -162,7 +163,7 @@ void remote_server::stop() {
   }
   if (port_ != 0) log_print("remote: serving stopped\n");
   port_ = 0;
-  status_ = QStringLiteral("turned off");
+  status_ = QString::fromUtf8(translate_text("turned off"));
   emit changed();
 }
 
@@ -187,7 +188,7 @@ void remote_server::set_link_host(const QString& host) {
 }
 
 QString remote_server::status_text() const {
-  if (!running()) return status_.isEmpty() ? QStringLiteral("not serving") : status_;
+  if (!running()) return status_.isEmpty() ? QString::fromUtf8(translate_text("not serving")) : status_;
   return QStringLiteral("http://%1:%2").arg(host_).arg(port_);
 }
 

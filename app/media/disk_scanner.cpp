@@ -253,7 +253,7 @@ bool disk_scanner::start(uint32_t now) {
     return false;
   }
   item_record root;
-  root.name = "ROOT";
+  root.name = scan_root_name;
   root_ = new_node(root);
   if (!root_) {
     media_log(log_level_, media_level_error, "[ERROR] alloc node fail!");

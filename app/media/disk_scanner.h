@@ -31,6 +31,9 @@ enum class scan_finish : int { complete = 0, stopped = 1, unanswered = 2, out_of
 
 // A folder of the walk. A node owns its first child and its next sibling; freeing one frees
 // all it owns without recursion, so no disk's shape can use up the stack.
+// The name the scan gives the disk's top folder (the pages show it translated).
+constexpr const char* scan_root_name = "ROOT";
+
 struct folder_node {
   folder_node* parent = nullptr;
   std::unique_ptr<folder_node> first_child;

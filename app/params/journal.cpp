@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/core/translate.h"
 #include "app/params/ids.h"
 #include "app/params/names.h"
 #include "app/params/param_label.h"
@@ -152,13 +153,32 @@ journal_result edit_journal::redo(journal_target& target) { return replay(target
 
 namespace {
 
+// `format` with each "%s" filled with the next of `parts` in order.
+std::string filled(std::string_view format, std::initializer_list<std::string_view> parts) {
+  std::string out;
+  auto part = parts.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format.substr(i, 2) == "%s" && part != parts.end()) {
+      out += *part++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
 std::string channel_text(int kind, int index) { return label_channel_text({kind, index, {}}); }
 
 // "CH5 AUX3 send", as the scene diff names it; the console's own settings by their name alone.
 std::string step_param_text(uint16_t id) {
   const param_label l = label_of(id);
   // A solo writes both of its sides in one step: the toast names it once.
-  if (l.parameter == "solo L" || l.parameter == "solo R") return label_channel_text(l) + " solo";
+  const param_address a = address_of(id);
+  const bool solo_side = (a.kind == kind_input && (a.code == code_input_solo_l || a.code == code_input_solo_r)) ||
+                         (a.kind == kind_bus && (a.code == code_bus_solo_l || a.code == code_bus_solo_r)) ||
+                         (a.kind == kind_fx && (a.code == code_fx_solo_l || a.code == code_fx_solo_r));
+  if (solo_side) return label_channel_text(l) + " " + translate_text("solo");
   return param_text(id);
 }
 
@@ -166,10 +186,12 @@ std::string step_param_text(uint16_t id) {
 
 std::string journal_entry_label(const journal_entry& e) {
   switch (e.item) {
-    case journal_item::scene_name: return "scene " + std::to_string(e.key) + " name";
+    case journal_item::scene_name: return filled(translate_text("scene %s name"), {std::to_string(e.key)});
     case journal_item::channel_name: {
       const auto ch = channel_of(e.key);
-      return (ch ? channel_text(ch->kind, ch->index) : "channel " + std::to_string(e.key)) + " name";
+      const std::string channel =
+          ch ? channel_text(ch->kind, ch->index) : filled(translate_text("channel %s"), {std::to_string(e.key)});
+      return filled(translate_text("%s name"), {channel});
     }
     case journal_item::param: break;
   }
@@ -196,7 +218,7 @@ std::string journal_label(const journal_step& step) {
   }
   if (labels.empty()) return {};
   if (labels.size() == 1) return labels.front();
-  return labels.front() + " and " + std::to_string(labels.size() - 1) + " more";
+  return filled(translate_text("%s and %s more"), {labels.front(), std::to_string(labels.size() - 1)});
 }
 
 }  // namespace vorante

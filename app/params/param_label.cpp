@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/core/id_names.h"
+#include "app/core/translate.h"
 #include "app/params/convert.h"
 #include "app/params/names.h"
 
@@ -11,11 +12,12 @@ namespace vorante {
 
 namespace {
 
+// Names are read in the chosen language: `format` is translated before it is filled.
 std::string text(const char* format, ...) {
-  char out[64];
+  char out[96];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(out, sizeof out, format, args);
+  std::vsnprintf(out, sizeof out, translate_text(format), args);
   va_end(args);
   return out;
 }
@@ -25,48 +27,48 @@ constexpr const char* band_fields[] = {"type", "freq", "gain", "Q"};
 // Band `first`-based: "EQ 2 gain" for the third field of the second band.
 std::string band_name(const char* eq, int code, int first) {
   const int k = code - first;
-  return text("%s %d %s", eq, k / codes_per_band + 1, band_fields[k % codes_per_band]);
+  return text("%s %d %s", eq, k / codes_per_band + 1, translate_text(band_fields[k % codes_per_band]));
 }
 
 // The two filters of a channel, four codes from `first`.
 std::string filter_name(int code, int first) {
   constexpr const char* names[] = {"HPF type", "HPF freq", "LPF type", "LPF freq"};
-  return names[code - first];
+  return translate_text(names[code - first]);
 }
 
 std::string send_name(int code, int aux_first, int main_first) {
   if (code >= aux_first && code < aux_first + aux_send_count) return text("AUX%d send", code - aux_first + 1);
-  return code == main_first ? "LEFT send" : "RIGHT send";
+  return translate_text(code == main_first ? "LEFT send" : "RIGHT send");
 }
 
 constexpr const char* comp_names[] = {"comp ratio", "comp attack", "comp release", "comp threshold"};
 
 std::string input_name(int c) {
   switch (c) {
-    case 0: return "switches";
-    case code_input_phantom: return "phantom";
-    case code_input_gate_on: return "gate on";
-    case code_input_gate_threshold: return "gate threshold";
-    case code_input_gate_attack: return "gate attack";
-    case code_input_gate_decay: return "gate decay";
-    case code_input_gate_hold: return "gate hold";
-    case code_input_gain: return "gain";
-    case 9: return "phase";
-    case code_input_on: return "mute";
-    case code_input_pan: return "pan";
-    case code_input_fader: return "fader";
-    case code_input_solo_l: return "solo L";
-    case code_input_solo_r: return "solo R";
-    case 28: return "delay";
-    case code_input_comp_on: return "comp on";
-    case code_input_comp_gain: return "comp gain";
-    case 36: return "EQ switch";
+    case 0: return translate_text("switches");
+    case code_input_phantom: return translate_text("phantom");
+    case code_input_gate_on: return translate_text("gate on");
+    case code_input_gate_threshold: return translate_text("gate threshold");
+    case code_input_gate_attack: return translate_text("gate attack");
+    case code_input_gate_decay: return translate_text("gate decay");
+    case code_input_gate_hold: return translate_text("gate hold");
+    case code_input_gain: return translate_text("gain");
+    case 9: return translate_text("phase");
+    case code_input_on: return translate_text("mute");
+    case code_input_pan: return translate_text("pan");
+    case code_input_fader: return translate_text("fader");
+    case code_input_solo_l: return translate_text("solo L");
+    case code_input_solo_r: return translate_text("solo R");
+    case 28: return translate_text("delay");
+    case code_input_comp_on: return translate_text("comp on");
+    case code_input_comp_gain: return translate_text("comp gain");
+    case 36: return translate_text("EQ switch");
     default: break;
   }
   if (c >= code_input_aux_send && c <= code_input_main_r_send)
     return send_name(c, code_input_aux_send, code_input_main_l_send);
   if (c >= code_input_fx_send && c < code_input_fx_send + fx_send_count) return text("FX%d send", c - code_input_fx_send + 1);
-  if (c >= code_input_comp_ratio && c < code_input_comp_ratio + 4) return comp_names[c - code_input_comp_ratio];
+  if (c >= code_input_comp_ratio && c < code_input_comp_ratio + 4) return translate_text(comp_names[c - code_input_comp_ratio]);
   if (c >= code_input_filters && c < code_input_filters + codes_per_filter_block) return filter_name(c, code_input_filters);
   // The fifth band (58..61) follows the four typed ones directly.
   if (c >= code_input_bands && c <= last_input_code) return band_name("EQ", c, code_input_bands);
@@ -75,20 +77,20 @@ std::string input_name(int c) {
 
 std::string bus_name(int c) {
   switch (c) {
-    case code_bus_fader: return "fader";
-    case 63: return "phase";
-    case code_bus_on: return "mute";
-    case 65: return "state";
-    case 67: return "delay";
-    case code_bus_comp_on: return "comp on";
-    case 73: return "comp gain";
-    case code_bus_solo_l: return "solo L";
-    case code_bus_solo_r: return "solo R";
-    case 76: return "GEQ on";
-    case 77: return "PEQ bypass";
+    case code_bus_fader: return translate_text("fader");
+    case 63: return translate_text("phase");
+    case code_bus_on: return translate_text("mute");
+    case 65: return translate_text("state");
+    case 67: return translate_text("delay");
+    case code_bus_comp_on: return translate_text("comp on");
+    case 73: return translate_text("comp gain");
+    case code_bus_solo_l: return translate_text("solo L");
+    case code_bus_solo_r: return translate_text("solo R");
+    case 76: return translate_text("GEQ on");
+    case 77: return translate_text("PEQ bypass");
     default: break;
   }
-  if (c >= 69 && c <= 72) return comp_names[c - 69];
+  if (c >= 69 && c <= 72) return translate_text(comp_names[c - 69]);
   if (c >= code_bus_filters && c < code_bus_filters + codes_per_filter_block) return filter_name(c, code_bus_filters);
   if (c >= code_bus_bands && c < code_bus_graphic_bands) return band_name("PEQ", c, code_bus_bands);
   if (c >= code_bus_graphic_bands && c <= last_bus_code) return band_name("GEQ", c, code_bus_graphic_bands);
@@ -97,13 +99,13 @@ std::string bus_name(int c) {
 
 std::string fx_name(int c) {
   switch (c) {
-    case code_fx_fader: return "fader";
-    case code_fx_on: return "mute";
-    case code_fx_solo_l: return "solo L";
-    case code_fx_solo_r: return "solo R";
-    case 185: return "bypass";
-    case code_fx_type: return "effect type";
-    case code_fx_value: return "effect value";
+    case code_fx_fader: return translate_text("fader");
+    case code_fx_on: return translate_text("mute");
+    case code_fx_solo_l: return translate_text("solo L");
+    case code_fx_solo_r: return translate_text("solo R");
+    case 185: return translate_text("bypass");
+    case code_fx_type: return translate_text("effect type");
+    case code_fx_value: return translate_text("effect value");
     default: break;
   }
   if (c >= code_fx_aux_send && c <= code_fx_main_r_send) return send_name(c, code_fx_aux_send, code_fx_main_l_send);
@@ -116,17 +118,17 @@ std::string fx_name(int c) {
 std::string group_name(int kind, int c) {
   switch (kind) {
     case kind_dca:
-      if (c == code_dca_switch) return "switch";
-      if (c == code_dca_fader) return "fader";
-      if (c == code_dca_on) return "mute";
-      if (c == code_dca_solo) return "solo";
+      if (c == code_dca_switch) return translate_text("switch");
+      if (c == code_dca_fader) return translate_text("fader");
+      if (c == code_dca_on) return translate_text("mute");
+      if (c == code_dca_solo) return translate_text("solo");
       if (c >= code_dca_members && c < code_dca_members + 3) return text("members %d", c - code_dca_members + 1);
       break;
     case kind_mute_group:
-      if (c == code_mute_active) return "active";
+      if (c == code_mute_active) return translate_text("active");
       return text("members %d", c - code_mute_members + 1);
     case kind_phantom_group:
-      if (c == code_phantom_active) return "active";
+      if (c == code_phantom_active) return translate_text("active");
       return text("members %d", c - code_phantom_members + 1);
     default: break;
   }
@@ -171,11 +173,11 @@ param_label global_label(unsigned id) {
       return {kind_fx, fx, text("effect memory %d word %d", at / effect_table_words + 1, at % effect_table_words + 1)};
   }
   if (id >= colour_base_id && id < colour_base_id + logical_count) {
-    if (const auto c = channel_of(static_cast<int>(id - colour_base_id))) return {c->kind, c->index, "colour"};
+    if (const auto c = channel_of(static_cast<int>(id - colour_base_id))) return {c->kind, c->index, translate_text("colour")};
   }
   if (id >= send_mode_base_id && id < send_mode_base_id + 6) {
     const int p = static_cast<int>(id - send_mode_base_id);
-    return {kind_input, stereo_send_inputs[p / 2], p % 2 == 0 ? "send modes 1-8" : "send modes 9-16"};
+    return {kind_input, stereo_send_inputs[p / 2], translate_text(p % 2 == 0 ? "send modes 1-8" : "send modes 9-16")};
   }
   for (const global_span& g : global_names)
     if (id >= g.first && id <= g.last) return {kind_global, 0, text(g.format, static_cast<int>(id - g.first) + 1)};
@@ -237,7 +239,7 @@ std::string label_channel_text(const param_label& label, std::string_view user_n
   switch (label.kind) {
     case kind_mute_group: return text("MUTE GROUP %d", label.index + 1);
     case kind_phantom_group: return text("PHANTOM GROUP %d", label.index + 1);
-    case kind_global: return "SYSTEM";
+    case kind_global: return translate_text("SYSTEM");
     default: break;
   }
   return channel_display_name(label.kind, label.index, user_name);

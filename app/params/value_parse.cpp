@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <span>
 
+#include "app/core/translate.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
@@ -42,6 +43,23 @@ constexpr std::array<int, 6> gate_settings{2, 4, 6, 8, 16, 32};
 // ---- reasons ----
 
 typed_value refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
+
+// A reason in the chosen language: `english` translated, each "%s" in it filled with the
+// next of `parts` in order.
+std::string reason(const char* english, std::initializer_list<std::string_view> parts = {}) {
+  const std::string_view format = translate_text(english);
+  std::string out;
+  auto part = parts.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && part != parts.end()) {
+      out += *part++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
 typed_value accept(uint16_t raw) { return {raw, {}}; }
 
 // The typed text as a reason repeats it: printable ASCII, anything else as '?', cut short.
@@ -61,7 +79,7 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-typed_value unreadable(std::string_view text) { return refuse(quoted(text) + " is not a value here"); }
+typed_value unreadable(std::string_view text) { return refuse(reason("%s is not a value here", {quoted(text)})); }
 
 std::string number_text(double x) {
   char out[32];
@@ -185,8 +203,8 @@ std::string value_words(value_type type, double x) {
 }
 
 typed_value out_of_range(value_type type, double x, double lo, double hi) {
-  if (x > hi) return refuse(value_words(type, x) + " is above " + value_words(type, hi));
-  return refuse(value_words(type, x) + " is below " + value_words(type, lo));
+  if (x > hi) return refuse(reason("%s is above %s", {value_words(type, x), value_words(type, hi)}));
+  return refuse(reason("%s is below %s", {value_words(type, x), value_words(type, lo)}));
 }
 
 // Words some parameters take for a value.
@@ -225,7 +243,7 @@ typed_value read_in_row(value_type type, std::string_view s, std::string_view te
 typed_value read_level(value_type type, std::string_view s, std::string_view text, uint16_t current) {
   // Off is the bottom of the level, and only the faders and sends go there.
   if (means_off_level(s)) {
-    if (type == value_type::makeup_gain) return refuse(quoted(text) + " is below " + value_words(type, 0));
+    if (type == value_type::makeup_gain) return refuse(reason("%s is below %s", {quoted(text), value_words(type, 0)}));
     return accept(static_cast<uint16_t>(current & level_flags));
   }
   return read_in_row(type, s, text, current);
@@ -237,7 +255,7 @@ typed_value read_frequency(value_type type, std::string_view s, std::string_view
     const value_type_info& row = value_type_row(type);
     if (type == value_type::highpass_frequency) return accept(to_raw(type, static_cast<double>(row.min) / row.scale));
     if (type == value_type::lowpass_frequency) return accept(to_raw(type, static_cast<double>(row.max) / row.scale));
-    return refuse("an EQ band cannot be off");
+    return refuse(reason("an EQ band cannot be off"));
   }
   typed_value read = read_in_row(type, s, text, 0);
   // The filter's end of the range reads OFF: a value past it names the way there.
@@ -247,7 +265,7 @@ typed_value read_frequency(value_type type, std::string_view s, std::string_view
     const value_type_info& row = value_type_row(type);
     const bool below_highpass = type == value_type::highpass_frequency && x && *x < double(row.min) / row.scale;
     const bool above_lowpass = type == value_type::lowpass_frequency && x && *x > double(row.max) / row.scale;
-    if (below_highpass || above_lowpass) read.reason += "; OFF switches the filter off";
+    if (below_highpass || above_lowpass) read.reason += translate_text("; OFF switches the filter off");
   }
   return read;
 }
@@ -269,8 +287,8 @@ typed_value read_pan(std::string_view s, std::string_view text) {
   const value_type_info& row = value_type_row(value_type::pan);
   if (q < row.min || q > row.max) {
     const char side = x < 0 ? 'L' : 'R';
-    return refuse(std::string(1, side) + " " + number_text(std::fabs(x)) + "% is beyond " + side + " " +
-                  number_text(x < 0 ? -row.min : row.max) + "%");
+    return refuse(reason("%s is beyond %s", {std::string(1, side) + " " + number_text(std::fabs(x)) + "%",
+                                              std::string(1, side) + " " + number_text(x < 0 ? -row.min : row.max) + "%"}));
   }
   return accept(to_raw(value_type::pan, static_cast<double>(q)));
 }
@@ -278,7 +296,8 @@ typed_value read_pan(std::string_view s, std::string_view text) {
 // "4:1", "1 : 4" (as the cell shows it), "4", "inf".
 typed_value read_ratio(std::string_view s, std::string_view text) {
   const value_type_info& row = value_type_row(value_type::compressor_ratio);
-  if (is_one_of(s, {"inf", "infinity", "\u221e", "inf:1", "\u221e:1", "1:inf", "1 : infinity"}))
+  // The cell's own text for it too, in the chosen language.
+  if (is_one_of(s, {"inf", "infinity", "\u221e", "inf:1", "\u221e:1", "1:inf", "1 : infinity", translate_text("Infinity")}))
     return accept(static_cast<uint16_t>(row.max));
   std::string_view number = s;
   if (const auto colon = s.find(':'); colon != std::string_view::npos) {
@@ -287,7 +306,7 @@ typed_value read_ratio(std::string_view s, std::string_view text) {
     if (!a || !b || !a->unit.empty() || !b->unit.empty() || a->sign || b->sign) return unreadable(text);
     if (b->x == 1) return read_in_row(value_type::compressor_ratio, trimmed(s.substr(0, colon)), text, 0);
     if (a->x == 1) return read_in_row(value_type::compressor_ratio, trimmed(s.substr(colon + 1)), text, 0);
-    return refuse(quoted(text) + " is no ratio to 1");
+    return refuse(reason("%s is no ratio to 1", {quoted(text)}));
   }
   return read_in_row(value_type::compressor_ratio, number, text, 0);
 }
@@ -300,7 +319,7 @@ typed_value read_gate_decay(std::string_view s, std::string_view text) {
     if (n->x == v) return accept(static_cast<uint16_t>(v));
   std::string list;
   for (const int v : gate_settings) list += (list.empty() ? "x" : ", x") + std::to_string(v);
-  return refuse("x" + number_text(n->x) + " is not one of " + list);
+  return refuse(reason("%s is not one of %s", {"x" + number_text(n->x), list}));
 }
 
 typed_value read_switch(std::string_view s, std::string_view text) {
@@ -321,7 +340,7 @@ bool in_types(int t, int first, int last) { return t >= first && t <= last; }
 // The effect parameters are counts of a unit that depends on the effect's type, in the
 // units their text shows.
 typed_value read_effect_param(value_type type, std::string_view s, std::string_view text, int t) {
-  if (!is_effect_type(t)) return refuse("no effect type is known yet");
+  if (!is_effect_type(t)) return refuse(reason("no effect type is known yet"));
   const bool first = type == value_type::effect_param_1;
   const bool reverb = in_types(t, 1, 5) || in_types(t, 17, 21);
   double per_raw = 1;  // physical units per raw unit
@@ -348,17 +367,17 @@ typed_value read_effect_param(value_type type, std::string_view s, std::string_v
     if (unit.empty() || unit == "%") return number_text(v) + std::string(unit);
     return number_text(v) + " " + std::string(unit);
   };
-  if (q > max) return refuse(words(*x) + " is above " + words(max * per_raw));
-  if (q < 0) return refuse(words(*x) + " is below " + words(0));
+  if (q > max) return refuse(reason("%s is above %s", {words(*x), words(max * per_raw)}));
+  if (q < 0) return refuse(reason("%s is below %s", {words(*x), words(0)}));
   return accept(static_cast<uint16_t>(q));
 }
 
 }  // namespace
 
 typed_value read_typed_value(value_type type, std::string_view text, uint16_t current, int effect_type) {
-  if (text.size() > max_text_bytes) return refuse("the text is too long");
+  if (text.size() > max_text_bytes) return refuse(reason("the text is too long"));
   const std::string s = normalised(text);
-  if (s.empty()) return refuse("no value typed");
+  if (s.empty()) return refuse(reason("no value typed"));
   switch (type) {
     case value_type::on_off: return read_switch(s, text);
     case value_type::phase: return read_phase(s, text);
@@ -373,8 +392,8 @@ typed_value read_typed_value(value_type type, std::string_view text, uint16_t cu
     case value_type::peq_frequency:
     case value_type::geq_frequency: return read_frequency(type, s, text);
     case value_type::highpass_filter:
-    case value_type::lowpass_filter: return refuse("a filter is chosen with its buttons");
-    case value_type::effect_type: return refuse("an effect is chosen with its buttons");
+    case value_type::lowpass_filter: return refuse(reason("a filter is chosen with its buttons"));
+    case value_type::effect_type: return refuse(reason("an effect is chosen with its buttons"));
     case value_type::effect_param_1:
     case value_type::effect_param_2: return read_effect_param(type, s, text, effect_type);
     default: return read_in_row(type, s, text, current);
@@ -395,7 +414,7 @@ unsigned shown_source(const param_store& store, unsigned id) {
 std::string typed_value_text(const param_store& store, unsigned id) { return value_text(store, shown_source(store, id)); }
 
 typed_value read_param_text(const param_store& store, unsigned id, std::string_view text) {
-  if (!is_valid_id(id)) return refuse("no such parameter");
+  if (!is_valid_id(id)) return refuse(reason("no such parameter"));
   typed_value v =
       read_typed_value(param_value_type(id), text, store.get(shown_source(store, id)), effect_type_for(store, id));
   if (!v) v.reason = param_text(id) + ": " + v.reason;

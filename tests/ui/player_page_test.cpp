@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "app/core/translate.h"
 #include "app/link/session.h"
 #include "app/media/playlist.h"
 #include "tests/support/engine_fixture.h"
@@ -120,6 +121,30 @@ class player_page_test : public QObject, test::host_window {
     // Another report changes nothing while the scan runs or once the list is in use.
     rig_->disk_status(static_cast<uint16_t>(console));
     QCOMPARE(rig_->media().scanning(), scans);
+  }
+
+  // The disk's top folder is named in the chosen language on the page; the saved list keeps
+  // the name the scan gave it, so a list saved in one language is found again in the other.
+  void the_top_folder_reads_in_the_chosen_language_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << "en" << "ROOT(2)";
+    QTest::newRow("Chinese") << "zh-cn" << QString::fromUtf8("根目录(2)");
+  }
+  void the_top_folder_reads_in_the_chosen_language() {
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    QVERIFY(select_language(language.toLatin1().constData()));
+    write_playlist(2);
+    rig_->disk_status(0);
+    rig_->open();
+    QVERIFY(rig_->player);
+    rig_->disk_status(2);
+    const text_list::row* top = rig_->player->folder_list()->row_at(0);
+    const QString text = top ? top->text + top->suffix : QString();
+    select_language("en");
+    QCOMPARE(text, shown);
+    QCOMPARE(rig_->player->playlist_size(), std::size_t(2));
   }
 
   void a_scan_finding_more_than_the_console_reports_stops_at_once_and_is_saved() {

@@ -253,7 +253,7 @@ TEST(offline_edits_test, the_toast_names_a_few_and_counts_the_rest) {
   for (const text_case& c : cases) EXPECT_EQ(unapplied_toast_text(faders(c.count)), c.text) << c.count;
 
   ASSERT_TRUE(select_language("zh-cn"));
-  EXPECT_EQ(unapplied_toast_text(faders(5)), "5项离线更改未生效：CH1 fader, CH2 fader, CH3 fader等，另有2项");
+  EXPECT_EQ(unapplied_toast_text(faders(5)), "5项离线更改未生效：CH1 推子, CH2 推子, CH3 推子等，另有2项");
   select_language("en");
 }
 

@@ -72,7 +72,7 @@ TEST_F(translation_pack, english_returns_every_key_as_the_same_pointer) {
 
 TEST_F(translation_pack, a_text_missing_from_the_table_is_unchanged) {
   ASSERT_TRUE(select_language("zh-cn"));
-  for (const char* text : {"CHx", "", "solo", "SOLO ", "Infinity"}) {
+  for (const char* text : {"CHx", "", "Solo L", "SOLO ", "INFINITY"}) {
     EXPECT_EQ(translate_text(text), text) << text;
   }
 }
@@ -285,11 +285,31 @@ const char* const expected_keys[] = {
     "DISCONNECT", "The access code must be 4 to 10 digits.", "Gaps", "Background check", "Close", "Connect...",
     "No console answers at %1", "Waiting for an answer from %1...", "%llu, read again %llu (last in %u ms)",
     "%llu rounds, %llu values healed",
+    "PAGE SELECTION", "EFFECT", "Infinity", "GAIN\n%.1fdB", "INPUT\n%d%%", "REC%d\nIN", "REC%d\nPLAY",
+    "MIC/LINE %s", "POS", "PRE", "POST", "REC IN", "REC OUT", "CHANNEL TO REC IN", "REC OUT TO CHANNEL",
+    "AP", "Station", "SSID List:", "ROOT", "SELECT CHANNEL COLOR", "CLR", "fail!", "FACTORY MODE",
+    "OPEN ALL VOLUMES", "CLOSE ALL VOLUMES", "not serving", "turned off", "cannot listen on %1:%2 (%3)",
+    "switches", "phantom", "gate on", "gate threshold", "gate attack", "gate decay", "gate hold",
+    "gain", "phase", "mute", "pan", "fader", "solo", "solo L", "solo R", "delay", "comp on",
+    "comp gain", "comp ratio", "comp attack", "comp release", "comp threshold", "EQ switch", "type",
+    "freq", "HPF type", "HPF freq", "LPF type", "LPF freq", "AUX%d send", "FX%d send", "LEFT send",
+    "RIGHT send", "state", "GEQ on", "PEQ bypass", "bypass", "effect type", "effect value",
+    "effect parameter %d", "effect memory %d word %d", "switch", "active", "members %d", "colour",
+    "send modes 1-8", "send modes 9-16", "selected channel", "headphone level", "generator on",
+    "generator type", "generator frequency", "generator level", "generator to AUX%d",
+    "generator to LEFT", "generator to RIGHT", "recorder input %d source", "recorder output %d",
+    "recorder aux %d", "input %d source", "output %d source", "input stereo links",
+    "output stereo links", "code %d", "MUTE GROUP %d", "PHANTOM GROUP %d", "scene %s name",
+    "channel %s", "%s name", "%s and %s more", "%s is not a value here", "%s is above %s",
+    "%s is below %s", "%s is beyond %s", "%s is no ratio to 1", "%s is not one of %s",
+    "an EQ band cannot be off", "no effect type is known yet", "the text is too long", "no value typed",
+    "a filter is chosen with its buttons", "an effect is chosen with its buttons", "no such parameter",
+    "; OFF switches the filter off",
 };
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 297u);
+  ASSERT_EQ(phrases.size(), 409u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;
@@ -434,8 +454,11 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   // and the scene the scene questions name, the four texts about a typed address and the
   // two that offer the console the connect dialog was opened from, the remote's: why it
   // could not start, a mix's phones and since when a phone is there, and the link's health:
-  // an address that does not answer or is being tried, its gaps and its background check.
-  EXPECT_EQ(with_conversions, 43);
+  // an address that does not answer or is being tried, its gaps and its background check;
+  // the strip's gain, the record and playback paths and the microphone input, the remote's
+  // failed start, the numbered parameter names of the toasts and lists, and the reasons a
+  // typed value is refused.
+  EXPECT_EQ(with_conversions, 73);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/core/translate.h"
 #include "ui/foundation/assign.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/eq_graph.h"
@@ -34,6 +35,8 @@ constexpr rgb565 strip_eq_colour = rgb565_from_rgb(0x21, 0x96, 0xF3);  // palett
 constexpr int strip_eq_bands = 4;
 constexpr QSize default_size{140, 272};
 constexpr int padding = 6;
+// The gain readout, in dB with one decimal.
+constexpr const char* gain_format = "GAIN\n%.1fdB";
 constexpr int gap = 4;
 constexpr int right_gap = 8;
 constexpr int left_stretch = 29;  // the right column takes 71 % of the width
@@ -201,7 +204,7 @@ void channel_strip::build_right(QHBoxLayout* content) {
   info_row_ = bare_row(right_, info, true, 0);
   info_row_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   info_row_->setFont(ui_font(small_px));
-  gain_ = new QLabel("GAIN\n-119.9dB", info_row_);
+  gain_ = new QLabel(QString::asprintf(translate_text(gain_format), -119.9), info_row_);
   gain_->setAlignment(Qt::AlignCenter);
   set_text_colour(gain_, theme::white);
   auto* lamps = new QWidget(info_row_);
@@ -287,7 +290,7 @@ void channel_strip::set_name(const QString& text) { name_->set_text(text); }
 void channel_strip::set_name_colour(rgb565 colour) { name_->set_colour(colour); }
 
 void channel_strip::set_gain(double db) {
-  const QString text = QString::asprintf("GAIN\n%.1fdB", db);
+  const QString text = QString::asprintf(translate_text(gain_format), db);
   if (text != gain_->text()) gain_->setText(text);
 }
 

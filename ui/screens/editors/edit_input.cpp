@@ -520,9 +520,9 @@ void edit_input_page::refresh_recorder() {
   playing_track_ = -1;
   if (record_track_ >= 0) {
     const int level = store.get(static_cast<unsigned>(rec_level_base_id + record_track_));
-    rec_level_->set_text(QString::asprintf("INPUT\n%d%%", level));
+    rec_level_->set_text(QString::asprintf(translate_text("INPUT\n%d%%"), level));
     rec_level_->set_progress(level);
-    rec_label_->setText(QString::asprintf("REC%d\nIN", record_track_ + 1));
+    rec_label_->setText(QString::asprintf(translate_text("REC%d\nIN"), record_track_ + 1));
   }
   if (play_track_ >= 0) {
     const int level = store.get(static_cast<unsigned>(play_level_base_id + play_track_));
@@ -534,10 +534,10 @@ void edit_input_page::refresh_recorder() {
     play_level_->setAttribute(Qt::WA_TransparentForMouseEvents, playing);
     if (playing) {
       playing_track_ = play_track_;
-      play_button_->set_text(QString::asprintf("REC%d\nPLAY", play_track_ + 1));
+      play_button_->set_text(QString::asprintf(translate_text("REC%d\nPLAY"), play_track_ + 1));
       play_level_->set_text(tr_text("REC%d").replace("%d", QString::number(play_track_ + 1)));
     } else {
-      play_button_->set_text("INPUT");
+      play_button_->set_text(tr_text("INPUT"));
       play_level_->set_text(tr_text("MIC/LINE %s").replace("%s", qstring(channel_short_name(kind_input, index_))));
       // Only the switch going off takes the level from the fader: the redraws that the
       // level's own writes and the other tracks' changes bring leave the selection alone.

@@ -116,7 +116,7 @@ QWidget* edit_input_page::build_left_rows() {
   phantom_ = push("48v", mono_column_, 1, true);
   phantom_->setObjectName("phantom");
   connect(phantom_, &QAbstractButton::clicked, this, [this] { press_phantom(); });
-  hiz_ = push("HI-Z", mono_column_, 0, true);
+  hiz_ = push(tr_text("HI-Z"), mono_column_, 0, true);
   hiz_->setObjectName("hiz");
   connect(hiz_, &QAbstractButton::clicked, this, [this](bool checked) {
     const unsigned id = input_id(0);
@@ -225,17 +225,17 @@ QWidget* edit_input_page::build_overview() {
     r->setContentsMargins(0, 0, 0, 0);
     return r;
   };
-  auto path_button = [&](const char* text, QWidget* path, int type, const char* name) {
+  auto path_button = [&](const QString& text, QWidget* path, int type, const char* name) {
     button* b = push(text, path, type, true, cell_px);
     b->setObjectName(name);
     min_height(b, 56);
     return b;
   };
   QHBoxLayout* rec = path_row("record_path", rec_path_);
-  rec_level_ = path_button("INPUT\n0%", rec_path_, 2, "record_level");
+  rec_level_ = path_button(QString::asprintf(translate_text("INPUT\n%d%%"), 0), rec_path_, 2, "record_level");
   rec->addWidget(rec_level_, 2);
   rec->addWidget(arrow(rec_path_), 1);
-  rec_label_ = plain_label("REC1\nIN", rec_path_, cell_px);
+  rec_label_ = plain_label(QString::asprintf(translate_text("REC%d\nIN"), 1), rec_path_, cell_px);
   rec_label_->setObjectName("record_label");
   rec->addWidget(rec_label_, 2);
   connect(rec_level_, &QAbstractButton::clicked, this, [this] {
@@ -244,7 +244,7 @@ QWidget* edit_input_page::build_overview() {
   diagram->addWidget(rec_path_);
 
   QHBoxLayout* play = path_row("playback_path", play_path_);
-  play_button_ = path_button("REC1\nPLAY", play_path_, 0, "playback_switch");
+  play_button_ = path_button(QString::asprintf(translate_text("REC%d\nPLAY"), 1), play_path_, 0, "playback_switch");
   connect(play_button_, &QAbstractButton::clicked, this, [this] {
     if (play_track_ < 0) return;
     const unsigned id = static_cast<unsigned>(rec_aux_base_id + play_track_);
@@ -252,7 +252,7 @@ QWidget* edit_input_page::build_overview() {
   });
   play->addWidget(play_button_, 2);
   auto* level_box = new QVBoxLayout;
-  play_level_ = push("INPUT", play_path_, 2, true, cell_px);
+  play_level_ = push(tr_text("INPUT"), play_path_, 2, true, cell_px);
   play_level_->setObjectName("playback_level");
   min_height(play_level_, 40);
   connect(play_level_, &QAbstractButton::clicked, this, [this] {

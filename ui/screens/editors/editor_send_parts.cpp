@@ -85,8 +85,8 @@ void show_send_mode(name_button_fader_strip& s, int mode) {
 name_button_fader_strip* make_send_strip(QWidget* parent, int n) {
   auto* s = new name_button_fader_strip(parent);
   s->setObjectName(QString("send_%1").arg(n));
-  s->m_button()->set_text("POS");
-  s->s_button()->set_text("PRE");
+  s->m_button()->set_text(tr_text("POS"));
+  s->s_button()->set_text(tr_text("PRE"));
   s->m_button()->setCheckable(true);
   s->s_button()->setCheckable(true);
   s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);

@@ -5,6 +5,7 @@
 
 #include "app/core/log.h"
 #include "app/core/translate.h"
+#include "app/media/disk_scanner.h"
 #include "app/media/player_rules.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
@@ -14,6 +15,15 @@
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
+
+namespace {
+
+// A folder as the lists and the path show it: the disk's top folder by its translated name.
+QString folder_title(const std::string& name) {
+  return name == scan_root_name ? tr_text(scan_root_name) : QString::fromStdString(name);
+}
+
+}  // namespace
 
 void player_page::start_rescan() {
   rescan_blocked_ = true;
@@ -29,7 +39,7 @@ void player_page::on_folder_file(const folder_node& f, std::string_view name, ui
     if (first) {
       auto folder = std::make_unique<playlist_folder>();
       folder->name = f.name;
-      folders_->insert(-1, QString::fromStdString(f.name), folder.get());
+      folders_->insert(-1, folder_title(f.name), folder.get());
       folders_data_.folders.push_back(std::move(folder));
       folder_file_count_ = 0;
     }
@@ -114,7 +124,7 @@ void player_page::clear_list(text_list* list, folder_store& store) {
 void player_page::fill_list_from(const playlist& list, text_list* target, folder_store& store) {
   for (const playlist_folder& f : list) {
     auto folder = std::make_unique<playlist_folder>(f);
-    const int row = target->insert(-1, QString::fromStdString(folder->name), folder.get());
+    const int row = target->insert(-1, folder_title(folder->name), folder.get());
     target->set_suffix(row, QString::asprintf("(%d)", static_cast<int>(folder->files.size())));
     store.folders.push_back(std::move(folder));
   }
@@ -164,7 +174,7 @@ void player_page::select_playing_file() {
       } else {
         folders_->select(i);
         fill_files();
-        path_->setText(QString::fromStdString(folder->name));
+        path_->setText(folder_title(folder->name));
       }
       if (files_->isHidden()) {
         files_->show();
@@ -180,7 +190,7 @@ void player_page::fill_files() {
   const playlist_folder* folder = load_files();
   files_->show();
   folders_->hide();
-  path_->setText(folder ? QString::fromStdString(folder->name) : QString());
+  path_->setText(folder ? folder_title(folder->name) : QString());
 }
 
 // The files list always holds the selected folder's files, shown or not: the scan adds to

@@ -68,6 +68,7 @@ void record_page::build_tabs(QVBoxLayout* column) {
   tab_row->addStretch(1);
   for (int n = 0; n < 2; ++n) {
     auto* t = new toggle_button(this);
+    t->setObjectName(QString("record_tab_%1").arg(n));
     t->set_text(tr_text(tab_names[static_cast<std::size_t>(n)]));
     t->setFixedHeight(tab_height);
     t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

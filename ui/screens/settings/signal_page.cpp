@@ -85,7 +85,7 @@ void signal_page::build_controls(QVBoxLayout* column) {
     b->setObjectName(n == 0 ? "generator_frequency" : "generator_level");
     b->setFixedSize(choice_size);
     b->set_type(amber_type);
-    b->set_text(n == 0 ? tr_text("Frequency") + "\n1000Hz" : tr_text("Volume") + "\n0dB");
+    b->set_text(n == 0 ? tr_text("Frequency\n%s").replace("%s", "1000Hz") : tr_text("Volume\n%s").replace("%s", "0dB"));
     choices_.addButton(b, n);
     choice_row->addWidget(b);
   }
@@ -177,9 +177,9 @@ void signal_page::on_param(uint16_t id, uint16_t, bool) {
   if (id == generator_on_id || id == generator_type_id || (id >= generator_first_output_id && id <= generator_last_id))
     refill_timer_.start();
   if (id == generator_frequency_id)
-    static_cast<toggle_button*>(choices_.button(0))->set_text(tr_text("Frequency") + "\n" + utf8_text(value_text(env_.session.store, id)));
+    static_cast<toggle_button*>(choices_.button(0))->set_text(tr_text("Frequency\n%s").replace("%s", utf8_text(value_text(env_.session.store, id))));
   if (id == generator_level_id)
-    static_cast<toggle_button*>(choices_.button(1))->set_text(tr_text("Volume") + "\n" + utf8_text(value_text(env_.session.store, id)));
+    static_cast<toggle_button*>(choices_.button(1))->set_text(tr_text("Volume\n%s").replace("%s", utf8_text(value_text(env_.session.store, id))));
   if (id == binding_.bound() && !writing_) show_slider();
 }
 
@@ -215,9 +215,8 @@ page* create_factory_mode_page(QWidget* parent, page_env& env, int) {
   column->setSpacing(24);
   column->addStretch(1);
   for (const bool open : {true, false}) {
-    // Shown as they are in every language.
     auto* b = named_button(p, open ? "open_all_volumes" : "close_all_volumes",
-                           QString::fromUtf8(open ? "打开所有音量" : "关闭所有音量"));
+                           tr_text(open ? "OPEN ALL VOLUMES" : "CLOSE ALL VOLUMES"));
     b->setFixedSize(b->fontMetrics().horizontalAdvance(b->label_text()) * 2 + 24, 64);
     QObject::connect(b, &QAbstractButton::clicked, p,
                      [&env, open] { set_all_volumes(env.session.store, open ? open_level : 0); });
