@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 409> zh_cn_table{{
+constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"Edit", "编辑"},
     {"Solo", "监听"},
@@ -343,9 +343,6 @@ constexpr std::array<translation_pair, 409> zh_cn_table{{
     {"SELECT CHANNEL COLOR", "选择通道颜色"},
     {"CLR", "清除"},
     {"fail!", "失败！"},
-    {"FACTORY MODE", "工厂模式"},
-    {"OPEN ALL VOLUMES", "打开所有音量"},
-    {"CLOSE ALL VOLUMES", "关闭所有音量"},
     {"not serving", "未开启"},
     {"turned off", "已关闭"},
     {"cannot listen on %1:%2 (%3)", "无法在 %1:%2 上监听 (%3)"},

@@ -126,6 +126,11 @@ QStringList foreign_latin(const QString& text) {
   return out;
 }
 
+// Texts shown in Chinese in both languages: the language choice naming itself, and the
+// factory entry and its page, which are for the factory's own people.
+const QStringList chinese_in_both{QString::fromUtf8("简体中文"), QString::fromUtf8("工厂模式"),
+                                  QString::fromUtf8("打开所有音量"), QString::fromUtf8("关闭所有音量")};
+
 // Han characters and the full-width forms that go with them.
 const QRegularExpression chinese(QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{F900}-\\x{FAFF}\\x{FF00}-\\x{FFEF}\\x{3000}-\\x{303F}]"));
 
@@ -135,7 +140,7 @@ QStringList foreign_texts(const QStringList& texts, const QString& language) {
   QStringList out;
   for (const QString& t : texts) {
     if (language == "en") {
-      if (t != QString::fromUtf8("简体中文") && chinese.match(t).hasMatch()) out << t;
+      if (!chinese_in_both.contains(t) && chinese.match(t).hasMatch()) out << t;
     } else if (t != QStringLiteral("ENGLISH") && !foreign_latin(t).isEmpty()) {
       out << t;
     }

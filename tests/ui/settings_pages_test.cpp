@@ -172,7 +172,7 @@ class settings_pages_test : public test::host_window_test {
     for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n) shown += menu->row(n)->isVisible();
     QCOMPARE(shown, factory ? 8 : 7);
     QCOMPARE(menu->row(factory_menu_row)->isVisible(), factory);
-    QCOMPARE(menu->row(factory_menu_row)->text(), QString("FACTORY MODE"));
+    QCOMPARE(menu->row(factory_menu_row)->text(), QString::fromUtf8("工厂模式"));
     // The program's own REMOTE row comes after the console's, in either mode.
     QAbstractButton* remote = menu->row(factory_menu_row + 1);
     QCOMPARE(remote->text(), QString("REMOTE"));

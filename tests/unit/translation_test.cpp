@@ -287,8 +287,8 @@ const char* const expected_keys[] = {
     "%llu rounds, %llu values healed",
     "PAGE SELECTION", "EFFECT", "Infinity", "GAIN\n%.1fdB", "INPUT\n%d%%", "REC%d\nIN", "REC%d\nPLAY",
     "MIC/LINE %s", "POS", "PRE", "POST", "REC IN", "REC OUT", "CHANNEL TO REC IN", "REC OUT TO CHANNEL",
-    "AP", "Station", "SSID List:", "ROOT", "SELECT CHANNEL COLOR", "CLR", "fail!", "FACTORY MODE",
-    "OPEN ALL VOLUMES", "CLOSE ALL VOLUMES", "not serving", "turned off", "cannot listen on %1:%2 (%3)",
+    "AP", "Station", "SSID List:", "ROOT", "SELECT CHANNEL COLOR", "CLR", "fail!",
+    "not serving", "turned off", "cannot listen on %1:%2 (%3)",
     "switches", "phantom", "gate on", "gate threshold", "gate attack", "gate decay", "gate hold",
     "gain", "phase", "mute", "pan", "fader", "solo", "solo L", "solo R", "delay", "comp on",
     "comp gain", "comp ratio", "comp attack", "comp release", "comp threshold", "EQ switch", "type",
@@ -309,7 +309,7 @@ const char* const expected_keys[] = {
 
 TEST_F(language_zh_cn, holds_every_key_in_table_order) {
   const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 409u);
+  ASSERT_EQ(phrases.size(), 406u);
   ASSERT_EQ(std::size(expected_keys), phrases.size());
   for (std::size_t i = 0; i < phrases.size(); ++i) {
     ASSERT_NE(phrases[i].english, nullptr) << i;

@@ -43,8 +43,11 @@ class menu_row : public QAbstractButton {
   }
 };
 
+// "工厂模式" is shown as it is in every language.
 QString menu_text(const char* english) {
-  if (english[0] == '\0') return {};
+  const std::string_view s(english);
+  if (s.empty()) return {};
+  if (s == settings_menu[factory_menu_row].label) return QString::fromUtf8(english);
   return tr_text(english);
 }
 

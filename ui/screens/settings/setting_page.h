@@ -30,7 +30,7 @@ constexpr std::array<settings_menu_entry, 8> settings_menu{{
     {"set_mute_group", "MUTE GROUP", "MUTE GROUP"},
     {"set_phantom_group", "PHANTOM GROUP", "PHANTOM GROUP"},
     {"signal", "SIGNAL", "SIGNAL"},
-    {"factory_mode", "FACTORY MODE", "FACTORY MODE"},
+    {"factory_mode", "工厂模式", "工厂模式"},
     {"remote", "REMOTE", "REMOTE"},
 }};
 constexpr int factory_menu_row = 6;

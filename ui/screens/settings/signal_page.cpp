@@ -215,8 +215,9 @@ page* create_factory_mode_page(QWidget* parent, page_env& env, int) {
   column->setSpacing(24);
   column->addStretch(1);
   for (const bool open : {true, false}) {
+    // Shown as they are in every language.
     auto* b = named_button(p, open ? "open_all_volumes" : "close_all_volumes",
-                           tr_text(open ? "OPEN ALL VOLUMES" : "CLOSE ALL VOLUMES"));
+                           QString::fromUtf8(open ? "打开所有音量" : "关闭所有音量"));
     b->setFixedSize(b->fontMetrics().horizontalAdvance(b->label_text()) * 2 + 24, 64);
     QObject::connect(b, &QAbstractButton::clicked, p,
                      [&env, open] { set_all_volumes(env.session.store, open ? open_level : 0); });
