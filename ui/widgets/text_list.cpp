@@ -28,6 +28,17 @@ QString cut_characters(const QString& text, int n) {
   return text.left(units);
 }
 
+// A row's text: at most n characters. A text that had to be cut shows where with "…"
+// within them, at its end or, cut in the middle, between its start and its end, so a name
+// that lost characters never reads as if it were whole.
+QString row_text(const QString& text, int n, Qt::TextElideMode mode) {
+  const QList<uint> chars = text.toUcs4();
+  if (chars.size() <= n) return text;
+  const int tail = mode == Qt::ElideMiddle ? (n - 1) / 2 : 0;
+  const int head = n - 1 - tail;
+  return QString::fromUcs4(chars.data(), head) + QChar(0x2026) + QString::fromUcs4(chars.data() + chars.size() - tail, tail);
+}
+
 }  // namespace
 
 text_list::text_list(QWidget* parent) : QWidget(parent), row_height_(fontMetrics().height()) {
@@ -63,7 +74,7 @@ void text_list::set_offset(int offset) {
 }
 
 int text_list::insert(int index, const QString& text, const void* user) {
-  row r{cut_characters(text, text_list_text_max), {}, user};
+  row r{row_text(text, text_list_text_max, elide_mode_), {}, user};
   if (index < 0 || index >= count()) {
     rows_.push_back(std::move(r));
     index = count() - 1;
@@ -324,13 +335,13 @@ void text_list::coast(int speed) {
 // --- drawing ------------------------------------------------------------------------------
 
 // A row too long for the list keeps the start of its text and its whole suffix (a folder's
-// count): the text is shortened at its end.
+// count): the text is shortened at its end, or in its middle for a list that keeps ends.
 QString text_list::shown_text(int index) const {
   const row* r = row_at(index);
   if (!r) return {};
   const QFontMetrics metrics(font());
-  const int room = content_rect().width() - text_list_text_indent - metrics.horizontalAdvance(r->suffix);
-  return metrics.elidedText(r->text, Qt::ElideRight, std::max(0, room)) + r->suffix;
+  const int room = std::max(0, content_rect().width() - text_list_text_indent - metrics.horizontalAdvance(r->suffix));
+  return metrics.elidedText(r->text, elide_mode_, room) + r->suffix;
 }
 
 void text_list::paintEvent(QPaintEvent*) {
