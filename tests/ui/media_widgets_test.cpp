@@ -4,8 +4,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "tests/support/drawn_contrast.h"
 #include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/colour.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/param_tag.h"
 #include "ui/widgets/text_list.h"
@@ -113,6 +115,25 @@ class media_widgets_test : public test::host_window_test {
       QVERIFY2(end.size() > 5 && text.endsWith(end), qPrintable(shown));
     } else {
       QVERIFY2(first_cut == body.size() - 1, qPrintable(shown));
+    }
+  }
+
+  // White rows read at 4.5:1 as drawn, the selected one on its fill too.
+  void rows_read_selected_or_not() {
+    text_list* list = make_list(0);
+    QFont font = list->font();
+    font.setPixelSize(20);
+    list->setFont(font);
+    list->set_row_height(40);
+    list->set_colours(to_qcolor(0x2104), Qt::white);
+    for (const char* name : {"1.Intro.mp3", "2.Soundcheck Pink Noise.wav", "3.Outro.mp3"}) list->insert(-1, name);
+    list->select(1);
+    const QImage picture = list->grab().toImage();
+    for (int row = 0; row < list->count(); ++row) {
+      // The row's text, clear of the separator lines.
+      const QRect text_area(text_list_text_indent, row * 40 + 4, list->width() - text_list_text_indent, 32);
+      const test::drawn_text drawn = test::measure_drawn_text(picture, text_area);
+      QVERIFY2(drawn.ink > 50 && drawn.ratio >= 4.5, qPrintable(QString("row %1: ").arg(row) + drawn.describe()));
     }
   }
 

@@ -16,7 +16,9 @@ namespace vorante {
 
 namespace {
 
-constexpr rgb565 selected_fill = 0x5C7C;
+// The selected row: the nearest to the described 0x5C7C (#5A8EE7) under which white rows
+// read at 4.5:1 (on 0x5C7C itself they read at 3.3:1).
+constexpr rgb565 selected_fill = 0x4BB8;
 constexpr QRgb separator_grey = 0xFF9E9E9E;
 constexpr int separator_opacity = 102;
 
