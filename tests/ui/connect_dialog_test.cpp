@@ -251,6 +251,8 @@ class connect_dialog_test : public test::host_window_test {
     // Still a blue: the selection looks as it did, only deep enough for white.
     const QColor background = face.pixelColor(face.width() - 8, face.height() / 2);
     QVERIFY2(background.blue() > 2 * background.red() && background.blue() > background.green(), qPrintable(background.name()));
+    const QByteArray shots = qgetenv("VORANTE_UI_SHOTS");
+    if (!shots.isEmpty()) QVERIFY(host_->grab().save(QString::fromLocal8Bit(shots) + "/connect_dialog_checked.png"));
   }
 
   void demo_closes_without_a_console() {

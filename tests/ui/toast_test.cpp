@@ -152,6 +152,8 @@ class toast_test : public QObject, test::host_window {
     QVERIFY2(drawn.ratio >= 4.5, qPrintable(drawn.describe()));
     const QColor asked = to_qcolor(colour);
     QVERIFY2(std::abs(drawn.strongest.hsvHue() - asked.hsvHue()) <= 12, qPrintable(drawn.describe()));
+    const QByteArray shots = qgetenv("VORANTE_UI_SHOTS");
+    if (!shots.isEmpty()) QVERIFY(picture.save(QString("%1/toast-%2.png").arg(QString::fromLocal8Bit(shots), QTest::currentDataTag())));
   }
 
   void a_long_text_stays_on_screen() {
