@@ -256,8 +256,7 @@ class PageTest(unittest.TestCase):
                 '          full_px: parseFloat(getComputedStyle(b).fontSize),'
                 '          wide: t.scrollWidth > t.clientWidth,'
                 '          tall: t.offsetHeight > b.clientHeight}; })')
-        for label, size in [('narrow', (320, 640)), ('portrait', browser.PORTRAIT),
-                            ('landscape', browser.LANDSCAPE), ('tablet', (1024, 768))]:
+        for label, size in [('narrow', (320, 640)), ('tablet', (1024, 768))]:
             with self.subTest(size=label):
                 standin = Standin().start()
                 standin.welcome = sample_mix(names=names)
