@@ -30,6 +30,9 @@
   const meter_floor_db = -60;
   const meter_top_db = 10;
   const meter_silence_db = -128;
+  // The smallest letters of a strip's name, and the height of its lines against the letters.
+  const name_min_px = 10;
+  const name_line_height = 1.15;
 
   const el = (id) => document.getElementById(id);
   const ui = {
@@ -104,6 +107,7 @@
     ui.login.hidden = panel !== ui.login;
     ui.closed.hidden = panel !== ui.closed;
     ui.mix.hidden = panel !== ui.mix && !(panel === ui.closed && state.faders.size > 0);
+    if (!ui.mix.hidden) fit_names();
   }
 
   function set_banner(text) {
@@ -192,7 +196,9 @@
 
     const name = document.createElement('div');
     name.className = 'name';
-    name.textContent = String(info.name ?? '');  // names are data, never markup
+    const name_text = document.createElement('span');
+    name_text.textContent = String(info.name ?? '');  // names are data, never markup
+    name.appendChild(name_text);
     strip.appendChild(name);
 
     const body = document.createElement('div');
@@ -210,7 +216,7 @@
     track.setAttribute('aria-orientation', 'vertical');
     track.setAttribute('aria-valuemin', '0');
     track.setAttribute('aria-valuemax', '100');
-    track.setAttribute('aria-label', name.textContent);
+    track.setAttribute('aria-label', name_text.textContent);
     const groove = document.createElement('div');
     groove.className = 'groove';
     const fill = document.createElement('div');
@@ -244,6 +250,33 @@
     show_text(f, info.text);
     attach_input(f);
     return f;
+  }
+
+  // A name takes the largest letters, down to name_min_px, in which every word fits whole
+  // on the lines its box holds: names that differ are seen to differ ("Lead Vocal" and
+  // "Lead Gtr" are never both "Lead ..."). Only a name too long for the smallest letters
+  // breaks inside its words and, when even that is not enough, ends in "...".
+  function fit_name(box) {
+    const text = box.firstElementChild;
+    if (!text || box.clientHeight === 0) return;  // not on screen: fitted when shown
+    box.classList.remove('cut');
+    text.style.fontSize = text.style.lineHeight = text.style.webkitLineClamp = '';
+    const largest = Math.round(parseFloat(getComputedStyle(box).fontSize));
+    const set_px = (px) => {
+      text.style.fontSize = px + 'px';
+      text.style.lineHeight = Math.round(px * name_line_height) + 'px';
+    };
+    for (let px = largest; px >= name_min_px; --px) {
+      set_px(px);
+      if (text.scrollWidth <= text.clientWidth && text.offsetHeight <= box.clientHeight) return;
+    }
+    box.classList.add('cut');
+    text.style.webkitLineClamp = String(
+      Math.max(1, Math.floor(box.clientHeight / Math.round(name_min_px * name_line_height))));
+  }
+
+  function fit_names() {
+    for (const box of document.querySelectorAll('.strip .name')) fit_name(box);
   }
 
   function show_pos(f, pos) {
@@ -649,6 +682,9 @@
   };
   document.addEventListener('visibilitychange', retry_now);
   window.addEventListener('online', retry_now);
+  // A phone turned on its side has other boxes; letters loaded late have other widths.
+  window.addEventListener('resize', fit_names);
+  if (document.fonts) document.fonts.ready.then(fit_names);
 
   if (!mix) {
     ui.closed_title.textContent = 'No such mix';

@@ -243,6 +243,41 @@ class PageTest(unittest.TestCase):
         finally:
             browser.stop_browser(d)
 
+    def test_names_read_whole_on_a_narrow_phone_and_a_wide_screen(self):
+        # Names that share their start must not read the same, a short one keeps the full
+        # size, and a name too long for any size stays inside its box.
+        names = ['Lead Vocal', 'Lead Gtr', 'Kick', 'Drummer In-Ears', 'Acoustic Guitar Mic',
+                 'Backing Vocals 2', 'Drummer In-Ears Left Stand Mic']
+        whole = names[:-1]
+        read = ('return [...document.querySelectorAll(".strip .name")].map(b => {'
+                '  const t = b.firstElementChild;'
+                '  return {text: t.textContent, cut: b.classList.contains("cut"),'
+                '          px: parseFloat(getComputedStyle(t).fontSize),'
+                '          full_px: parseFloat(getComputedStyle(b).fontSize),'
+                '          wide: t.scrollWidth > t.clientWidth,'
+                '          tall: t.offsetHeight > b.clientHeight}; })')
+        for label, size in [('narrow', (320, 640)), ('tablet', (1024, 768))]:
+            with self.subTest(size=label):
+                standin = Standin().start()
+                standin.welcome = sample_mix(names=names)
+                d = browser.start_browser(size=size)
+                try:
+                    d.get(standin.url('/mix/3'))
+                    browser.enter_code(d, '4711')
+                    browser.wait(d, lambda d: browser.visible(d, '.strip'))
+                    browser.screenshot(d, 'phone-names-%s-standin.png' % label)
+                    shown = {n['text']: n for n in d.execute_script(read)}
+                    for name in whole:
+                        n = shown[name]
+                        self.assertFalse(n['cut'] or n['wide'] or n['tall'], n)
+                        self.assertGreaterEqual(n['px'], 10, n)
+                    self.assertEqual(shown['Kick']['px'], shown['Kick']['full_px'])
+                    # Cut or not, its lines stay in the box (a cut one ends in "...").
+                    self.assertFalse(shown[names[-1]]['tall'], shown[names[-1]])
+                finally:
+                    browser.stop_browser(d)
+                    standin.stop()
+
     def test_values_and_meters_show_at_once(self):
         d = self.driver
         self.welcomed()

@@ -44,9 +44,9 @@ QColor ground(const QImage& picture, const QRect& r) {
                          })->first);
 }
 
-// The faintest text the screen draws by design, white on the blue of a chosen entry, stands
-// out 2.9 times; a line that stands out less than this is hard to read.
-constexpr double least_contrast = 2.5;
+// Every text of the screen reads at 4.5:1 or better (white on the blue of a chosen entry
+// included); a line that stands out less is hard to read.
+constexpr double least_contrast = 4.5;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "app/protocol/link_stats.h"
 #include "app/protocol/messages.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/drawn_contrast.h"
 #include "tests/ui/host_window.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/mixer/connect_dialog.h"
@@ -74,16 +75,6 @@ QString labels_of(QAbstractButton* b) {
   QStringList texts;
   for (QLabel* l : b->findChildren<QLabel*>()) texts << l->text();
   return texts.join(' ');
-}
-
-// Relative luminance and contrast ratio as the accessibility guidelines define them.
-double luminance(const QColor& c) {
-  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace
@@ -237,7 +228,8 @@ class connect_dialog_test : public test::host_window_test {
     QCOMPARE(r.open_reports, (std::vector<bool>{true, false}));
   }
 
-  // The checked console's address sits on the selection blue: it must stay readable there.
+  // The checked console's name and address sit on the selection blue: both read there at
+  // 4.5:1 as drawn.
   void the_checked_address_reads_on_the_selection() {
     test::sim_process sim({"--name", "FOH"});
     QVERIFY(sim.ready());
@@ -251,13 +243,16 @@ class connect_dialog_test : public test::host_window_test {
     QVERIFY(address);
     QTest::mouseClick(entry, Qt::LeftButton);
     QVERIFY(entry->isChecked());
-    // The face beside the texts, right of the address.
     const QImage face = entry->grab().toImage();
+    for (QLabel* l : entry->findChildren<QLabel*>()) {
+      const test::drawn_text drawn = test::measure_drawn_text(face, l->geometry());
+      QVERIFY2(drawn.ink > 20 && drawn.ratio >= 4.5, qPrintable(l->text() + ": " + drawn.describe()));
+    }
+    // Still a blue: the selection looks as it did, only deep enough for white.
     const QColor background = face.pixelColor(face.width() - 8, face.height() / 2);
-    QCOMPARE(background.rgb(), to_qcolor(0x34DF).rgb());  // #319AFF
-    const QColor text = address->palette().color(QPalette::WindowText);
-    const double ratio = contrast(text, background);
-    QVERIFY2(ratio >= 4.5, qPrintable(QString("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+    QVERIFY2(background.blue() > 2 * background.red() && background.blue() > background.green(), qPrintable(background.name()));
+    const QByteArray shots = qgetenv("VORANTE_UI_SHOTS");
+    if (!shots.isEmpty()) QVERIFY(host_->grab().save(QString::fromLocal8Bit(shots) + "/connect_dialog_checked.png"));
   }
 
   void demo_closes_without_a_console() {

@@ -4,8 +4,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "tests/support/drawn_contrast.h"
 #include "tests/support/pointer.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/colour.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/param_tag.h"
 #include "ui/widgets/text_list.h"
@@ -37,12 +39,19 @@ class media_widgets_test : public test::host_window_test {
  private slots:
   void insert_cuts_text_and_keeps_the_selection_on_its_row() {
     text_list* list = make_list(3);
+    // A text that had to be cut says so with its last character.
+    const QString ellipsis(QChar(0x2026));
     list->insert(-1, QString(80, 'x'));
-    QCOMPARE(list->row_at(3)->text, QString(63, 'x'));
+    QCOMPARE(list->row_at(3)->text, QString(62, 'x') + ellipsis);
     QString wide;
     for (int i = 0; i < 70; ++i) wide += QString::fromUtf8("\xF0\x9F\x8E\xB5");  // beyond 16 bits
     list->insert(-1, wide);
-    QCOMPARE(list->row_at(4)->text.size(), 126);
+    QCOMPARE(list->row_at(4)->text, wide.left(124) + ellipsis);
+    // A list that keeps ends keeps 31 characters on each side of the cut.
+    text_list* songs = make_list(0);
+    songs->set_elide_mode(Qt::ElideMiddle);
+    songs->insert(-1, QString(40, 'a') + QString(40, 'b'));
+    QCOMPARE(songs->row_at(0)->text, QString(31, 'a') + ellipsis + QString(31, 'b'));
     list->select(1);
     QCOMPARE(list->insert(0, "first"), 0);
     QCOMPARE(list->selected(), 2);
@@ -55,20 +64,35 @@ class media_widgets_test : public test::host_window_test {
   }
 
   // A row too long for the list is shortened at the end of its text, so the start of the
-  // name and the count after it are both read; a row that fits is drawn as it is.
+  // name and the count after it are both read; a row that fits is drawn as it is. A list
+  // that keeps ends (the media's songs) shortens the middle instead, so "Part 3.mp3" stays.
+  // A text past the characters a row holds is cut the same way, however wide the list.
   void a_long_row_keeps_its_start_and_its_suffix_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("short folder") << "Intro" << "(3)" << true;
-    QTest::newRow("long folder") << "Live Recordings 2024 - Summer Festival Main Stage - Evening Set" << "(12)" << false;
-    QTest::newRow("long file") << "7.Live Recordings 2024 - Summer Festival Main Stage.mp3" << "" << false;
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("middle");
+    const QString set = "12.Live Recordings 2024 - Summer Festival Main Stage - Evening Set Part 3.mp3";
+    QTest::newRow("short folder") << "Intro" << "(3)" << true << 300 << false;
+    QTest::newRow("long folder") << "Live Recordings 2024 - Summer Festival Main Stage - Evening Set" << "(12)" << false << 300 << false;
+    QTest::newRow("long file") << "7.Live Recordings 2024 - Summer Festival Main Stage.mp3" << "" << false << 300 << false;
+    QTest::newRow("past the row's characters") << set << "" << false << 1200 << false;
+    QTest::newRow("short file, ends kept") << "3.Intro.mp3" << "" << true << 300 << true;
+    QTest::newRow("long file, ends kept") << "7.Live Recordings 2024 - Summer Festival Part 3.mp3" << "" << false << 300 << true;
+    QTest::newRow("long folder, ends kept") << "Live Recordings 2024 - Summer Festival Main Stage - Evening Set" << "(12)" << false << 300 << true;
+    QTest::newRow("past the row's characters, ends kept") << set << "" << false << 1200 << true;
+    QTest::newRow("past the row's characters, narrow, ends kept") << set << "" << false << 300 << true;
   }
   void a_long_row_keeps_its_start_and_its_suffix() {
     QFETCH(QString, text);
     QFETCH(QString, suffix);
     QFETCH(bool, fits);
+    QFETCH(int, width);
+    QFETCH(bool, middle);
     text_list* list = make_list(0);
+    list->resize(width, list->height());
+    if (middle) list->set_elide_mode(Qt::ElideMiddle);
     list->insert(-1, text);
     list->set_suffix(0, suffix);
     const QString shown = list->shown_text(0);
@@ -76,11 +100,40 @@ class media_widgets_test : public test::host_window_test {
     QVERIFY2(QFontMetrics(list->font()).horizontalAdvance(shown) <= room, qPrintable(shown));
     if (fits) {
       QCOMPARE(shown, text + suffix);
+      return;
+    }
+    // What is shown of the text is its start, "…" where characters are left out, and, in
+    // a list that keeps ends, its end.
+    const QChar ellipsis(0x2026);
+    QVERIFY2(shown.endsWith(suffix), qPrintable(shown));
+    const QString body = shown.chopped(suffix.size());
+    const int first_cut = body.indexOf(ellipsis);
+    const int last_cut = body.lastIndexOf(ellipsis);
+    QVERIFY2(first_cut > 10 && text.startsWith(body.left(first_cut)), qPrintable(shown));
+    if (middle) {
+      const QString end = body.mid(last_cut + 1);
+      QVERIFY2(end.size() > 5 && text.endsWith(end), qPrintable(shown));
     } else {
-      const QString ellipsis(QChar(0x2026));
-      QVERIFY2(shown.endsWith(ellipsis + suffix), qPrintable(shown));
-      QVERIFY2(text.startsWith(shown.left(shown.size() - suffix.size() - 1)), qPrintable(shown));
-      QVERIFY(shown.size() > suffix.size() + 10);
+      QVERIFY2(first_cut == body.size() - 1, qPrintable(shown));
+    }
+  }
+
+  // White rows read at 4.5:1 as drawn, the selected one on its fill too.
+  void rows_read_selected_or_not() {
+    text_list* list = make_list(0);
+    QFont font = list->font();
+    font.setPixelSize(20);
+    list->setFont(font);
+    list->set_row_height(40);
+    list->set_colours(to_qcolor(0x2104), Qt::white);
+    for (const char* name : {"1.Intro.mp3", "2.Soundcheck Pink Noise.wav", "3.Outro.mp3"}) list->insert(-1, name);
+    list->select(1);
+    const QImage picture = list->grab().toImage();
+    for (int row = 0; row < list->count(); ++row) {
+      // The row's text, clear of the separator lines.
+      const QRect text_area(text_list_text_indent, row * 40 + 4, list->width() - text_list_text_indent, 32);
+      const test::drawn_text drawn = test::measure_drawn_text(picture, text_area);
+      QVERIFY2(drawn.ink > 50 && drawn.ratio >= 4.5, qPrintable(QString("row %1: ").arg(row) + drawn.describe()));
     }
   }
 

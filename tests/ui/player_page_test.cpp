@@ -333,10 +333,13 @@ class player_page_test : public QObject, test::host_window {
       rig_->report({0x80, 5, 3, 0, static_cast<uint8_t>(id >> 24), static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 8),
                     static_cast<uint8_t>(id), 0, 0, 0, 0});
     };
+    // Nothing is named before the console says what it plays.
+    QCOMPARE(rig_->player->playing_label()->text(), QString());
     time_report(2);
     QCOMPARE(rig_->player->folder_list()->selected(), 0);
     QCOMPARE(rig_->player->files_list()->selected(), 1);
     QCOMPARE(rig_->player->path_label()->text(), QString("A"));
+    QCOMPARE(rig_->player->playing_label()->text(), QString("a2.mp3"));
     // The user pages through the list: browsing. The console moves on to b3 anyway.
     rig_->player->button_by_name("Pg Dn")->click();
     time_report(5);
@@ -344,6 +347,10 @@ class player_page_test : public QObject, test::host_window {
     QCOMPARE(rig_->player->files_list()->selected(), 2);
     QVERIFY(rig_->player->files_list()->isVisible());
     QCOMPARE(rig_->player->path_label()->text(), QString("B"));
+    // The song stays named while the user looks through other folders.
+    rig_->player->button_by_name("Back")->click();
+    QCOMPARE(rig_->player->path_label()->text(), QString("/"));
+    QCOMPARE(rig_->player->playing_label()->text(), QString("b3.mp3"));
   }
 
   // The player view keeps its parts at their shares of the row whatever the names: the list

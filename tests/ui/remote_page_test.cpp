@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/translate.h"
 #include "remote/remote_admin.h"
 #include "remote/remote_server.h"
 #include "tests/support/page_rig.h"
@@ -25,6 +27,7 @@
 #include "ui/screens/settings/remote_page.h"
 #include "ui/screens/settings/setting_page.h"
 #include "ui/screens/settings/settings_widgets.h"
+#include "ui/widgets/elide.h"
 #include "ui/widgets/face_button.h"
 #include "ui/widgets/list_keys.h"
 #include "ui/widgets/qr_code.h"
@@ -244,19 +247,26 @@ class remote_page_test : public test::host_window_test {
     server.quietly_add_phone(1, 3, "127.0.0.21", QTime(21, 4, 13));
     server.quietly_add_phone(2, 3, "127.0.0.22", QTime(21, 5, 0));
     server.quietly_add_phone(3, 1, "127.0.0.23", QTime(21, 6, 0));
-    // The AUX's own name, as the rest of the program shows it.
+    // The AUX's own name after its number, as the phones' links know it.
     remote_rig rig(host_, &server, [](test::navigator_rig& r) {
-      r.session.engine.names().set_channel_name(logical_of(kind_bus, 2), "Drums");
+      r.session.engine.names().set_channel_name(logical_of(kind_bus, 2), "Drummer In-Ears");
     });
     remote_page* p = rig.page();
     QVERIFY(p);
     QCOMPARE(row_texts(p, 1), (QStringList{"AUX1", "1110", "ALLOW", "1 phone"}));
-    QCOMPARE(row_texts(p, 3), (QStringList{"Drums", "3330", "READ ONLY", "2 phones"}));
+    QCOMPARE(row_texts(p, 3), (QStringList{"AUX3 Drummer In-Ears", "3330", "READ ONLY", "2 phones"}));
     QCOMPARE(row_texts(p, 5), (QStringList{"AUX5", "5550", "OFF", ""}));
 
     QVERIFY(click(p->mix_row(3)));
     QCOMPARE(p->selected_mix(), 3);
-    QCOMPARE(p->mix_title()->text(), QString("Drums"));
+    QCOMPARE(p->mix_title()->text(), QString("AUX3 Drummer In-Ears"));
+    // The room there is shows the whole name, in the list and over the mix.
+    for (QWidget* w : {static_cast<QWidget*>(p->mix_title()), static_cast<QWidget*>(p->mix_row(3))}) {
+      auto* name = w->findChild<elided_label*>();
+      if (name == nullptr) name = qobject_cast<elided_label*>(w);
+      QVERIFY(name);
+      QCOMPARE(name->shown_text(), name->text());
+    }
     QCOMPARE(p->link_label()->text(), QString("http://127.0.0.1:8088/mix/3"));
     QCOMPARE(p->code_field()->text(), QString("3330"));
     QVERIFY(p->access_button(mix_access::read_only)->isChecked());
@@ -531,6 +541,10 @@ class remote_page_test : public test::host_window_test {
 
   void shot_with_two_phones() {
     const QByteArray dir = qgetenv("VORANTE_UI_SHOTS");
+    // The picture in another language: VORANTE_SHOTS_LANG=zh-cn.
+    const QByteArray language = qgetenv("VORANTE_SHOTS_LANG");
+    if (!dir.isEmpty() && !language.isEmpty()) QVERIFY(select_language(language.constData()));
+    const auto back_to_english = qScopeGuard([] { select_language("en"); });
     fake_remote server;
     server.base = "http://192.168.1.20:8088";
     server.quietly_serve(true);
@@ -539,13 +553,17 @@ class remote_page_test : public test::host_window_test {
     server.quietly_add_phone(1, 1, "192.168.1.57", QTime(20, 41, 5));
     server.quietly_add_phone(2, 1, "192.168.1.63", QTime(20, 52, 40));
     server.quietly_add_phone(3, 4, "192.168.1.71", QTime(20, 58, 12));
-    remote_rig rig(host_, &server);
+    remote_rig rig(host_, &server, [](test::navigator_rig& r) {
+      r.session.engine.names().set_channel_name(logical_of(kind_bus, 0), "Drummer In-Ears");
+      r.session.engine.names().set_channel_name(logical_of(kind_bus, 3), "Lead Vocal Wedge");
+    });
     QVERIFY(rig.page());
     QCOMPARE(rig.page()->phone_rows().size(), std::size_t(2));
     if (dir.isEmpty()) QSKIP("VORANTE_UI_SHOTS names no folder for the picture");
     // The layouts settle before the picture.
     QCoreApplication::processEvents();
-    QVERIFY(host_->grab().save(QString::fromLocal8Bit(dir) + "/remote_page.png"));
+    const QString suffix = language.isEmpty() ? QString() : "-" + QString::fromLatin1(language);
+    QVERIFY(host_->grab().save(QString::fromLocal8Bit(dir) + "/remote_page" + suffix + ".png"));
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "tests/support/drawn_contrast.h"
 #include "tests/ui/host_window.h"
 #include "ui/widgets/overlays.h"
 
@@ -126,10 +127,33 @@ class toast_test : public QObject, test::host_window {
   void each_toast_takes_its_own_colour_and_font() {
     QWidget* layer = on_screen_->show_toast("big", theme::failure, 1000, false, QFont("Sans", 8));
     QCOMPARE(QFontInfo(bubble(layer)->font()).family(), QFontInfo(QFont("Sans", 8)).family());
-    QVERIFY(bubble(layer)->styleSheet().contains(to_qcolor(theme::failure).name()));
     on_screen_->show_toast("plain", theme::success, 1000);
     QCOMPARE(QFontInfo(bubble(layer)->font()).pixelSize(), 16);
     QVERIFY(bubble(layer)->styleSheet().contains(to_qcolor(theme::success).name()));
+  }
+
+  // Success, failure and hint each read at 4.5:1 as drawn on the bubble, in their own
+  // colour: the failure red is taken lighter where it would not, and stays a red.
+  void every_toast_colour_reads_on_the_bubble_data() {
+    QTest::addColumn<rgb565>("colour");
+    QTest::newRow("success") << theme::success;
+    QTest::newRow("failure") << theme::failure;
+    QTest::newRow("hint") << theme::hint;
+  }
+  void every_toast_colour_reads_on_the_bubble() {
+    QFETCH(rgb565, colour);
+    QWidget* layer = on_screen_->show_toast("CALL FAIL! IMPORT SCENE FAIL!", colour, 1000);
+    QLabel* b = bubble(layer);
+    QCoreApplication::processEvents();
+    const QImage picture = host_->grab().toImage();
+    const QRect text_area(b->mapTo(host_, b->contentsRect().topLeft()), b->contentsRect().size());
+    const test::drawn_text drawn = test::measure_drawn_text(picture, text_area);
+    QVERIFY2(drawn.ink > 100, qPrintable(drawn.describe()));
+    QVERIFY2(drawn.ratio >= 4.5, qPrintable(drawn.describe()));
+    const QColor asked = to_qcolor(colour);
+    QVERIFY2(std::abs(drawn.strongest.hsvHue() - asked.hsvHue()) <= 12, qPrintable(drawn.describe()));
+    const QByteArray shots = qgetenv("VORANTE_UI_SHOTS");
+    if (!shots.isEmpty()) QVERIFY(picture.save(QString("%1/toast-%2.png").arg(QString::fromLocal8Bit(shots), QTest::currentDataTag())));
   }
 
   void a_long_text_stays_on_screen() {

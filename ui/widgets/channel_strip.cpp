@@ -163,7 +163,9 @@ void channel_strip::build_left(QHBoxLayout* content) {
   // One scale, left of the bars, whether one bar or two.
   meter2_->show_scale(false);
   for (level_meter* m : {meter1_, meter2_}) {
-    m->setFont(ui_font(meter_px));
+    // Bold: the figures are a few pixels high, and thin strokes of that size come out as a
+    // blur of half their colour.
+    m->setFont(ui_font(meter_px, true));
     meters->addWidget(m);
   }
   // Meters in the upper half, the fader in the lower.

@@ -23,7 +23,15 @@ elided_label::elided_label(const QString& text, QWidget* parent) : QLabel(text, 
   setMinimumWidth(0);
 }
 
-QString elided_label::shown_text() const { return elide_end(text(), font(), contentsRect().width()); }
+QString elided_label::shown_text() const {
+  if (mode_ == Qt::ElideRight) return elide_end(text(), font(), contentsRect().width());
+  return QFontMetrics(font()).elidedText(text(), mode_, std::max(0, contentsRect().width()));
+}
+
+void elided_label::set_elide_mode(Qt::TextElideMode mode) {
+  mode_ = mode;
+  update();
+}
 
 QSize elided_label::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 

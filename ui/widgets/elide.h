@@ -25,11 +25,17 @@ class elided_label : public QLabel {
   explicit elided_label(const QString& text = QString(), QWidget* parent = nullptr);
 
   QString shown_text() const;
+  // Where a name too long for the label loses characters: its end (the default) or, for
+  // names told apart by their end, its middle.
+  void set_elide_mode(Qt::TextElideMode mode);
 
   QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 // A drop-down list of names: the box shows the chosen name shortened at its end to the

@@ -18,7 +18,10 @@ namespace {
 constexpr rgb565 meter_green = 0x0406;
 constexpr rgb565 meter_yellow = 0xBD20;
 constexpr rgb565 meter_red = 0xD0A2;
-constexpr rgb565 meter_scale_text = 0xC618;
+// The described 0xC618 taken a little lighter: figures a few pixels high come out fainter
+// than their colour, and these read at 4.5:1 as drawn on the selected strip's blue too
+// (0xC618 gives 4.2:1 there before any of that).
+constexpr rgb565 meter_scale_text = 0xDEBB;
 constexpr int meter_default_text_px = 10;
 constexpr QSize default_size{32, 320};
 constexpr int border_alpha = 178;

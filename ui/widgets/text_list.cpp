@@ -16,7 +16,9 @@ namespace vorante {
 
 namespace {
 
-constexpr rgb565 selected_fill = 0x5C7C;
+// The selected row: the nearest to the described 0x5C7C (#5A8EE7) under which white rows
+// read at 4.5:1 (on 0x5C7C itself they read at 3.3:1).
+constexpr rgb565 selected_fill = 0x4BB8;
 constexpr QRgb separator_grey = 0xFF9E9E9E;
 constexpr int separator_opacity = 102;
 
@@ -26,6 +28,17 @@ QString cut_characters(const QString& text, int n) {
   for (int chars = 0; units < text.size() && chars < n; ++chars)
     units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
   return text.left(units);
+}
+
+// A row's text: at most n characters. A text that had to be cut shows where with "…"
+// within them, at its end or, cut in the middle, between its start and its end, so a name
+// that lost characters never reads as if it were whole.
+QString row_text(const QString& text, int n, Qt::TextElideMode mode) {
+  const QList<uint> chars = text.toUcs4();
+  if (chars.size() <= n) return text;
+  const int tail = mode == Qt::ElideMiddle ? (n - 1) / 2 : 0;
+  const int head = n - 1 - tail;
+  return QString::fromUcs4(chars.data(), head) + QChar(0x2026) + QString::fromUcs4(chars.data() + chars.size() - tail, tail);
 }
 
 }  // namespace
@@ -63,7 +76,7 @@ void text_list::set_offset(int offset) {
 }
 
 int text_list::insert(int index, const QString& text, const void* user) {
-  row r{cut_characters(text, text_list_text_max), {}, user};
+  row r{row_text(text, text_list_text_max, elide_mode_), {}, user};
   if (index < 0 || index >= count()) {
     rows_.push_back(std::move(r));
     index = count() - 1;
@@ -324,13 +337,13 @@ void text_list::coast(int speed) {
 // --- drawing ------------------------------------------------------------------------------
 
 // A row too long for the list keeps the start of its text and its whole suffix (a folder's
-// count): the text is shortened at its end.
+// count): the text is shortened at its end, or in its middle for a list that keeps ends.
 QString text_list::shown_text(int index) const {
   const row* r = row_at(index);
   if (!r) return {};
   const QFontMetrics metrics(font());
-  const int room = content_rect().width() - text_list_text_indent - metrics.horizontalAdvance(r->suffix);
-  return metrics.elidedText(r->text, Qt::ElideRight, std::max(0, room)) + r->suffix;
+  const int room = std::max(0, content_rect().width() - text_list_text_indent - metrics.horizontalAdvance(r->suffix));
+  return metrics.elidedText(r->text, elide_mode_, room) + r->suffix;
 }
 
 void text_list::paintEvent(QPaintEvent*) {

@@ -15,7 +15,7 @@
 
 namespace vorante {
 
-constexpr int text_list_text_max = 63;      // characters of a row's text
+constexpr int text_list_text_max = 63;      // characters of a row's text, "…" included when cut
 constexpr int text_list_suffix_max = 11;
 constexpr int text_list_scroll_limit = 10;  // pixels a press moves before it scrolls
 constexpr int text_list_spring_ms = 200;
@@ -68,6 +68,10 @@ class text_list : public QWidget {
 
   void set_colours(QColor background, QColor text);
   void set_key_mode(key_mode mode) { key_mode_ = mode; }
+  // Where a text too long for its row loses characters: at its end (the default), or in
+  // its middle, for names whose end tells them apart ("... Part 3.mp3"). Set it before
+  // the rows are inserted: a text past text_list_text_max is cut the same way.
+  void set_elide_mode(Qt::TextElideMode mode) { elide_mode_ = mode; }
 
   // The keyboard: Up/Down a row, Page Up/Page Down a page, Home/End to the ends; the
   // selected row (or, in view mode, the rows in view) moves and stays in view. Return and
@@ -117,6 +121,7 @@ class text_list : public QWidget {
   int visible_height_ = 0;
   QColor background_;
   QColor text_colour_{Qt::white};
+  Qt::TextElideMode elide_mode_ = Qt::ElideRight;
 
   bool pressed_ = false;
   int press_y_ = 0;

@@ -10,6 +10,7 @@
 
 #include "app/core/steady_clock.h"
 #include "ui/widgets/overlay_layer.h"
+#include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -62,10 +63,16 @@ class toast_layer : public overlay_layer {
 
 namespace {
 
+// The toast's colour names what happened (red for a failure); a colour too dark to read on
+// the bubble is taken lighter, as little as reading at 4.5:1 asks of the strokes as drawn
+// (their antialiased edges come out a little fainter than the colour itself).
+constexpr double toast_text_contrast = 4.7;
+
 QString bubble_style(rgb565 colour) {
+  const QColor ground = to_qcolor(toast_background);
   return QString("QLabel#toast_bubble { background: %1; color: %2; border: 1px solid #FFFFFF;"
                  " border-radius: %3px; padding: %4px %5px; }")
-      .arg(to_qcolor(toast_background).name(), to_qcolor(colour).name())
+      .arg(ground.name(), readable_text(to_qcolor(colour), ground, toast_text_contrast).name())
       .arg(toast_radius)
       .arg(toast_padding_y)
       .arg(toast_padding_x);

@@ -10,6 +10,14 @@
 
 namespace vorante {
 
+// How far apart two colours stand for the eye, 1 (the same) to 21 (black and white), as the
+// accessibility guidelines measure it.
+double contrast_ratio(const QColor& a, const QColor& b);
+// `text` as it reads on `ground` at `least`:1 or better: unchanged when it does, otherwise
+// the nearest colour on the way to white (on a dark ground) or black (on a light one)
+// that does.
+QColor readable_text(const QColor& text, const QColor& ground, double least = 4.5);
+
 // Makes `w` paint its whole background in `colour`.
 void fill_background(QWidget* w, const QColor& colour);
 

@@ -65,6 +65,8 @@ class player_page : public page {
   bool usable() const { return usable_; }
   std::size_t playlist_size() const { return playlist_count_; }
   elided_label* path_label() const { return path_; }
+  // The name of the file the console plays, under the turntable.
+  elided_label* playing_label() const { return playing_name_; }
   QWidget* scan_box() const { return scan_box_; }
   icon_button* button_by_name(const QString& name) const;
   // A file was chosen and its play command waits out the debounce.
@@ -112,6 +114,7 @@ class player_page : public page {
   void swap_lists();
   void start_browsing();
   void select_playing_file();
+  void show_playing_name();
   void fill_files();
   const playlist_folder* load_files();
   void file_clicked(int row);
@@ -150,6 +153,7 @@ class player_page : public page {
   disc* disc_ = nullptr;
   QLabel* song_ = nullptr;
   QLabel* song_count_ = nullptr;
+  elided_label* playing_name_ = nullptr;
   QLabel* format_ = nullptr;
   QLabel* position_ = nullptr;
   QLabel* length_ = nullptr;

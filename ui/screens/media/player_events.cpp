@@ -153,6 +153,7 @@ void player_page::on_time(const media_time_report& t) {
     playing_id_ = t.file_id;
     playing_id_known_ = true;
     select_playing_file();
+    show_playing_name();
   }
   position_clock_.time(t.position_seconds);
   length_m_ = t.length_minutes;

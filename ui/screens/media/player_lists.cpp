@@ -55,6 +55,7 @@ void player_page::on_file_found(const folder_node&, std::string_view name, uint3
   const int row = folders_->count() - 1;
   folders_->set_suffix(row, QString::asprintf("(%d)", folder_file_count_));
   const bool is_playing = playing_id_known_ && id == playing_id_;
+  if (is_playing) show_playing_name();
   if (row == folders_->selected()) {
     const int file_row = files_->insert(-1, QString::asprintf("%d.", folder_file_count_) + QString::fromStdString(folder.files.back().name));
     // The folder's files keep growing while it is read: rows are found by their index.
@@ -139,6 +140,7 @@ void player_page::swap_lists() {
 void player_page::clear_display() {
   files_->clear();
   clear_list(folders_, folders_data_);
+  playing_name_->clear();
   files_->hide();
   folders_->show();
   path_->setText("/");
@@ -184,6 +186,17 @@ void player_page::select_playing_file() {
       return;
     }
   }
+}
+
+// The playing file's name as the play list has it; nothing while the list does not hold it
+// (a scan that has not reached it yet).
+void player_page::show_playing_name() {
+  QString name;
+  if (playing_id_known_)
+    for (const auto& folder : folders_data_.folders)
+      for (const playlist_file& f : folder->files)
+        if (f.id == playing_id_ && name.isEmpty()) name = QString::fromStdString(f.name);
+  playing_name_->setText(name);
 }
 
 void player_page::fill_files() {

@@ -154,6 +154,9 @@ QWidget* player_page::build_player_view() {
     l->set_colours(to_qcolor(list_background), Qt::white);
     l->setContentsMargins(4, 4, 4, 4);
     l->set_row_height(spare_row_height);
+    // Songs of one set often differ only at the end ("... Part 3.mp3"): a long name loses
+    // its middle.
+    l->set_elide_mode(Qt::ElideMiddle);
     area_col->addWidget(l);
     return l;
   };
@@ -183,6 +186,13 @@ QWidget* player_page::build_player_view() {
   numbers->addWidget(song_count_);
   numbers->addStretch();
   right_col->addLayout(numbers);
+  playing_name_ = new elided_label(QString(), right);
+  playing_name_->setObjectName("playing_name");
+  playing_name_->setFont(font_20());
+  playing_name_->setAlignment(Qt::AlignCenter);
+  playing_name_->set_elide_mode(Qt::ElideMiddle);
+  set_text_colour(playing_name_, Qt::white);
+  right_col->addWidget(playing_name_);
   format_ = new QLabel("MP3", right);
   format_->setFont(font_16());
   format_->setAlignment(Qt::AlignCenter);

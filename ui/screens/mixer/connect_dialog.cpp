@@ -89,11 +89,13 @@ constexpr int entry_height = 44;
 constexpr int entry_padding_x = 12;
 constexpr int entry_radius = 4;
 constexpr rgb565 entry_background = 0x2124;
-constexpr rgb565 entry_checked = 0x34DF;
+// The selection blue: the nearest to the program's palette blue 0x34DF on which white
+// reads at 4.5:1 (the palette blue itself gives 2.9:1).
+constexpr rgb565 entry_checked = 0x23D8;
 constexpr rgb565 address_grey = 0x8410;
-// The grey does not read on the selection blue (about 1.3:1); there the address takes the
-// panel's dark, well past 4.5:1.
-constexpr rgb565 address_on_selection = panel_background;
+// The grey does not read on the selection blue; there the address and the marker are white
+// as the name is.
+constexpr rgb565 address_on_selection = theme::white;
 constexpr int address_px = 16;
 constexpr int title_px = 20;
 constexpr int command_text_px = 18;

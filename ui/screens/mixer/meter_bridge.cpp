@@ -23,7 +23,10 @@ namespace {
 constexpr int bridge_label_row_height = 12;
 constexpr rgb565 bridge_background = 0x1988;
 constexpr rgb565 bridge_border = 0x5DFD;
-constexpr rgb565 bridge_label_background = 0x43F4;
+// The label row: the described 0x43F4 taken a little darker, so that its small white labels
+// read at 4.5:1 as drawn (their strokes come out fainter than white; on 0x43F4 even white
+// itself gives 4.46:1).
+constexpr rgb565 bridge_label_background = 0x3B93;
 constexpr rgb565 bridge_separator = 0x4476;
 
 constexpr int bridge_radius = 4;
@@ -118,11 +121,14 @@ meter_bridge::meter_bridge(page_env& env, QWidget* parent)
   label_row_->setObjectName("bridge_labels");
   fill_background(label_row_, to_qcolor(bridge_label_background));
 
+  // Labels this small are bold: thin, their one-pixel strokes come out as a blur of half
+  // their white and no longer stand out from the row.
+  const QFont label_font = ui_font(label_px, true);
   for (int n = 0; n < bridge_bar_count; ++n) {
     const channel_ref c = bridge_channels[n];
     bars_[n] = new bridge_bar(meter_row_);
     labels_[n] = new QLabel(QString::fromStdString(channel_short_name(c.kind, c.index)), label_row_);
-    labels_[n]->setFont(ui_font(label_px));
+    labels_[n]->setFont(label_font);
     labels_[n]->setAlignment(Qt::AlignCenter);
     set_text_colour(labels_[n], Qt::white);
     if (!bar_fitted(c)) {

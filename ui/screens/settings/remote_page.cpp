@@ -40,8 +40,6 @@ constexpr QSize switch_size{120, 48};
 constexpr int mix_list_width = 380;
 constexpr int mix_row_gap = 4;
 constexpr int mix_row_radius = 4;
-// The most phones a mix's row counts (the remote's limit in all).
-constexpr int max_phones_shown = 32;
 // A module of 8 px for the links the program makes (a version 3 code, 37 modules with the
 // quiet zone): sharp enough for a phone held at arm's length from the screen.
 constexpr int qr_side = 304;
@@ -187,28 +185,31 @@ void remote_page::build_mixes(QHBoxLayout* body) {
   for (int mix = 1; mix <= remote_mix_count; ++mix) {
     auto* r = new mix_entry(mix_list_);
     r->setObjectName(QString("remote_mix_%1").arg(mix));
-    auto* line = new QHBoxLayout(r);
-    line->setContentsMargins(12, 0, 12, 0);
-    line->setSpacing(8);
+    // The name on a line of its own, as wide as the row; the code, access and phones below.
+    auto* lines = new QVBoxLayout(r);
+    lines->setContentsMargins(12, 4, 12, 4);
+    lines->setSpacing(0);
+    auto* below = new QHBoxLayout;
+    below->setSpacing(8);
     mix_cells& cells = mixes_[static_cast<std::size_t>(mix - 1)];
     cells.row = r;
     cells.name = row_label(r, theme::white, Qt::AlignLeft, default_text_px, true);
-    cells.code = row_label(r, theme::white, Qt::AlignLeft);
+    cells.code = row_label(r, theme::white, Qt::AlignLeft, small_title_px);
     cells.access = row_label(r, muted_text, Qt::AlignLeft, small_title_px);
     cells.phones = row_label(r, theme::white, Qt::AlignRight, small_title_px);
-    // The columns are as wide as their longest text in the language shown: a code of ten
-    // digits, the longest access, the most phones; the name takes the rest (and is cut).
-    const QFontMetrics code_font(cells.code->font()), small_font(cells.access->font());
-    cells.code->setFixedWidth(code_font.horizontalAdvance(QString(remote_code_max_digits, QLatin1Char('0'))) + 2);
+    // The code and access columns are as wide as their longest text in the language shown
+    // (a code of ten digits, the longest access), so they line up from row to row.
+    const QFontMetrics small_font(cells.access->font());
+    cells.code->setFixedWidth(small_font.horizontalAdvance(QString(remote_code_max_digits, QLatin1Char('0'))) + 2);
     int access_width = 0;
     for (const access_choice& a : access_choices)
       access_width = std::max(access_width, small_font.horizontalAdvance(tr_text(a.label)));
     cells.access->setFixedWidth(access_width + 2);
-    cells.phones->setFixedWidth(small_font.horizontalAdvance(phones_text(max_phones_shown)) + 2);
-    line->addWidget(cells.name, 1);
-    line->addWidget(cells.code);
-    line->addWidget(cells.access);
-    line->addWidget(cells.phones);
+    lines->addWidget(cells.name);
+    below->addWidget(cells.code);
+    below->addWidget(cells.access);
+    below->addWidget(cells.phones, 1);
+    lines->addLayout(below);
     mix_group_->addButton(r, mix);
     rows->addWidget(r, 1);
   }
@@ -230,25 +231,22 @@ void remote_page::build_detail(QHBoxLayout* body) {
   column->setContentsMargins(region_gap, region_gap, region_gap, region_gap);
   column->setSpacing(region_gap / 2);
 
-  auto* head = new QHBoxLayout;
-  head->setSpacing(region_gap);
+  // The name and the link on lines of their own, each as wide as the panel.
   title_ = new elided_label(QString(), box);
   title_->setObjectName("remote_mix_title");
   title_->setFont(ui_font(large_font_px));
   set_text_colour(title_, to_qcolor(theme::white));
-  title_->setFixedWidth(160);
-  head->addWidget(title_);
+  column->addWidget(title_);
   // Whole and selectable, so it can be copied into a message to the band.
   link_ = new QLabel(box);
   link_->setObjectName("remote_link");
   link_->setFont(ui_font(default_text_px));
-  link_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  link_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   set_text_colour(link_, to_qcolor(theme::white));
   link_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Never wider than the panel, however long the address.
   link_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  head->addWidget(link_, 1);
-  column->addLayout(head);
+  column->addWidget(link_);
 
   auto* middle = new QHBoxLayout;
   middle->setSpacing(region_gap);
@@ -390,9 +388,13 @@ void remote_page::on_name(int logical, const QString&) {
     if (logical_of(kind_bus, mix - 1) == logical) refill_timer_.start();
 }
 
+// "AUX3", or "AUX3 Drummer In-Ears" for a mix the engineer named: the phones' links and the
+// console's keys know it by its number.
 QString remote_page::mix_name(int mix) const {
   const std::string_view stored = env_.session.engine.names().channel_name(logical_of(kind_bus, mix - 1));
-  return utf8_text(channel_display_name(kind_bus, mix - 1, stored));
+  const QString number = utf8_text(default_channel_name(kind_bus, mix - 1));
+  const QString name = utf8_text(channel_display_name(kind_bus, mix - 1, stored));
+  return name == number ? number : number + ' ' + name;
 }
 
 void remote_page::refill() {
