@@ -13,11 +13,11 @@
 #include "app/link/session.h"
 #include "app/os/adapters.h"
 #include "app/os/socket_util.h"
+#include "app/params/channel_colours.h"
 #include "remote/http_request.h"
 #include "remote/mix_faders.h"
 #include "remote/page_files.h"
 #include "remote/ws_codec.h"
-#include "ui/foundation/channel_colours.h"
 
 namespace vorante {
 
@@ -36,8 +36,7 @@ constexpr int close_grace_ms = 2000;
 constexpr qint64 max_pending_bytes = 256 * 1024;
 
 QString colour_text(uint16_t index) {
-  const QRgb rgb = rgb565_to_rgb(channel_colour(index));
-  return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("#%1").arg(rgb565_to_rgb24(channel_colour(index)), 6, 16, QLatin1Char('0')).toUpper();
 }
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
