@@ -27,10 +27,10 @@
 #include "app/core/steady_clock.h"
 #include "app/link/session.h"
 #include "app/params/convert.h"
+#include "app/params/fader_laws.h"
 #include "remote/mix_faders.h"
 #include "remote/remote_server.h"
 #include "tests/support/memory_console.h"
-#include "ui/foundation/fader_math.h"
 #include "ui/platform/qt_ui_port.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "remote/mixes.h"
+
 namespace vorante {
 
 constexpr std::size_t min_code_digits = 4;
@@ -64,8 +66,8 @@ enum class hello_verdict { welcome, wrong_code, no_such_mix, mix_off, wait };
 
 // What a hello is held against: the mixes' codes and access (index 0 is mix 1).
 struct mix_locks {
-  std::array<std::string, 8> codes;
-  std::array<bool, 8> off{};
+  std::array<std::string, remote_mix_count> codes;
+  std::array<bool, remote_mix_count> off{};
 };
 
 // Judges hellos: the per-address wait, the bound on wrong codes in all, the phones known

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+
+#include "remote/mixes.h"
 
 namespace vorante {
 
@@ -144,9 +147,22 @@ bool origin_is_own(std::string_view origin, const own_place& place) {
   return std::any_of(place.hosts.begin(), place.hosts.end(), [&](const std::string& h) { return same_text(h, host); });
 }
 
+int mix_of_path(std::string_view path) {
+  constexpr std::string_view prefix = "/mix/";
+  if (!path.starts_with(prefix)) return 0;
+  const std::string_view digits = path.substr(prefix.size());
+  // Written as its link writes it: no sign, no leading zero, nothing after.
+  if (digits.empty() || digits.front() == '0') return 0;
+  int mix = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), mix);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return 0;
+  return is_mix_number(mix) ? mix : 0;
+}
+
 bool is_page_path(std::string_view path) {
-  if (path.size() == 6 && path.substr(0, 5) == "/mix/" && path[5] >= '1' && path[5] <= '8') return true;
-  return path == "/remote.js" || path == "/remote.css" || path == "/icon.svg";
+  if (mix_of_path(path) != 0) return true;
+  return path == "/remote.js" || path == "/pacing.js" || path == "/limits.js" || path == "/remote.css" ||
+         path == "/icon.svg";
 }
 
 request_verdict judge_request(const request_head& head, const own_place& place) {

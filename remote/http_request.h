@@ -73,7 +73,9 @@ struct own_place {
 // exactly, HOST one of `place.hosts` (case-insensitive), the port the server's own.
 bool origin_is_own(std::string_view origin, const own_place& place);
 
-// Whether the path is one the server serves as a file: /mix/1../mix/8 and the assets.
+// The mix a page path names ("/mix/3": 3); 0 when it names none.
+int mix_of_path(std::string_view path);
+// Whether the path is one the server serves as a file: a mix's page and the assets.
 bool is_page_path(std::string_view path);
 
 request_verdict judge_request(const request_head& head, const own_place& place);

@@ -8,7 +8,7 @@
 #include "app/params/levels.h"
 #include "app/params/names.h"
 #include "app/params/store.h"
-#include "ui/foundation/fader_math.h"
+#include "app/params/fader_laws.h"
 
 namespace vorante {
 

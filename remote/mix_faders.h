@@ -11,15 +11,12 @@
 
 #include "app/params/fader_overview.h"
 #include "app/params/ids.h"
+#include "remote/mixes.h"
 
 namespace vorante {
 
 class param_store;
 
-// Mixes are AUX1..AUX8, numbered from 1 as in their links.
-constexpr int first_mix = 1;
-constexpr int last_mix = 8;
-constexpr bool is_mix_number(int mix) { return mix >= first_mix && mix <= last_mix; }
 constexpr send_target mix_target(int mix) { return send_target{kind_bus, mix - 1}; }
 
 struct mix_fader {

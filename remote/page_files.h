@@ -14,8 +14,11 @@ struct served_file {
   QByteArray mime;
 };
 
-// What a GET of `path` answers: the page at /mix/1../mix/8 and its three assets; nothing
-// for every other path.
+// What a GET of `path` answers: the page of each mix, its assets and /limits.js, the limits
+// the page keeps to as this program holds them; nothing for every other path.
 std::optional<served_file> page_file(std::string_view path);
+
+// The text of /limits.js: the number of mixes and the rate of sets the server takes.
+QByteArray limits_script();
 
 }  // namespace vorante

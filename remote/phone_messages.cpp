@@ -64,15 +64,6 @@ phone_message read_phone_message(const QByteArray& utf8) {
   return message_fault{QStringLiteral("unknown message kind")};
 }
 
-QString access_text(mix_access access) {
-  switch (access) {
-    case mix_access::allowed: return QStringLiteral("allowed");
-    case mix_access::read_only: return QStringLiteral("read_only");
-    case mix_access::off: return QStringLiteral("off");
-  }
-  return QStringLiteral("off");
-}
-
 QByteArray welcome_message(const mix_view& view, mix_access access, bool link_up) {
   QJsonArray faders;
   for (const fader_view& f : view.faders) {
@@ -85,13 +76,15 @@ QByteArray welcome_message(const mix_view& view, mix_access access, bool link_up
   return compact(QJsonObject{{"kind", "welcome"},
                              {"mix", view.mix},
                              {"name", view.name},
-                             {"access", access_text(access)},
+                             {"access", QLatin1String(access_name(access))},
                              {"link", link_up},
                              {"faders", faders},
                              {"master", fader_object(master)}});
 }
 
-QByteArray refused_message(const QString& reason) { return compact(QJsonObject{{"kind", "refused"}, {"reason", reason}}); }
+QByteArray refused_message(const QString& code, const QString& reason) {
+  return compact(QJsonObject{{"kind", "refused"}, {"code", code}, {"reason", reason}});
+}
 
 QByteArray values_message(const std::vector<fader_value>& values) {
   QJsonArray list;
@@ -107,7 +100,7 @@ QByteArray meters_message(const std::vector<int>& levels) {
 }
 
 QByteArray access_message(mix_access access) {
-  return compact(QJsonObject{{"kind", "access"}, {"access", access_text(access)}});
+  return compact(QJsonObject{{"kind", "access"}, {"access", QLatin1String(access_name(access))}});
 }
 
 QByteArray link_message(bool up) { return compact(QJsonObject{{"kind", "link"}, {"up", up}}); }

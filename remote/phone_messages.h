@@ -65,7 +65,8 @@ struct fader_value {
 };
 
 QByteArray welcome_message(const mix_view& view, mix_access access, bool link_up);
-QByteArray refused_message(const QString& reason);
+// A refused hello: the code the page acts on and the reason the musician reads.
+QByteArray refused_message(const QString& code, const QString& reason);
 QByteArray values_message(const std::vector<fader_value>& values);
 QByteArray meters_message(const std::vector<int>& levels);
 QByteArray access_message(mix_access access);
@@ -80,7 +81,5 @@ struct lost_move {
   QString text;
 };
 QByteArray lost_message(const std::vector<lost_move>& moves);
-
-QString access_text(mix_access access);
 
 }  // namespace vorante

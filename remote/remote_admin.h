@@ -10,16 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "remote/mixes.h"
+
 namespace vorante {
-
-// Mixes are AUX1..AUX8, numbered 1..8 as in their links.
-constexpr int remote_mix_count = 8;
-
-enum class mix_access : uint8_t { allowed, read_only, off };
 
 struct remote_phone {
   uint64_t id = 0;  // unique for the program's run
-  int mix = 0;      // 1..8
+  int mix = 0;      // first_mix..last_mix
   QString address;  // the phone's IP address
   QDateTime since;  // when it was welcomed
 };

@@ -14,11 +14,11 @@
 #include "app/link/session.h"
 #include "app/os/adapters.h"
 #include "app/os/socket_util.h"
+#include "app/params/channel_colours.h"
 #include "remote/http_request.h"
 #include "remote/mix_faders.h"
 #include "remote/page_files.h"
 #include "remote/ws_codec.h"
-#include "ui/foundation/channel_colours.h"
 
 namespace vorante {
 
@@ -37,20 +37,10 @@ constexpr int close_grace_ms = 2000;
 constexpr qint64 max_pending_bytes = 256 * 1024;
 
 QString colour_text(uint16_t index) {
-  const QRgb rgb = rgb565_to_rgb(channel_colour(index));
-  return QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("#%1").arg(rgb565_to_rgb24(channel_colour(index)), 6, 16, QLatin1Char('0')).toUpper();
 }
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-
-const char* access_name(mix_access a) {
-  switch (a) {
-    case mix_access::allowed: return "allowed";
-    case mix_access::read_only: return "read-only";
-    case mix_access::off: return "off";
-  }
-  return "off";
-}
 
 // The links name the address listened on when it is a single one, else the first
 // adapter's (VORANTE_ADAPTERS where set): the one a phone on the same network reaches.
@@ -430,17 +420,19 @@ void remote_server::upgrade(phone& p, const std::string& key, bool foreign_origi
   // A browser names the page that opened the socket: only the remote's own page may, so a
   // page from elsewhere a phone happens to show (or one that renamed itself to this
   // address) cannot talk to the console.
-  if (foreign_origin) {
-    ++counters_.turned_away;
-    if (log_allowed(log_kind::faults))
-      log_print("remote: %s turned away: a WebSocket from another site's page\n", p.address.toUtf8().constData());
-    return close_phone(p, QStringLiteral("not from the remote's page"), false, ws_close_policy);
-  }
-  if (phone_count() > max_phones) {
-    ++counters_.turned_away;
-    if (log_allowed(log_kind::faults))
-      log_print("remote: %s turned away: %d phones are connected already\n", p.address.toUtf8().constData(), max_phones);
-    return close_phone(p, QStringLiteral("too many phones"), false, ws_close_going_away);
+  switch (judge_socket(foreign_origin, phone_count())) {
+    case socket_verdict::keep:
+      break;
+    case socket_verdict::foreign_page:
+      ++counters_.turned_away;
+      if (log_allowed(log_kind::faults))
+        log_print("remote: %s turned away: a WebSocket from another site's page\n", p.address.toUtf8().constData());
+      return close_phone(p, QStringLiteral("not from the remote's page"), false, ws_close_policy);
+    case socket_verdict::too_many_phones:
+      ++counters_.turned_away;
+      if (log_allowed(log_kind::faults))
+        log_print("remote: %s turned away: %d phones are connected already\n", p.address.toUtf8().constData(), max_phones);
+      return close_phone(p, QStringLiteral("too many phones"), false, ws_close_going_away);
   }
   p.deadline.start(hello_timeout_ms);
   // Frames that came with the request.
@@ -644,11 +636,11 @@ void remote_server::on_hello(phone& p, const hello_message& m) {
   const hello_verdict v = hellos_.judge(p.address_key, m.mix, m.code.toStdString(), locks, now);
   const bool wrong = hellos_.wrong_codes() > wrong_before;
   counters_.wrong_codes = hellos_.wrong_codes();
-  const auto refuse = [&](const QString& reason) {
-    send(p, refused_message(reason));
+  if (const std::optional<hello_refusal> refusal = refusal_of(v)) {
+    send(p, refused_message(QLatin1String(refusal->code), QLatin1String(refusal->reason)));
     // Refused, it must say a hello that is welcomed in time like any new phone.
     p.deadline.start(hello_timeout_ms);
-  };
+  }
   switch (v) {
     case hello_verdict::wait:
       if (wrong) {
@@ -663,19 +655,17 @@ void remote_server::on_hello(phone& p, const hello_message& m) {
           log_print("remote: %s waits: more than %d wrong codes a minute from all addresses\n",
                     p.address.toUtf8().constData(), wrong_codes_per_minute);
       }
-      return refuse(QStringLiteral("too many wrong codes, wait a minute"));
-    case hello_verdict::no_such_mix:
-      return refuse(QStringLiteral("no such mix"));
+      return;
     case hello_verdict::wrong_code:
       if (log_allowed(log_kind::codes))
         log_print("remote: %s gave a wrong code for mix %d\n", p.address.toUtf8().constData(), m.mix);
-      return refuse(QStringLiteral("wrong code"));
+      return;
+    case hello_verdict::no_such_mix:
     case hello_verdict::mix_off:
-      return refuse(QStringLiteral("this mix is off"));
+      return;
     case hello_verdict::welcome:
       break;
   }
-  if (v == hello_verdict::wait) return;
   p.deadline.stop();
   const mix_view view = view_of(m.mix);
   // The first phone of a mix starts what the mix's phones were told from what it is told.
@@ -691,17 +681,13 @@ void remote_server::on_hello(phone& p, const hello_message& m) {
 }
 
 void remote_server::on_set(phone& p, const set_message& m) {
-  if (p.mix == 0) return refuse_write(p, "no welcome", m.param);
-  if (access(p.mix) != mix_access::allowed) return refuse_write(p, "the mix is read-only", m.param);
-  // Until the console's values are read (and while it is not heard), a move would be made
-  // against values nobody has seen: the phone's faders are off, and so is this.
-  if (!live_) return refuse_write(p, "the console is not reachable", m.param);
-  const std::optional<mix_fader> f = mix_fader_of(p.mix, m.param);
-  if (!f) return refuse_write(p, "not a fader of its mix", m.param);
+  const set_judgement j = judge_set(p.mix, access(p.mix), live_, m.param);
+  if (j.verdict != set_verdict::write) return refuse_write(p, set_refusal_text(j.verdict), m.param);
+  const mix_fader& f = *j.fader;
   ++p.written;
   ++counters_.writes;
-  movers_[static_cast<uint16_t>(f->param)] = p.id;
-  write_mix_fader(session_.store, p.mix, *f, m.pos);
+  movers_[static_cast<uint16_t>(f.param)] = p.id;
+  write_mix_fader(session_.store, p.mix, f, m.pos);
 }
 
 void remote_server::refuse_write(phone& p, const char* why, unsigned param) {

@@ -18,6 +18,7 @@
 #include "remote/access_rules.h"
 #include "remote/http_request.h"
 #include "remote/phone_messages.h"
+#include "remote/phone_verdicts.h"
 #include "remote/remote_admin.h"
 
 class QTcpServer;
@@ -69,8 +70,6 @@ constexpr int hello_timeout_ms = 10000;
 // meters they look at are read ten times a second) and its values have been read.
 constexpr uint32_t console_silence_ms = 1500;
 
-// At most this many phones at once.
-constexpr int max_phones = 32;
 // Changes are gathered this long before the phones hear of them (well inside 200 ms).
 constexpr int values_delay_ms = 30;
 constexpr int meters_period_ms = 100;

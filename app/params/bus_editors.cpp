@@ -100,11 +100,6 @@ std::optional<uint16_t> tap_clock::tap(int64_t now_ms, int type) {
   return static_cast<uint16_t>(interval * tap_scale / 65536);
 }
 
-tap_clock& shared_tap_clock() {
-  static tap_clock clock;
-  return clock;
-}
-
 value_type fx_cell_value_type(unsigned id) {
   // Untyped slots read as kind 0: the band is found from the address instead.
   if (info_of(id).kind != kind_fx)

@@ -76,7 +76,7 @@ struct effect_entry {
 effect_entry effect_table_entry(const param_store& store, int fx, int button);
 void apply_effect_entry(param_store& store, int fx, const effect_entry& e);
 
-// Tap tempo, one clock for both effects.
+// Tap tempo: the last tap. The program keeps one for both effects.
 class tap_clock {
  public:
   // A tap at now_ms on an effect of `type`: parameter 1 for the interval since the last
@@ -87,7 +87,6 @@ class tap_clock {
  private:
   std::optional<int64_t> last_;
 };
-tap_clock& shared_tap_clock();
 
 // Encoder 0 any parameter, 3 the filter frequencies, 4 the first four band frequencies.
 bool fx_encoder_moves(int encoder, int code);

@@ -2,16 +2,11 @@
 //
 // One mix per page, read from the path (/mix/N). The program enforces every rule; this page
 // only keeps a musician from fighting it: it holds the access code, draws the faders and
-// meters, sends fader moves at a pace the program accepts and comes back by itself when
-// the connection drops.
+// meters, sends fader moves at a pace the program accepts (pacing.js, under the limits the
+// program serves in limits.js) and comes back by itself when the connection drops.
 'use strict';
 
 (function () {
-  // A fader sends at most this often while dragged (~30 a second).
-  const fader_send_interval_ms = 33;
-  // All faders together stay under the program's limit of 50 sets a second, so the final
-  // position of a release is never one of the dropped ones.
-  const sets_per_second = 40;
   // After a release, values for that fader are held this long: echoes of the positions sent
   // during the drag are still on their way and would pull the fader back for a moment.
   const release_settle_ms = 150;
@@ -97,8 +92,9 @@
   }
 
   function mix_from_path(path) {
-    const m = /^\/mix\/([1-8])\/?$/.exec(path);
-    return m ? Number(m[1]) : 0;
+    const m = /^\/mix\/([1-9][0-9]*)\/?$/.exec(path);
+    const n = m ? Number(m[1]) : 0;
+    return n <= remote_limits.mixes ? n : 0;
   }
 
   // ---- what is on screen ----
@@ -405,13 +401,11 @@
   // ---- sending sets at a pace the program accepts ----
 
   const sender = {
-    pending: new Map(),    // param -> position not yet sent
-    last_sent: new Map(),  // param -> time of its last set
-    recent: [],            // times of the sets of the last second
+    pacer: new remote_pacing.set_pacer(remote_limits.sets_per_second, remote_limits.set_window_ms),
     timer: 0,
 
     queue(param, pos) {
-      this.pending.set(param, pos);
+      this.pacer.queue(param, pos);
       this.pump(null);
     },
     // Sends the fader's pending position now if the overall pace allows it.
@@ -419,35 +413,20 @@
       this.pump(param);
     },
     clear() {
-      this.pending.clear();
+      this.pacer.clear();
       clearTimeout(this.timer);
       this.timer = 0;
     },
     pump(urgent) {
-      const now = performance.now();
-      while (this.recent.length && now - this.recent[0] >= 1000) this.recent.shift();
-      let wait = Infinity;
-      for (const [param, pos] of this.pending) {
-        const budget_wait = this.recent.length >= sets_per_second ?
-            this.recent[0] + 1000 - now : 0;
-        const last = this.last_sent.get(param);
-        const pace_wait = param === urgent || last === undefined ?
-            0 : last + fader_send_interval_ms - now;
-        const w = Math.max(budget_wait, pace_wait);
-        if (w > 0) {
-          wait = Math.min(wait, w);
-          continue;
-        }
-        this.pending.delete(param);
-        this.last_sent.set(param, now);
-        this.recent.push(now);
+      const due = this.pacer.take(performance.now(), urgent);
+      for (const [param, pos] of due.send) {
         send({kind: 'set', param: param, pos: Math.round(pos * 10000) / 10000});
       }
-      if (this.pending.size && !this.timer) {
+      if (due.wait_ms !== Infinity && !this.timer) {
         this.timer = setTimeout(() => {
           this.timer = 0;
           this.pump(null);
-        }, Math.max(1, Math.ceil(wait)));
+        }, Math.max(1, Math.ceil(due.wait_ms)));
       }
     },
   };
@@ -482,9 +461,7 @@
       state.order.push(f);
       ui.master.appendChild(f.strip);
     }
-    for (const param of [...sender.pending.keys()]) {
-      if (!state.faders.has(param)) sender.pending.delete(param);
-    }
+    sender.pacer.retain((param) => state.faders.has(param));
   }
 
   function on_message(m) {
@@ -508,7 +485,7 @@
         state.retry_ms = reconnect_first_ms;
         // Only a code the program called wrong is forgotten; a mix that is off or a
         // wait after wrong codes says nothing about the code.
-        if (reason === 'wrong code' && state.sent_code === remembered_code()) forget_code();
+        if (m.code === 'wrong_code' && state.sent_code === remembered_code()) forget_code();
         state.sent_code = '';
         ask_code(reason);
         break;
@@ -688,7 +665,8 @@
 
   if (!mix) {
     ui.closed_title.textContent = 'No such mix';
-    ui.closed_reason.textContent = 'This link names no mix: it ends in /mix/1 to /mix/8.';
+    ui.closed_reason.textContent =
+        'This link names no mix: it ends in /mix/1 to /mix/' + remote_limits.mixes + '.';
     ui.reconnect.hidden = true;
     show_only(ui.closed);
     return;

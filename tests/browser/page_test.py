@@ -100,6 +100,7 @@ class PageTest(unittest.TestCase):
 
     def test_a_refusal_that_is_not_about_the_code_keeps_it(self):
         d = self.driver
+        self.standin.refuse_code = 'mix_off'
         self.standin.refuse_reason = 'this mix is off'
         self.open_mix(remembered='5555')
         browser.wait(d, lambda d: browser.text(d, '#login-reason') == 'This mix is off')

@@ -1,7 +1,7 @@
 """A stand-in for the program's remote server, for testing the phone page on its own.
 
-It serves the page's four files from remote/page/ and speaks the remote's messages over a
-WebSocket, on loopback only. A test scripts it: what it answers to a hello, what it pushes,
+It serves the page's files from remote/page/, with the limits the program serves beside
+them, and speaks the remote's messages over a WebSocket, on loopback only. A test scripts it: what it answers to a hello, what it pushes,
 and it records every message the page sends. Python's standard library only.
 """
 
@@ -19,9 +19,14 @@ PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 
 WS_GUID = '258EAFA5-E914-47DA-95CA-C5AB0DC85B11'
 ASSETS = {
     '/remote.js': ('remote.js', 'text/javascript; charset=utf-8'),
+    '/pacing.js': ('pacing.js', 'text/javascript; charset=utf-8'),
     '/remote.css': ('remote.css', 'text/css; charset=utf-8'),
     '/icon.svg': ('icon.svg', 'image/svg+xml'),
 }
+
+# What the program serves as /limits.js: its eight mixes and its 50 sets a second.
+LIMITS = (b"'use strict';\n"
+          b"const remote_limits = Object.freeze({mixes: 8, sets_per_second: 50, set_window_ms: 1000});\n")
 
 
 def sample_mix(mix=3, access='allowed', names=None):
@@ -80,6 +85,7 @@ class Standin:
     def __init__(self, code='4711', welcome=None, port=0):
         self.code = code
         self.welcome = welcome or sample_mix()
+        self.refuse_code = 'wrong_code'
         self.refuse_reason = 'wrong code'
         self.received = []      # (time, message) from every page
         self.connections = 0
@@ -168,10 +174,13 @@ class Standin:
         path = request[1].split('?')[0]
         if path == '/ws' and headers.get('upgrade', '').lower() == 'websocket':
             self._websocket(sock, f, address, headers)
-        elif path in ASSETS or (path.startswith('/mix/') and path[5:].isdigit()):
+        elif path in ASSETS or path == '/limits.js' or (path.startswith('/mix/') and path[5:].isdigit()):
             name, kind = ASSETS.get(path, ('index.html', 'text/html; charset=utf-8'))
-            with open(os.path.join(PAGE_DIR, name), 'rb') as page:
-                body = page.read()
+            if path == '/limits.js':
+                body, kind = LIMITS, 'text/javascript; charset=utf-8'
+            else:
+                with open(os.path.join(PAGE_DIR, name), 'rb') as page:
+                    body = page.read()
             sock.sendall(('HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %d\r\n'
                           'Cache-Control: no-store\r\nConnection: close\r\n\r\n'
                           % (kind, len(body))).encode() + body)
@@ -233,4 +242,4 @@ class Standin:
             if message.get('code') == self.code and message.get('mix') == self.welcome['mix']:
                 client.send(self.welcome)
             else:
-                client.send({'kind': 'refused', 'reason': self.refuse_reason})
+                client.send({'kind': 'refused', 'code': self.refuse_code, 'reason': self.refuse_reason})

@@ -155,7 +155,7 @@ class journey_test : public QObject {
     for (int passed = 0; passed < ms; passed += step_ms) {
       ahead_ms_ += static_cast<uint32_t>(step_ms);
       const uint64_t steps = prog_->loop_steps();
-      wake_main_loop();
+      prog_->wake_loop();
       QVERIFY(QTest::qWaitFor([&] { return prog_->loop_steps() > steps; }));
     }
   }

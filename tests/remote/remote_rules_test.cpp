@@ -10,7 +10,7 @@
 #include "remote/access_rules.h"
 #include "remote/mix_faders.h"
 #include "remote/phone_messages.h"
-#include "tests/unit/store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

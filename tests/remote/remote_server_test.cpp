@@ -55,7 +55,10 @@ TEST(remote_server, a_musician_opens_the_mix_moves_a_send_and_sees_every_change)
   phone_client phone;
   ASSERT_TRUE(phone.open(rig.web_port()));
   phone.hello(3, "0000");
-  EXPECT_EQ(phone.wait_for("refused").value("reason").toString(), "wrong code");
+  const QJsonObject wrong = phone.wait_for("refused");
+  EXPECT_EQ(wrong.value("reason").toString(), "wrong code");
+  // The page acts on the code, never on the words.
+  EXPECT_EQ(wrong.value("code").toString(), "wrong_code");
   phone.hello(9, remote_rig::code_of(3));
   EXPECT_EQ(phone.wait_for("refused", 1).value("reason").toString(), "no such mix");
 

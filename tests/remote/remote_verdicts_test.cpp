@@ -1,6 +1,7 @@
 // The remote's decisions without sockets: what a request head is answered with, how
 // WebSocket frames are read, which hellos are judged and how, which connections get a
-// place, and how many log lines a flood leaves.
+// place and which WebSockets are kept, how a refusal is told, which sets are written, and
+// how many log lines a flood leaves.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,10 @@
 
 #include "remote/access_rules.h"
 #include "remote/http_request.h"
+#include "remote/mix_faders.h"
+#include "remote/mixes.h"
+#include "remote/page_files.h"
+#include "remote/phone_verdicts.h"
 #include "remote/ws_codec.h"
 
 namespace vorante {
@@ -366,6 +371,128 @@ TEST(log_budget, a_flood_leaves_a_burst_then_a_line_every_few_seconds) {
   EXPECT_EQ(lines, log_lines_burst + static_cast<int>(30000 / log_line_period_ms) - 1);
   EXPECT_GT(b.take_held(), 29000u);
   EXPECT_EQ(b.take_held(), 0u);
+}
+
+TEST(request_verdicts, a_page_path_names_a_mix_only_as_its_link_writes_it) {
+  const std::string last = std::to_string(last_mix);
+  const struct {
+    std::string path;
+    int mix;
+  } rows[] = {
+      {"/mix/1", 1},
+      {"/mix/" + last, last_mix},
+      {"/mix/" + std::to_string(last_mix + 1), 0},
+      {"/mix/0", 0},
+      {"/mix/01", 0},
+      {"/mix/+1", 0},
+      {"/mix/-1", 0},
+      {"/mix/1/", 0},
+      {"/mix/1x", 0},
+      {"/mix/", 0},
+      {"/mix/99999999999999999999", 0},
+      {"/mix1", 0},
+      {"/remote.js", 0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(mix_of_path(r.path), r.mix) << r.path;
+    if (r.path.starts_with("/mix")) EXPECT_EQ(is_page_path(r.path), r.mix != 0) << r.path;
+  }
+}
+
+TEST(page_files, the_page_is_served_the_limits_the_server_keeps) {
+  // The page paces its sets under these and knows the mixes by them: served, not copied.
+  const std::optional<served_file> limits = page_file("/limits.js");
+  ASSERT_TRUE(limits);
+  EXPECT_TRUE(limits->mime.startsWith("text/javascript"));
+  const std::string text = limits->body.toStdString();
+  for (const std::string& named :
+       {"mixes: " + std::to_string(remote_mix_count), "sets_per_second: " + std::to_string(sets_per_second),
+        "set_window_ms: " + std::to_string(set_window_ms)})
+    EXPECT_NE(text.find(named), std::string::npos) << named << " in " << text;
+  for (const char* asset : {"/pacing.js", "/remote.js", "/mix/1"}) {
+    const std::optional<served_file> f = page_file(asset);
+    ASSERT_TRUE(f) << asset;
+    EXPECT_FALSE(f->body.isEmpty()) << asset;
+  }
+  EXPECT_TRUE(page_file("/mix/1")->body.contains("<script src=\"/limits.js\"></script>"));
+}
+
+TEST(mix_access, each_access_is_written_by_one_name_and_the_old_spelling_still_reads) {
+  for (const mix_access a : {mix_access::allowed, mix_access::read_only, mix_access::off})
+    EXPECT_EQ(access_from_name(access_name(a)), a) << access_name(a);
+  EXPECT_STREQ(access_name(mix_access::read_only), "read_only");
+  EXPECT_EQ(access_from_name("read-only"), mix_access::read_only);
+  for (const char* other : {"", "READ_ONLY", "readonly", "on", "allowed "})
+    EXPECT_EQ(access_from_name(other), std::nullopt) << other;
+}
+
+TEST(phone_verdicts, a_websocket_is_kept_only_from_the_remotes_page_and_within_the_phone_limit) {
+  const struct {
+    bool foreign;
+    int phones;  // open, this one among them
+    socket_verdict verdict;
+  } rows[] = {
+      {false, 1, socket_verdict::keep},
+      {false, max_phones, socket_verdict::keep},
+      {false, max_phones + 1, socket_verdict::too_many_phones},
+      {true, 1, socket_verdict::foreign_page},
+      // Another site's page is told so even when the phones are full.
+      {true, max_phones + 1, socket_verdict::foreign_page},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(judge_socket(r.foreign, r.phones), r.verdict) << r.foreign << " " << r.phones;
+}
+
+TEST(phone_verdicts, each_refused_hello_has_a_code_of_its_own) {
+  EXPECT_EQ(refusal_of(hello_verdict::welcome), std::nullopt);
+  std::vector<std::string> codes;
+  for (const hello_verdict v :
+       {hello_verdict::wrong_code, hello_verdict::no_such_mix, hello_verdict::mix_off, hello_verdict::wait}) {
+    const std::optional<hello_refusal> r = refusal_of(v);
+    ASSERT_TRUE(r);
+    EXPECT_GT(std::strlen(r->reason), 0u);
+    for (const std::string& c : codes) EXPECT_NE(c, r->code);
+    codes.emplace_back(r->code);
+  }
+  // The page forgets a remembered code on this one alone.
+  EXPECT_STREQ(refusal_of(hello_verdict::wrong_code)->code, "wrong_code");
+}
+
+TEST(phone_verdicts, a_set_is_written_only_by_a_welcomed_phone_to_a_fader_of_its_allowed_mix) {
+  const std::vector<mix_fader> two = mix_faders(2);
+  const std::vector<mix_fader> three = mix_faders(3);
+  ASSERT_GE(two.size(), 2u);
+  const unsigned send = two.front().param;
+  const unsigned master = two.back().param;
+  const unsigned other_mix = three.front().param;
+  const struct {
+    const char* what;
+    int mix;
+    mix_access access;
+    bool live;
+    unsigned param;
+    set_verdict verdict;
+  } rows[] = {
+      {"a send of its mix", 2, mix_access::allowed, true, send, set_verdict::write},
+      {"its master", 2, mix_access::allowed, true, master, set_verdict::write},
+      {"no welcome yet", 0, mix_access::allowed, true, send, set_verdict::no_welcome},
+      {"a read-only mix", 2, mix_access::read_only, true, send, set_verdict::not_allowed},
+      {"a mix turned off", 2, mix_access::off, true, send, set_verdict::not_allowed},
+      {"the console not reachable", 2, mix_access::allowed, false, send, set_verdict::console_unreachable},
+      {"a fader of another mix", 2, mix_access::allowed, true, other_mix, set_verdict::not_a_fader},
+      {"no parameter at all", 2, mix_access::allowed, true, 65535, set_verdict::not_a_fader},
+      // The first reason that holds is the one given: a phone on a read-only mix learns
+      // nothing of the console, one without a welcome nothing of any mix.
+      {"read-only while the console is away", 2, mix_access::read_only, false, other_mix, set_verdict::not_allowed},
+      {"no welcome, a stranger's fader", 0, mix_access::read_only, false, other_mix, set_verdict::no_welcome},
+  };
+  for (const auto& r : rows) {
+    const set_judgement j = judge_set(r.mix, r.access, r.live, r.param);
+    EXPECT_EQ(j.verdict, r.verdict) << r.what;
+    EXPECT_EQ(j.fader.has_value(), r.verdict == set_verdict::write) << r.what;
+    if (j.fader) EXPECT_EQ(j.fader->param, r.param) << r.what;
+    EXPECT_EQ(std::string(set_refusal_text(r.verdict)).empty(), r.verdict == set_verdict::write) << r.what;
+  }
 }
 
 }  // namespace

@@ -44,12 +44,19 @@ CLEAN_TREE = {
     "ui/screens/media/player.cpp": ["ui/screens/shared/page_ids.h", "ui/pages/page.h"],
     "ui/screens/shared/page_ids.h": [],
     "ui/shell/program.cpp": ["ui/screens/mixer/strips.h", "ui/platform/loop.h"],
-    "ui/platform/loop.h": ["<QTimer>"],
-    "tools/cli/main.cpp": ["app/link/session.h"],
-    "tests/unit/ids_test.cpp": ["app/params/ids.h", "tests/support/rig.h"],
-    "tests/support/rig.h": [],
-    "remote/server.cpp": ["remote/server.h", "app/link/session.h", "ui/foundation/fader_math.h",
-                          "ui/foundation/channel_colours.h", "<QWebSocket>"],
+    "ui/platform/loop.h": ["<QTimer>", "ui/widgets/fader.h"],
+    "ui/main.cpp": ["ui/shell/program.cpp", "ui/platform/loop.h", "app/core/clock.h"],
+    "tools/cli/main.cpp": ["app/link/session.h", "tools/cli/args.h"],
+    "tools/cli/args.h": [],
+    "tools/sim/model.h": ["app/params/ids.h"],
+    "tests/unit/ids_test.cpp": ["app/params/ids.h", "tests/support/rig.h", "tests/unit/fixture.h"],
+    "tests/unit/fixture.h": [],
+    "tests/sim/model_test.cpp": ["tools/sim/model.h", "tests/support/rig.h"],
+    "tests/ui/page_test.cpp": ["ui/shell/program.cpp", "remote/server.h", "tests/support/rig.h"],
+    "tests/support/rig.h": ["tools/sim/model.h", "ui/pages/page.h"],
+    "bench/pages_bench.cpp": ["tests/support/rig.h", "tools/sim/model.h"],
+    "remote/server.cpp": ["remote/server.h", "app/link/session.h", "app/params/fader_laws.h",
+                          "app/params/channel_colours.h", "<QWebSocket>"],
     "remote/server.h": ["remote/remote_admin.h"],
     "remote/remote_admin.h": ["<QObject>"],
     "ui/shell/remote_link.cpp": ["remote/server.h"],
@@ -79,8 +86,21 @@ BREACHES = [
     ("ui/widgets/fader.cpp", "ui/pages/page.h", "ui/widgets/ includes no screen"),
     ("ui/foundation/maths.cpp", "ui/screens/mixer/strips.h", "ui/foundation/ includes no screen"),
     ("app/link/session.cpp", "remote/server.h", "includes nothing of remote/"),
-    ("remote/server.cpp", "ui/widgets/fader.h", "only the foundation maths"),
-    ("remote/server.cpp", "ui/foundation/resource_volume.h", "only the foundation maths"),
+    ("remote/server.cpp", "ui/widgets/fader.h", "remote/ includes nothing of ui/"),
+    ("remote/server.cpp", "ui/foundation/maths.h", "remote/ includes nothing of ui/"),
+    ("remote/server.h", "tests/support/rig.h", "remote/ includes nothing of tests/"),
+    ("ui/platform/loop.h", "ui/shell/program.cpp", "ui/platform/ includes no shell"),
+    ("ui/platform/loop.h", "ui/screens/mixer/strips.h", "ui/platform/ includes no shell"),
+    ("ui/platform/loop.h", "ui/pages/page.h", "ui/platform/ includes no shell"),
+    ("ui/foundation/maths.h", "ui/widgets/fader.h", "ui/foundation/ includes no widget"),
+    ("ui/shell/program.cpp", "ui/main.cpp", "the program's start"),
+    ("ui/widgets/fader.h", "tests/support/rig.h", "ui/ includes nothing of tests/"),
+    ("tools/cli/main.cpp", "ui/platform/loop.h", "a tool (tools/cli/) includes of the tree only app/"),
+    ("tools/cli/main.cpp", "remote/server.h", "a tool (tools/cli/) includes of the tree only app/"),
+    ("tools/sim/model.h", "tools/cli/args.h", "includes no other tool"),
+    ("tools/sim/model.h", "tests/support/rig.h", "tools/ includes nothing of tests/"),
+    ("tests/sim/model_test.cpp", "tests/unit/fixture.h", "a test folder (tests/sim/)"),
+    ("tests/support/rig.h", "tests/unit/fixture.h", "a test folder (tests/support/)"),
     ("ui/screens/settings/remote_page.cpp", "remote/server.h", "only remote/remote_admin.h"),
 ]
 
@@ -116,6 +136,31 @@ class check_layers_test(unittest.TestCase):
                 line = 2 + len(tree[path])
                 self.assertTrue(found[0].startswith("%s:%d: " % (path, line)), found[0])
                 self.assertIn(rule, found[0])
+
+    def test_only_the_platform_reaches_the_view_that_scales_the_screen(self):
+        # No include shows a widget climbing to the graphics view that draws it; the lines do.
+        climb = ("QWidget* top = w->window();\n"
+                 "if (auto* proxy = top->graphicsProxyWidget(); proxy) return proxy;  // the view\n")
+        cases = [
+            # file, its text, the lines named (empty: it passes)
+            ("ui/screens/scenes/files.cpp", climb, ["ui/screens/scenes/files.cpp:2: names graphicsProxyWidget"]),
+            ("ui/widgets/fader.cpp", "#include <QGraphicsView>\nQList<QGraphicsView*> v = s->views();\n",
+             ["ui/widgets/fader.cpp:1: names QGraphicsView", "ui/widgets/fader.cpp:2: names QGraphicsView"]),
+            ("ui/shell/program.cpp", "QGraphicsScene scene;\n", ["ui/shell/program.cpp:1: names QGraphicsScene"]),
+            ("ui/platform/screen_view.cpp", climb + "QGraphicsView view;\n", []),
+            ("ui/screens/mixer/strips.cpp", "// not QGraphicsView: the dialog is handed its window\n", []),
+            ("ui/widgets/glow.cpp", "auto* e = new QGraphicsOpacityEffect(this);\n", []),
+        ]
+        for path, text, named in cases:
+            with self.subTest(path=path):
+                with tempfile.TemporaryDirectory() as root:
+                    write_tree(root, CLEAN_TREE)
+                    full = os.path.join(root, path)
+                    os.makedirs(os.path.dirname(full), exist_ok=True)
+                    with open(full, "w") as f:
+                        f.write(text)
+                    found = checker.problems(root, ())
+                    self.assertEqual([f.split(": only ui/platform/ knows the view")[0] for f in found], named, found)
 
     def test_folders_side_by_side_may_not_form_a_loop(self):
         tree = dict(CLEAN_TREE)

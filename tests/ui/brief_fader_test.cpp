@@ -10,7 +10,7 @@
 #include "app/params/convert.h"
 #include "app/params/solo.h"
 #include "tests/ui/host_window.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "tests/support/page_rig.h"
 #include "ui/screens/mixer/brief_cont.h"
 #include "ui/screens/mixer/brief_fader.h"

@@ -15,7 +15,7 @@
 #include "app/params/convert.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"

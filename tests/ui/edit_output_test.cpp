@@ -411,7 +411,6 @@ class edit_output_test : public test::host_window_test {
 
   void tap_sets_parameter_one_on_delay_types() {
     editor_rig rig(host_);
-    shared_tap_clock().reset();
     rig.store().set_local(fx_param(0, code_fx_type), 6);
     auto* e = rig.open<edit_efx_page>(kind_fx, 0);
     QVERIFY(e->tap_button()->isVisibleTo(e));

@@ -57,6 +57,7 @@ struct linked_rig {
   page_registry registry = program_page_registry();
   std::unique_ptr<shell_services> services;
   std::unique_ptr<shell_navigator> nav;
+  loop_waker waker;
   std::unique_ptr<main_loop> loop;
 
   linked_rig(QWidget* host, uint16_t console_port) : linked_rig(host, console_port, setup{}) {}
@@ -67,10 +68,10 @@ struct linked_rig {
     link_endpoints endpoints;
     endpoints.console = &console;
     session.engine.set_transport_factory([this, endpoints, wrap = how.wrap] {
-      auto t = make_transport(options, wake_main_loop, endpoints);
+      auto t = make_transport(options, waker, endpoints);
       return wrap ? wrap(std::move(t)) : std::move(t);
     });
-    session.engine.set_wake(wake_main_loop);
+    session.engine.set_wake(waker);
     session.engine.open_link();
 
     services = std::make_unique<shell_services>(session, host, how.clock);
@@ -81,7 +82,7 @@ struct linked_rig {
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
 
-    loop = std::make_unique<main_loop>([this](uint32_t now) { session.engine.step(now); });
+    loop = std::make_unique<main_loop>([this](uint32_t now) { session.engine.step(now); }, steady_ms, waker);
     session.engine.enable();
     loop->start();
   }

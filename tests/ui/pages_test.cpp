@@ -16,7 +16,7 @@
 #include "app/protocol/messages.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/services.h"

@@ -588,22 +588,33 @@ class platform_test : public QObject {
     QCOMPARE(steps, 2);
   }
 
-  void wake_main_loop_reaches_the_started_loop() {
+  void a_waker_reaches_its_loop_only_while_it_runs() {
+    // The waker is handed out before its loop exists, as the link gets it before the loop
+    // is made.
     int steps = 0;
-    wake_main_loop();  // no loop yet: nothing happens
+    const loop_waker waker;
+    waker();  // no loop yet: nothing happens
     {
-      main_loop loop([&](uint32_t) { ++steps; });
-      wake_main_loop();
+      main_loop loop([&](uint32_t) { ++steps; }, steady_ms, waker);
+      waker();
       QCoreApplication::processEvents();
-      QCOMPARE(steps, 0);
+      QCOMPARE(steps, 0);  // made, not started
       loop.start();
-      wake_main_loop();
+      waker();
       QCoreApplication::processEvents();
       QCOMPARE(steps, 1);
+      // Another loop of the same process is not this waker's: a loop made without one has
+      // its own.
+      int other_steps = 0;
+      main_loop other([&](uint32_t) { ++other_steps; });
+      waker();
+      QCoreApplication::processEvents();
+      QCOMPARE(steps, 2);
+      QCOMPARE(other_steps, 0);
     }
-    wake_main_loop();  // the loop is gone: nothing happens
+    waker();  // the loop is gone: nothing happens
     QCoreApplication::processEvents();
-    QCOMPARE(steps, 1);
+    QCOMPARE(steps, 2);
   }
 
   // --- the program ---

@@ -204,12 +204,12 @@ class resource_volume_test : public QObject {
     QVERIFY(coloured > 20);
   }
 
-  void res_path_shares_one_buffer() {
-    const char* first = res_path("res/common/img_back.png");
-    QCOMPARE(QString(first), QString("0:res/common/img_back.png"));
-    const char* second = res_path("res/media/img_disc_body.png");
-    QCOMPARE(static_cast<const void*>(second), static_cast<const void*>(first));
-    QCOMPARE(QString(first), QString("0:res/media/img_disc_body.png"));
+  void res_path_names_drive_0() {
+    // Each call's path is its own: a second one leaves the first as it was.
+    const std::string first = res_path("res/common/img_back.png");
+    const std::string second = res_path("res/media/img_disc_body.png");
+    QCOMPARE(QString::fromStdString(first), QString("0:res/common/img_back.png"));
+    QCOMPARE(QString::fromStdString(second), QString("0:res/media/img_disc_body.png"));
     // The path the screens build opens the file stored only as IMG_BACK.PNG.
     QVERIFY(res_file_open(res_path("res/common/img_back.png")));
   }
@@ -239,7 +239,7 @@ class resource_volume_test : public QObject {
   }
 
   void font_path_finds_a_font_with_latin_and_chinese() {
-    const QString path = font_path();
+    const QString path = QString::fromStdString(font_path());
     QVERIFY2(path.startsWith("0:font/") && path.endsWith(".ttf"), qPrintable(path));
     const auto bytes = res_file_read_all(path.toStdString());
     QVERIFY(bytes);
@@ -249,9 +249,6 @@ class resource_volume_test : public QObject {
     for (const QChar c : QString::fromUtf8("Ag0%:\u00b0监静音确认场景频率斜率巴特沃斯？"))
       QVERIFY2(font.supportsCharacter(c), qPrintable(QString(c)));
     QVERIFY(QFontDatabase::addApplicationFontFromData(data) >= 0);
-
-    // font_path writes into the buffer of res_path.
-    QCOMPARE(static_cast<const void*>(font_path()), static_cast<const void*>(res_path("x")));
   }
 
   void builtin_logo_has_its_size() {

@@ -335,9 +335,10 @@ class screen_view_test : public QObject {
   void file_dialogs_are_windows_of_their_own() {
     QVERIFY(open_view({1024, 640}));
     overlays on_screen(screen_.get());
+    on_screen.set_desktop_window(view_.get());
     scene_file_mailbox mailbox;
     QPointer<QFileDialog> dialog;
-    open_import_dialog(dialog, screen_.get(), on_screen, QString(), mailbox);
+    open_import_dialog(dialog, on_screen, QString(), mailbox);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
@@ -348,7 +349,7 @@ class screen_view_test : public QObject {
     // Opened with no folder, it starts where the program runs, as before.
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
     dialog->reject();
-    open_export_dialog(dialog, screen_.get(), on_screen, QString(), "Sunday band", "{}");
+    open_export_dialog(dialog, on_screen, QString(), "Sunday band", "{}");
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->graphicsProxyWidget(), nullptr);
     // The file is named after the scene until the user names it otherwise.

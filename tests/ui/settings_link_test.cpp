@@ -67,8 +67,8 @@ class settings_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    set_sys_page::set_config_path(QDir::temp().filePath("vorante-settings-link-nativecfg.ini").toStdString());
     open_link({"--password", "first"}, test::memory_rig::setup{true, test::wire_settings});
+    rig_->services->native_config = QDir::temp().filePath("vorante-settings-link-nativecfg.ini").toStdString();
   }
   void cleanup() { close_link(); }
 

@@ -46,6 +46,11 @@ using namespace vorante;
 
 namespace {
 
+// Where the rigs keep the language choice, in place of the working directory's nativecfg.ini.
+std::string test_native_config() {
+  return QDir::temp().filePath("vorante-settings-test-nativecfg.ini").toStdString();
+}
+
 // The program's link, pages and settings wiring, with a memory transport for the console.
 struct settings_rig {
   runtime_options options;
@@ -67,6 +72,7 @@ struct settings_rig {
     session->engine.open_link();
     session->engine.enable();
     services = std::make_unique<shell_services>(*session, host);
+    services->native_config = test_native_config();
     nav = std::make_unique<shell_navigator>(*session, registry, services->refs());
     listen_to_settings(port, *nav);
     test::show_root(*nav, host);
@@ -152,8 +158,7 @@ class settings_pages_test : public test::host_window_test {
 
  private slots:
   void initTestCase() {
-    config_ = QDir::temp().filePath("vorante-settings-test-nativecfg.ini").toStdString();
-    set_sys_page::set_config_path(config_);
+    config_ = test_native_config();
   }
 
   // --- menu -----------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "tests/ui/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"

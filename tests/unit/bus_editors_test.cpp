@@ -5,7 +5,7 @@
 #include "app/params/convert.h"
 #include "app/params/input_editor.h"
 #include "app/params/names.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/params/channel_state.h"
 #include "app/settings/copy_groups.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

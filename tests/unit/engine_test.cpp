@@ -7,7 +7,7 @@
 #include "app/params/channel_state.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/messages.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace vorante {

@@ -3,7 +3,7 @@
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/fader_overview.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/protocol/messages.h"
 #include "app/protocol/undo.h"
 #include "tests/support/engine_fixture.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

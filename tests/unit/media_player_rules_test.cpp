@@ -11,7 +11,7 @@
 #include "app/media/player_claim.h"
 #include "app/media/player_rules.h"
 #include "tests/support/media_test_support.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

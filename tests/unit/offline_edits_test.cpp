@@ -14,7 +14,7 @@
 #include "app/params/ids.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/messages.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace vorante {

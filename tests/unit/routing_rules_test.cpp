@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/settings/routing_rules.h"
-#include "tests/unit/store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

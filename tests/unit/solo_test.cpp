@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/params/solo.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/value_parse.h"
-#include "store_fixture.h"
+#include "tests/support/store_fixture.h"
 
 namespace vorante {
 namespace {

@@ -1,40 +1,15 @@
 // The arithmetic behind faders, level meters and pan bars, free of any widget so it can be
-// checked with plain numbers: fader laws, knob travel, scale ticks, the meter's dB marks
-// and the pan bar's dead zone.
+// checked with plain numbers: knob travel, scale ticks, the meter's dB marks and the pan
+// bar's dead zone. The fader laws themselves are the console's (app/params/fader_laws.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "app/params/fader_laws.h"
+
 namespace vorante {
-
-// ---------------------------------------------------------------------------------------
-// Fader laws and modes
-
-// How a fader turns travel into a value: the console's 61-point law (-120..+10 dB), the
-// 49-point law that stops at 0 dB (sends), a table of the caller's, or a plain integer
-// range.
-enum class fader_mode : std::uint8_t { law_61 = 0, law_49 = 1, custom = 2, range = 3 };
-
-// dB at equal steps of travel, bottom first. The laws are the level ladders the values
-// step through, so a fader and an encoder agree on every detent.
-std::span<const double> fader_law_61();
-std::span<const double> fader_law_49();
-
-// The law of a mode; empty for the range mode and for custom tables.
-std::span<const double> fader_law_of(fader_mode mode);
-
-// A table's place on the travel, 0..1000 permille, interpolating linearly between entries.
-// Values below the first entry sit at 0, above the last at 1000. The table must ascend;
-// repeated entries are allowed.
-double law_permille(std::span<const double> law, double value);
-// The value at a place on the travel (clamped to 0..1000); the inverse of law_permille.
-double law_value(std::span<const double> law, double permille);
-
-// The integer range mode: min < max. The value is clamped into the range first.
-double range_permille(int value, int min, int max);
-int range_value(double permille, int min, int max);
 
 // ---------------------------------------------------------------------------------------
 // Geometry. All in widget pixels, y growing downwards.

@@ -27,8 +27,8 @@ QFont screen_text_font() { return QApplication::font(); }
 
 bool fonts_init() {
   if (family.isEmpty()) {
-    const char* path = font_path();
-    const auto bytes = path[0] != '\0' ? res_file_read_all(path) : std::nullopt;
+    const std::string path = font_path();
+    const auto bytes = !path.empty() ? res_file_read_all(path) : std::nullopt;
     if (bytes) {
       const int id = QFontDatabase::addApplicationFontFromData(
           QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));

@@ -16,8 +16,6 @@ constexpr int drive_count = 4;  // "0:" .. "3:" are drive names; only drive 0 is
 // Paths in use stay well below 64 characters; the rest is headroom.
 constexpr std::size_t path_buffer_size = 256;
 
-char shared_path[path_buffer_size];
-
 struct mounted_volume {
   fat_volume volume;
   bool ok = false;
@@ -62,10 +60,10 @@ std::optional<std::string_view> res_volume_relative(std::string_view path) {
   return path;
 }
 
-const char* res_path(const char* relative) {
-  std::snprintf(shared_path, sizeof shared_path, "%c:%s", '0' + resource_drive,
-                relative ? relative : "");
-  return shared_path;
+std::string res_path(std::string_view relative) {
+  std::string path{static_cast<char>('0' + resource_drive), ':'};
+  path += relative;
+  return path;
 }
 
 std::size_t find_file_by_ext(const fat_volume& volume, const char* dir, const char* ext,
@@ -108,14 +106,10 @@ std::size_t find_file_by_ext(const char* dir, const char* ext, char* out, std::s
   return find_file_by_ext(*volume, dir, ext, out, out_size);
 }
 
-const char* font_path() {
-  char dir[8];
-  std::snprintf(dir, sizeof dir, "%c:font", '0' + resource_drive);
-  // The result goes to the shared buffer; when nothing matches it is left empty.
+std::string font_path() {
   char found[path_buffer_size];
-  const std::size_t length = find_file_by_ext(dir, ".ttf", found, sizeof found);
-  std::memcpy(shared_path, found, length + 1);
-  return shared_path;
+  const std::size_t length = find_file_by_ext(res_path("font").c_str(), ".ttf", found, sizeof found);
+  return std::string(found, length);
 }
 
 std::optional<fat_file> res_file_open(std::string_view path, std::string_view mode) {

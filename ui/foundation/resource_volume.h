@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,9 +31,8 @@ bool resource_volume_mount();
 // The mounted drive 0, or nullptr when the image could not be mounted.
 const fat_volume* resource_volume();
 
-// "0:" followed by the relative path, in one buffer shared with font_path(): valid only
-// until the next call of either. Hand it on at once.
-const char* res_path(const char* relative);
+// "0:" followed by the relative path.
+std::string res_path(std::string_view relative);
 
 // Looks through `dir` in directory order for the first file (not directory) whose name,
 // from its last '.', equals `ext` without regard to case. On a match `out` holds the
@@ -44,9 +44,8 @@ std::size_t find_file_by_ext(const char* dir, const char* ext, char* out, std::s
 std::size_t find_file_by_ext(const fat_volume& volume, const char* dir, const char* ext,
                              char* out, std::size_t out_size);
 
-// The path of the first .ttf file in "0:font", in the buffer of res_path(); an empty text
-// when there is none.
-const char* font_path();
+// The path of the first .ttf file in "0:font"; empty when there is none.
+std::string font_path();
 
 // Opens a file of the volume. Only reading modes ("r", "rb") succeed: the volume is
 // read-only, so "w", "a" and any mode with '+' fail rather than pretend to write.

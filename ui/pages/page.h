@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "app/params/ids.h"
 
@@ -36,6 +37,7 @@ class overlays;
 class scene_service;
 class security_dialogs;
 class remote_admin;
+class tap_clock;
 class user_settings;
 struct surface_key_actions;
 
@@ -52,6 +54,10 @@ struct page_services {
   security_dialogs& dialogs;
   // The toast, the busy overlay and the text entry of the program's window.
   vorante::overlays& overlays;
+  // The tap tempo's last tap: one for both effects.
+  tap_clock& taps;
+  // Where the language choice is kept for the next start (nativecfg.ini).
+  const std::string& native_config;
   // The monitor-mix remote, for the REMOTE page; none in rigs without one.
   remote_admin* remote = nullptr;
   // The user's own settings, for the choices a page keeps there; none in rigs without them.

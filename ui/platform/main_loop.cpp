@@ -1,14 +1,15 @@
 #include "ui/platform/main_loop.h"
 
 namespace vorante {
-namespace {
 
-std::atomic<main_loop*> running_loop{nullptr};
+loop_waker::loop_waker() : target_(std::make_shared<std::atomic<main_loop*>>(nullptr)) {}
 
-}  // namespace
+void loop_waker::operator()() const {
+  if (main_loop* loop = target_->load()) loop->wake();
+}
 
-main_loop::main_loop(step_fn step, clock_fn clock, QObject* parent)
-    : QObject(parent), step_(std::move(step)), clock_(std::move(clock)) {
+main_loop::main_loop(step_fn step, clock_fn clock, loop_waker waker)
+    : step_(std::move(step)), clock_(std::move(clock)), waker_(std::move(waker)) {
   timer_.setInterval(period_ms);
   timer_.setTimerType(Qt::PreciseTimer);  // coarse timers may stretch 20 ms by 5 %
   connect(&timer_, &QTimer::timeout, this, &main_loop::run_step);
@@ -16,11 +17,11 @@ main_loop::main_loop(step_fn step, clock_fn clock, QObject* parent)
 
 main_loop::~main_loop() {
   main_loop* self = this;
-  running_loop.compare_exchange_strong(self, nullptr);
+  waker_.target_->compare_exchange_strong(self, nullptr);
 }
 
 void main_loop::start() {
-  running_loop.store(this);
+  waker_.target_->store(this);
   timer_.start();
 }
 
@@ -39,10 +40,6 @@ void main_loop::wake() {
 void main_loop::run_step() {
   ++steps_;
   step_(clock_());
-}
-
-void wake_main_loop() {
-  if (main_loop* loop = running_loop.load()) loop->wake();
 }
 
 }  // namespace vorante

@@ -108,8 +108,9 @@ int run_headless(int argc, char** argv) {
   link_session session(options, port);
   link_endpoints endpoints;
   endpoints.console = &console;
-  session.engine.set_transport_factory([&options, endpoints] { return make_transport(options, wake_main_loop, endpoints); });
-  session.engine.set_wake(wake_main_loop);
+  const loop_waker waker;
+  session.engine.set_transport_factory([&options, endpoints, waker] { return make_transport(options, waker, endpoints); });
+  session.engine.set_wake(waker);
   session.engine.open_link();
   log_print("%s\n", startup_summary(session.store, options).c_str());
 
@@ -120,7 +121,7 @@ int run_headless(int argc, char** argv) {
   }
   if (!remote->running()) log_print("the remote is not serving: %s\n", remote->status_text().toUtf8().constData());
 
-  main_loop loop([&session](uint32_t now) { session.engine.step(now); });
+  main_loop loop([&session](uint32_t now) { session.engine.step(now); }, steady_ms, waker);
   session.engine.enable();
   loop.start();
   quit_on_signals(app);

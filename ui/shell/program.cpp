@@ -80,8 +80,8 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   link_session& session = *session_;
   link_endpoints endpoints;
   endpoints.console = &console_;
-  session.engine.set_transport_factory([this, endpoints] { return make_transport(options_, wake_main_loop, endpoints); });
-  session.engine.set_wake(wake_main_loop);
+  session.engine.set_transport_factory([this, endpoints] { return make_transport(options_, waker_, endpoints); });
+  session.engine.set_wake(waker_);
   session.engine.open_link();
   log_print("%s\n", startup_summary(session.store, options_).c_str());
 
@@ -159,7 +159,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
                                          " " + name.toStdString());
   });
 
-  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, clock_);
+  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, clock_, waker_);
   session.engine.enable();
   loop_->start();
   if (show_window) show();
@@ -174,6 +174,8 @@ void program::show() {
     window_.show_full_size();
   } else {
     view_ = std::make_unique<screen_view>(window_, services_->settings);
+    // The scene page's file dialogs open over this window, the one the desktop shows.
+    services_->overlays.set_desktop_window(view_.get());
     view_->show_at_start();
   }
   input_ = std::make_unique<input_router>(&window_);

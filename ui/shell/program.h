@@ -13,6 +13,7 @@
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
 #include "app/os/udp_transport.h"
+#include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_view.h"
 
@@ -25,7 +26,6 @@ class input_router;
 class list_key_filter;
 class control_gestures;
 class link_session;
-class main_loop;
 class page_registry;
 class qt_ui_port;
 class remote_server;
@@ -76,6 +76,8 @@ class program {
   remote_server& remote() { return *remote_; }
   // How many steps the link has taken.
   uint64_t loop_steps() const;
+  // Asks the loop for a step now, as the receive thread does when a frame comes in.
+  void wake_loop() const { waker_(); }
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
@@ -98,6 +100,8 @@ class program {
   bool kept_connect_ = false;
   bool full_size_ = false;
   bool shown_ = false;
+  // Made before the link, which wakes the loop through it; the loop is made last.
+  loop_waker waker_;
   std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;

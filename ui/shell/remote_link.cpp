@@ -17,10 +17,9 @@ QString key(const char* name, int mix = 0) {
                   : QStringLiteral("remote/%1%2").arg(QLatin1String(name)).arg(mix);
 }
 
+// Allowed when missing or unknown.
 mix_access access_of(const QString& text) {
-  if (text == QLatin1String("read_only")) return mix_access::read_only;
-  if (text == QLatin1String("off")) return mix_access::off;
-  return mix_access::allowed;
+  return access_from_name(text.toStdString()).value_or(mix_access::allowed);
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ remote_settings load_remote_settings(const user_settings& settings) {
   bool ok = false;
   const uint port = settings.value(key("port"), default_remote_port).toUInt(&ok);
   r.port = ok && port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : default_remote_port;
-  for (int mix = 1; mix <= remote_mix_count; ++mix) {
+  for (int mix = first_mix; mix <= last_mix; ++mix) {
     const auto i = static_cast<std::size_t>(mix - 1);
     // A code that is not 4 to 10 digits is made anew by the server.
     r.codes[i] = settings.value(key("code", mix)).toString();
@@ -42,10 +41,10 @@ remote_settings load_remote_settings(const user_settings& settings) {
 
 void save_remote_settings(user_settings& settings, const remote_settings& values) {
   std::vector<std::pair<QString, QVariant>> list{{key("on"), values.on}, {key("port"), values.port}};
-  for (int mix = 1; mix <= remote_mix_count; ++mix) {
+  for (int mix = first_mix; mix <= last_mix; ++mix) {
     const auto i = static_cast<std::size_t>(mix - 1);
     list.emplace_back(key("code", mix), values.codes[i]);
-    list.emplace_back(key("access", mix), access_text(values.access[i]));
+    list.emplace_back(key("access", mix), QString::fromLatin1(access_name(values.access[i])));
   }
   if (!settings.store(list)) log_print("remote: the settings could not be written to %s\n", settings.file().toUtf8().constData());
 }

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "app/core/native_config.h"
+#include "app/params/bus_editors.h"
 
 #include "ui/foundation/user_settings.h"
 #include "ui/pages/page.h"
@@ -30,7 +34,7 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, remote, &settings}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, taps, native_config, remote, &settings}; }
 
   // The user's own settings; before the services that keep choices in them.
   user_settings settings;
@@ -40,6 +44,9 @@ class shell_services {
   scene_service scenes;
   editor_clipboard clipboard;
   security_dialogs dialogs;
+  tap_clock taps;
+  // nativecfg.ini in the working directory; a test rig names a file of its own.
+  std::string native_config = native_config_file;
   // The program's remote, set before the pages are made.
   remote_admin* remote = nullptr;
 };

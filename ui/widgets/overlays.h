@@ -35,6 +35,15 @@ class overlays {
   // once it is gone.
   QWidget* host() const { return host_.data(); }
 
+  // The window the desktop shows the screen in, for windows of the desktop's own over it
+  // (the file dialogs): the view that draws the screen scaled, once the shell has set it;
+  // the host's own window until then, and after the view is gone.
+  void set_desktop_window(QWidget* window) { desktop_window_ = window; }
+  QWidget* desktop_window() const {
+    if (desktop_window_) return desktop_window_.data();
+    return host_ ? host_->window() : nullptr;
+  }
+
   // The toast: see toast::show. Returns the layer holding it, or nullptr without a host.
   QWidget* show_toast(const QString& text, rgb565 colour, int duration_ms, bool modal = false,
                       const std::optional<QFont>& font = std::nullopt) {
@@ -54,6 +63,7 @@ class overlays {
 
  private:
   QPointer<QWidget> host_;
+  QPointer<QWidget> desktop_window_;
   toast toast_;
   busy_overlay busy_;
   text_entry entry_;

@@ -15,7 +15,7 @@
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/screens/editors/bank_fader_tab.h"
@@ -245,7 +245,7 @@ void edit_efx_page::choose_type(int b) {
 
 void edit_efx_page::tap(int64_t now_ms) {
   if (index_ < 0) return;
-  if (const std::optional<uint16_t> p1 = shared_tap_clock().tap(now_ms, stored_type()))
+  if (const std::optional<uint16_t> p1 = env_.services.taps.tap(now_ms, stored_type()))
     env_.session.store.linked_set(own_id(code_fx_param_1), *p1);
 }
 

@@ -18,7 +18,7 @@
 #include "app/params/levels.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/foundation/dyn_math.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"

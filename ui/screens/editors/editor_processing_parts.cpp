@@ -18,7 +18,7 @@
 #include "app/params/solo.h"
 #include "app/protocol/name_tables.h"
 #include "app/link/session.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/pages/page.h"

@@ -19,7 +19,7 @@
 #include "app/params/levels.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/editors/bank_fader_tab.h"
 #include "ui/screens/editors/editor_parts.h"

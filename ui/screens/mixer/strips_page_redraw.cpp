@@ -8,7 +8,7 @@
 #include "app/params/convert.h"
 #include "app/params/names.h"
 #include "app/params/solo.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/rename.h"
 #include "ui/screens/mixer/strips_page.h"

@@ -4,9 +4,6 @@
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -26,15 +23,6 @@ namespace {
 constexpr const char* scene_filters = "SCN Files (*.scn);;All Files (*.*)";
 constexpr const char* scene_suffix = "scn";
 
-// The window the desktop shows `w` in: the view that draws the screen scaled, when it is
-// drawn so, else its own.
-QWidget* desktop_window_of(QWidget* w) {
-  QWidget* top = w->window();
-  if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget(); proxy && proxy->scene())
-    if (const QList<QGraphicsView*> views = proxy->scene()->views(); !views.isEmpty()) return views.first()->window();
-  return top;
-}
-
 // Puts a new scene-file dialog (Qt's own, not the desktop's) in `slot`, in place of the one
 // before.
 void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QString& title, const QString& folder,
@@ -43,7 +31,7 @@ void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QSt
   // A window of the desktop's own over the program's, at the desktop's size: drawn inside
   // the window that scales the screen, it would come out neither here nor there. It belongs
   // to that window, so it opens centred on it and holds it while it is open.
-  slot = new QFileDialog(desktop_window_of(window), Qt::Dialog | Qt::BypassGraphicsProxyWidget);
+  slot = new QFileDialog(window, Qt::Dialog | Qt::BypassGraphicsProxyWidget);
   slot->setWindowTitle(title);
   // None given: the dialog's own start, the working directory.
   if (!folder.isEmpty()) slot->setDirectory(folder);
@@ -62,9 +50,9 @@ void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QSt
 
 }  // namespace
 
-void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+void open_import_dialog(QPointer<QFileDialog>& slot, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox) {
-  replace_file_dialog(slot, window, tr_text("IMPORT"), folder, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  replace_file_dialog(slot, on_screen.desktop_window(), tr_text("IMPORT"), folder, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
   QObject::connect(slot, &QFileDialog::fileSelected, slot, [&mailbox, &on_screen](const QString& path) {
     // The same reader as the client's: a pipe or a device is refused rather than waited on,
     // and a file it refuses is named to the user instead of being dropped without a word.
@@ -88,9 +76,9 @@ QString scene_file_name(const QString& scene_name) {
   return name + QChar('.') + QString::fromLatin1(scene_suffix);
 }
 
-void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+void open_export_dialog(QPointer<QFileDialog>& slot, overlays& on_screen, const QString& folder,
                         const QString& scene_name, const std::string& json) {
-  replace_file_dialog(slot, window, tr_text("EXPORT"), folder, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  replace_file_dialog(slot, on_screen.desktop_window(), tr_text("EXPORT"), folder, QFileDialog::AcceptSave, QFileDialog::AnyFile);
   slot->selectFile(scene_file_name(scene_name));
   const std::vector<uint8_t> bytes =
       scene_file_code(std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));

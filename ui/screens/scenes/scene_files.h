@@ -33,16 +33,17 @@ class scene_file_mailbox {
   std::atomic<std::string*> text_{nullptr};
 };
 
-// Opens a new import dialog in `slot` (in place of the one before). The chosen file is
-// read through the one scene-file reader and its text put into `mailbox`; a file it
-// refuses is named in the log and the user sees a toast on `on_screen`.
-void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+// Opens a new import dialog in `slot` (in place of the one before): a window of the
+// desktop's own, over `on_screen`'s desktop window. The chosen file is read through the one
+// scene-file reader and its text put into `mailbox`; a file it refuses is named in the log
+// and the user sees a toast on `on_screen`.
+void open_import_dialog(QPointer<QFileDialog>& slot, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox);
 // Opens a new export dialog in `slot`, the file named after the scene (`scene_name`,
 // made fit for a file name) unless the user types another; the chosen file gets the JSON
 // text, coded. A file that cannot be written is named in the log and told in a toast on
 // `on_screen`: the scene was read, but it is not on the disk.
-void open_export_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
+void open_export_dialog(QPointer<QFileDialog>& slot, overlays& on_screen, const QString& folder,
                         const QString& scene_name, const std::string& json);
 // "Sunday band.scn" for "Sunday band": the characters no file name may hold become "_",
 // and a name left empty is "scene".

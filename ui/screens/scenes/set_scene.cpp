@@ -460,7 +460,7 @@ void set_scene_page::import_clicked() {
   if (s == 0 || exchange_.running()) return;
   import_target_ = s;
   waiting_file_.take();
-  open_import_dialog(open_dialog_, window(), env_.services.overlays, dialog_folder_, waiting_file_);
+  open_import_dialog(open_dialog_, env_.services.overlays, dialog_folder_, waiting_file_);
 }
 
 void set_scene_page::poll_import() {
@@ -562,7 +562,7 @@ void set_scene_page::tick_transfer() {
 }
 
 void set_scene_page::save_file(const std::string& json) {
-  open_export_dialog(save_dialog_, window(), env_.services.overlays, dialog_folder_,
+  open_export_dialog(save_dialog_, env_.services.overlays, dialog_folder_,
                      from_view(env_.session.engine.names().scene_name(exported_scene_)), json);
 }
 

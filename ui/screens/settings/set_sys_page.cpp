@@ -35,8 +35,6 @@ constexpr rgb565 notice_red = 0xF800;
 constexpr int info_label_width = 160;
 constexpr std::uint16_t rename_flags = entry_touch_commits | entry_empty_commits;
 
-std::string config_path = native_config_file;
-
 // A row or column that takes `percent` of its parent's width, centred.
 QWidget* share_of_width(QWidget* parent, QLayout* content, int percent) {
   auto* holder = new QWidget(parent);
@@ -52,8 +50,6 @@ QWidget* share_of_width(QWidget* parent, QLayout* content, int percent) {
 }
 
 }  // namespace
-
-void set_sys_page::set_config_path(std::string path) { config_path = std::move(path); }
 
 set_sys_page::set_sys_page(QWidget* parent, page_env& env)
     : container_page(parent, page_set_sys, env), env_(env), stack_(new QStackedWidget(this)) {
@@ -290,12 +286,12 @@ void set_sys_page::choose_language(bool chinese) {
   language_toggle(chinese)->setChecked(true);
   language_toggle(!chinese)->setChecked(false);
   // The running program keeps its language; the choice applies at the next start.
-  store_language(chinese ? "zh-cn" : "en", config_path);
+  store_language(chinese ? "zh-cn" : "en", env_.services.native_config);
   restart_notice_->show();
 }
 
 void set_sys_page::read_language() {
-  const std::string lang = configured_language(config_path);
+  const std::string lang = configured_language(env_.services.native_config);
   language_toggle(false)->setChecked(lang == "en");
   language_toggle(true)->setChecked(lang == "zh-cn");
 }

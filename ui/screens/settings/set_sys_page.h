@@ -76,9 +76,6 @@ class set_sys_page : public container_page {
   // user's settings.
   QAbstractButton* splash_switch() const { return splash_; }
 
-  // Where the language choice is kept (nativecfg.ini in the working directory).
-  static void set_config_path(std::string path);
-
  private:
   void button_clicked(int n);
   void show_view(int view, const char* title);

@@ -11,7 +11,7 @@
 #include "app/core/translate.h"
 #include "app/params/ids.h"
 #include "app/params/store.h"
-#include "ui/foundation/channel_colours.h"
+#include "app/params/channel_colours.h"
 #include "ui/pages/named_button.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/widget_colours.h"

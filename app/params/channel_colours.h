@@ -1,11 +1,11 @@
 // Channel colours: parameter 3110 + logical channel holds an index into this table, which
-// the strips, the editors and the colour picker all read.
+// the strips, the editors, the colour picker and the phones of the remote all read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "ui/foundation/colour.h"
+#include "app/core/rgb565.h"
 
 namespace vorante {
 
