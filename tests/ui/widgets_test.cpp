@@ -516,6 +516,8 @@ class widgets_test : public QObject {
     QFETCH(int, exp_max);
     QFETCH(int, exp_value);
     gr_meter m;
+    QCOMPARE(m.value(), 0);  // a new meter shows no reduction
+    m.set_value(50);
     m.set_range(min, max);
     if (set) m.set_value(*set);
     QCOMPARE(m.minimum(), exp_min);
@@ -533,7 +535,7 @@ class widgets_test : public QObject {
     QCoreApplication::processEvents();
     counter.paints = 0;
 
-    m->set_value(50);
+    m->set_value(0);  // what it shows from the start
     m->set_range(0, 100);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);
