@@ -39,11 +39,17 @@ std::string send_name(int code, int aux_first, int main_first) {
   return code == main_first ? "LEFT send" : "RIGHT send";
 }
 
+// Input codes without a name of their own in ids.h: the switch word (bit 0 HI-Z) and the
+// phase, whose 0 is the inverted one.
+constexpr int input_switches_code = 0;
+constexpr int input_phase_code = 9;
+constexpr uint16_t input_hiz_bit = 1;
+
 constexpr const char* comp_names[] = {"comp ratio", "comp attack", "comp release", "comp threshold"};
 
 std::string input_name(int c) {
   switch (c) {
-    case 0: return "switches";
+    case input_switches_code: return "switches";
     case code_input_phantom: return "phantom";
     case code_input_gate_on: return "gate on";
     case code_input_gate_threshold: return "gate threshold";
@@ -51,7 +57,7 @@ std::string input_name(int c) {
     case code_input_gate_decay: return "gate decay";
     case code_input_gate_hold: return "gate hold";
     case code_input_gain: return "gain";
-    case 9: return "phase";
+    case input_phase_code: return "phase";
     case code_input_on: return "mute";
     case code_input_pan: return "pan";
     case code_input_fader: return "fader";
@@ -254,7 +260,12 @@ std::string scene_value_text(std::span<const uint16_t> values, unsigned id) {
   const uint16_t raw = value_at(id);
   const param_address a = address_of(id);
   if (is_mute_code(a.code) && a.kind != kind_global) return raw == 0 ? "ON" : "OFF";
+  // Switches the value table keeps as plain words read as the editor's buttons show them.
+  if (a.kind == kind_input && a.code == code_input_phantom) return raw != 0 ? "ON" : "OFF";
+  if (a.kind == kind_input && a.code == input_switches_code) return raw & input_hiz_bit ? "HI-Z ON" : "HI-Z OFF";
   const value_type type = param_value_type(id);
+  if (type == value_type::phase || (a.kind == kind_input && a.code == input_phase_code))
+    return value_text_of_type(value_type::phase, raw, 0) + "\u00B0";
   if (type == value_type::on_off) return raw != 0 ? "ON" : "OFF";
   const int effect_type = a.kind == kind_fx ? value_at(param_id(kind_fx, a.index, code_fx_type)) : 0;
   return value_text_of_type(type, raw, effect_type);
