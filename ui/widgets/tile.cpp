@@ -7,6 +7,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/elide.h"
+#include "ui/widgets/level_text.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -84,7 +85,7 @@ void tile::paintEvent(QPaintEvent*) {
   if (!value_.isEmpty()) {
     p.setFont(font());
     p.setPen(to_qcolor(theme::white));
-    p.drawText(g.value, Qt::AlignCenter, value_);
+    paint_level_text(p, g.value, Qt::AlignHCenter, value_);  // a level of "-\u221E" reads as one
   }
 }
 
