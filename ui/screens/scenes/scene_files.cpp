@@ -7,6 +7,9 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "app/scenes/scene_file_read.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 
@@ -33,6 +37,48 @@ QWidget* desktop_window_of(QWidget* w) {
   if (const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget(); proxy && proxy->scene())
     if (const QList<QGraphicsView*> views = proxy->scene()->views(); !views.isEmpty()) return views.first()->window();
   return top;
+}
+
+// How much the view that draws the screen scales it; 1 when the screen is a window itself.
+double desktop_scale_of(QWidget* w) {
+  if (const QGraphicsProxyWidget* proxy = w->window()->graphicsProxyWidget(); proxy && proxy->scene())
+    if (const QList<QGraphicsView*> views = proxy->scene()->views(); !views.isEmpty()) {
+      const double scale = views.first()->transform().m11();
+      if (scale > 0) return scale;
+    }
+  return 1;
+}
+
+// The dialog in the program's dark colours, its text and size at the window's scale: a
+// desktop window of its own, it would otherwise come up light and at the desktop's size.
+void dress_file_dialog(QFileDialog* d, double scale) {
+  QPalette pal;
+  const QColor window(0x18, 0x30, 0x42), base(0x10, 0x20, 0x2C), button(0x5A, 0x5D, 0x5A), light(Qt::white);
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const QColor text = g == QPalette::Disabled ? QColor(0x9C, 0x9C, 0x9C) : light;
+    pal.setColor(g, QPalette::Window, window);
+    pal.setColor(g, QPalette::Base, base);
+    pal.setColor(g, QPalette::AlternateBase, window);
+    pal.setColor(g, QPalette::Button, button);
+    pal.setColor(g, QPalette::WindowText, text);
+    pal.setColor(g, QPalette::Text, text);
+    pal.setColor(g, QPalette::ButtonText, text);
+    pal.setColor(g, QPalette::PlaceholderText, QColor(0x9C, 0x9C, 0x9C));
+    pal.setColor(g, QPalette::Highlight, QColor(0x31, 0x9A, 0xFF));
+    pal.setColor(g, QPalette::HighlightedText, light);
+    pal.setColor(g, QPalette::ToolTipBase, window);
+    pal.setColor(g, QPalette::ToolTipText, light);
+    pal.setColor(g, QPalette::Light, QColor(0x7B, 0x7D, 0x7B));
+    pal.setColor(g, QPalette::Midlight, QColor(0x6B, 0x6D, 0x6B));
+    pal.setColor(g, QPalette::Mid, QColor(0x3A, 0x3C, 0x3A));
+    pal.setColor(g, QPalette::Dark, QColor(0x20, 0x22, 0x20));
+    pal.setColor(g, QPalette::Shadow, Qt::black);
+  }
+  d->setPalette(pal);
+  QFont font = ui_font(file_dialog_text_px);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(file_dialog_text_px * scale))));
+  d->setFont(font);
+  d->resize(static_cast<int>(std::lround(file_dialog_width * scale)), static_cast<int>(std::lround(file_dialog_height * scale)));
 }
 
 // Puts a new scene-file dialog (Qt's own, not the desktop's) in `slot`, in place of the one
@@ -52,6 +98,7 @@ void replace_file_dialog(QPointer<QFileDialog>& slot, QWidget* window, const QSt
   slot->setFileMode(files);
   slot->setDefaultSuffix(QString::fromLatin1(scene_suffix));
   slot->setOption(QFileDialog::DontUseNativeDialog);
+  dress_file_dialog(slot, desktop_scale_of(window));
   // The names it suggests under a typed path are a window of their own, which closing the
   // dialog leaves on screen over the program until a click, lost on it, closes them.
   QObject::connect(slot, &QDialog::finished, slot, [dialog = slot.data()] {

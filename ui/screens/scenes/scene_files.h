@@ -36,6 +36,11 @@ class scene_file_mailbox {
 // Opens a new import dialog in `slot` (in place of the one before). The chosen file is
 // read through the one scene-file reader and its text put into `mailbox`; a file it
 // refuses is named in the log and the user sees a toast on `on_screen`.
+// The file dialogs' text and size at the screen's full size; they follow the window's scale.
+constexpr int file_dialog_text_px = 16;
+constexpr int file_dialog_width = 760;
+constexpr int file_dialog_height = 480;
+
 void open_import_dialog(QPointer<QFileDialog>& slot, QWidget* window, overlays& on_screen, const QString& folder,
                         scene_file_mailbox& mailbox);
 // Opens a new export dialog in `slot`, the file named after the scene (`scene_name`,
