@@ -41,11 +41,17 @@ std::string send_name(int code, int aux_first, int main_first) {
   return translate_text(code == main_first ? "LEFT send" : "RIGHT send");
 }
 
+// Input codes without a name of their own in ids.h: the switch word (bit 0 HI-Z) and the
+// phase, whose 0 is the inverted one.
+constexpr int input_switches_code = 0;
+constexpr int input_phase_code = 9;
+constexpr uint16_t input_hiz_bit = 1;
+
 constexpr const char* comp_names[] = {"comp ratio", "comp attack", "comp release", "comp threshold"};
 
 std::string input_name(int c) {
   switch (c) {
-    case 0: return translate_text("switches");
+    case input_switches_code: return translate_text("switches");
     case code_input_phantom: return translate_text("phantom");
     case code_input_gate_on: return translate_text("gate on");
     case code_input_gate_threshold: return translate_text("gate threshold");
@@ -53,7 +59,7 @@ std::string input_name(int c) {
     case code_input_gate_decay: return translate_text("gate decay");
     case code_input_gate_hold: return translate_text("gate hold");
     case code_input_gain: return translate_text("gain");
-    case 9: return translate_text("phase");
+    case input_phase_code: return translate_text("phase");
     case code_input_on: return translate_text("mute");
     case code_input_pan: return translate_text("pan");
     case code_input_fader: return translate_text("fader");
@@ -256,7 +262,12 @@ std::string scene_value_text(std::span<const uint16_t> values, unsigned id) {
   const uint16_t raw = value_at(id);
   const param_address a = address_of(id);
   if (is_mute_code(a.code) && a.kind != kind_global) return raw == 0 ? "ON" : "OFF";
+  // Switches the value table keeps as plain words read as the editor's buttons show them.
+  if (a.kind == kind_input && a.code == code_input_phantom) return raw != 0 ? "ON" : "OFF";
+  if (a.kind == kind_input && a.code == input_switches_code) return raw & input_hiz_bit ? "HI-Z ON" : "HI-Z OFF";
   const value_type type = param_value_type(id);
+  if (type == value_type::phase || (a.kind == kind_input && a.code == input_phase_code))
+    return value_text_of_type(value_type::phase, raw, 0) + "\u00B0";
   if (type == value_type::on_off) return raw != 0 ? "ON" : "OFF";
   const int effect_type = a.kind == kind_fx ? value_at(param_id(kind_fx, a.index, code_fx_type)) : 0;
   return value_text_of_type(type, raw, effect_type);

@@ -25,6 +25,7 @@
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/editors/edit_output.h"
 #include "ui/screens/mixer/strips_page.h"
+#include "ui/widgets/gr_meter.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/screens/editors/editor_copy.h"
 #include "ui/widgets/button.h"
@@ -384,6 +385,28 @@ class edit_input_test : public test::host_window_test {
       QCOMPARE(m.knee.x, p.x0 + round_half_away(p.w / 2.0));
       QCOMPARE(m.knee.y, p.bottom() - round_half_away(p.h / 2.0));
     }
+  }
+
+  // The COMP tab's gain-reduction bar runs from its "0" down to its "-30", the numbers
+  // right at its ends, and shows no reduction while nothing has been measured.
+  void gain_reduction_bar_between_its_numbers_and_empty_offline() {
+    editor_rig rig(host_);
+    edit_input_page* e = rig.open(1);
+    QVERIFY(e && e->show_part(input_tab_comp));
+    QCoreApplication::processEvents();
+    auto* gr = e->findChild<gr_meter*>();
+    auto* top = e->findChild<QLabel*>("gr_top");
+    auto* bottom = e->findChild<QLabel*>("gr_bottom");
+    QVERIFY(gr && top && bottom && gr->isVisible());
+    QCOMPARE(gr->value(), 0);
+    const QRect bar = gr->geometry();
+    const QString shown = QString("bar y %1..%2, \"0\" ends at %3, \"-30\" starts at %4")
+                              .arg(bar.top()).arg(bar.bottom()).arg(top->geometry().bottom()).arg(bottom->y());
+    QVERIFY2(top->geometry().bottom() < bar.top() && bar.top() - top->geometry().bottom() <= 2, qPrintable(shown));
+    QVERIFY2(bottom->y() > bar.bottom() && bottom->y() - bar.bottom() <= 2, qPrintable(shown));
+    QVERIFY2(bar.height() >= e->height() / 3, qPrintable(shown));
+    const QFontMetrics fm(top->font());  // the number's text sits on the bar's end
+    QVERIFY2(top->height() <= fm.height() + 2 && bottom->height() <= fm.height() + 2, qPrintable(shown));
   }
 
   // The PHANTOM tab asks in the box of the strips page's question, drawn by the same rule

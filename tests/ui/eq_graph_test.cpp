@@ -424,6 +424,20 @@ class eq_graph_test : public QObject {
       QVERIFY(at.x() >= l.x0 && at.x() < l.x0 + l.n);
     }
     f.release(to);
+
+    // At the edge the handle is drawn whole inside the plot, its number with it: inked
+    // just inside each side of its circle, where the frame would have cut it off.
+    const QPoint shown = eq_handle_shown(l, f.g.handle_centre(handle));
+    const int half = l.label_h / 2;
+    QVERIFY(QRect(l.x0, l.y0, l.n, l.h).contains(QRect(shown.x() - half, shown.y() - half, 2 * half, 2 * half)));
+    QCOMPARE(f.g.handle_at(shown), std::optional<eq_handle>(handle));
+    const QImage shot = f.g.grab().toImage();
+    for (const QPoint side : {QPoint(0, -1), QPoint(0, 1), QPoint(-1, 0), QPoint(1, 0)}) {
+      const QColor c = shot.pixelColor(shown + side * (half - 2));
+      QVERIFY2(std::max({c.red(), c.green(), c.blue()}) >= 96,
+               qPrintable(QString("%1 at %2,%3 of a handle shown at %4,%5")
+                              .arg(c.name()).arg(side.x()).arg(side.y()).arg(shown.x()).arg(shown.y())));
+    }
   }
 
   void compact_graph_still_drags_its_invisible_handles() {

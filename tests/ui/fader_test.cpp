@@ -19,6 +19,7 @@
 #include "ui/widgets/name_button_fader_strip.h"
 #include "ui/widgets/level_text.h"
 #include "ui/widgets/strip_parts.h"
+#include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -370,30 +371,49 @@ class fader_test : public QObject {
     QVERIFY(!watch->pending());
   }
 
-  // "-\u221E" at the 10 px of a fader's scale and of a named strip's readout, beside a number
-  // drawn the same way: the sign is most of a digit high and wider than high, its minus
-  // runs through its middle, and it sits where the numbers sit; on the scale it also keeps
-  // to the room left for the widest number.
+  // "-\u221E" at the 10 px of a fader's scale and of a named strip's readout, and at the
+  // larger sizes of a strip's level readout and an editor's VOL tile, beside a number drawn
+  // the same way: the sign is most of a digit high and wider than high, its minus runs
+  // through its middle, and it sits where the numbers sit; on the scale it also keeps to
+  // the room left for the widest number.
   void minus_infinity_reads_at_the_scale_size_data() {
-    QTest::addColumn<bool>("readout");
-    QTest::newRow("fader scale") << false;
-    QTest::newRow("strip readout") << true;
+    QTest::addColumn<int>("where");
+    QTest::newRow("fader scale") << 0;
+    QTest::newRow("strip readout") << 1;
+    QTest::newRow("level readout") << 2;
+    QTest::newRow("VOL tile") << 3;
   }
   void minus_infinity_reads_at_the_scale_size() {
-    QFETCH(bool, readout);
+    QFETCH(int, where);
+    const bool readout = where != 0;
     QVERIFY(fonts_init());
     const QFont font = ui_font(10);
     const QRect box(0, 0, 40, 24);
     name_button_fader_strip strip;
+    level_readout plate;
+    plate.setFont(ui_font(14));
+    plate.resize(90, 30);
+    tile vol;
+    vol.setFont(ui_font(20));
+    vol.resize(100, 70);
+    auto render = [](QWidget* w) {
+      QImage img(w->size(), QImage::Format_RGB32);
+      img.fill(Qt::black);
+      w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+      return img;
+    };
     auto paint = [&](double db) {
       const QString text = fader_level_text(db, unit_display::hidden);
       QImage img;
-      if (readout) {
+      if (where == 1) {
         strip.set_level(db);
-        QLabel* l = strip.readout();
-        img = QImage(l->size(), QImage::Format_RGB32);
-        img.fill(Qt::black);
-        l->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        img = render(strip.readout());
+      } else if (where == 2) {
+        plate.set_text(text);
+        img = render(&plate);
+      } else if (where == 3) {
+        vol.set_value(text);
+        img = render(&vol);
       } else {
         img = QImage(box.size(), QImage::Format_RGB32);
         img.fill(Qt::black);

@@ -1,5 +1,6 @@
 // The MEDIA page's rules with the media module's reports made by hand: when a scan starts
 // and stops, which view the console's source brings up, and who may use the player.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -90,6 +91,33 @@ class player_page_test : public QObject, test::host_window {
     close_host();
     QDir::setCurrent(previous_cwd_);
     fs::remove_all(dir_);
+  }
+
+  // The source menu is a dark field with a dark list: no light frame round the field, its
+  // arrow's button or the list it opens.
+  void the_source_menu_and_its_list_have_no_light_frame() {
+    rig_->open();
+    QVERIFY(rig_->player);
+    QComboBox* menu = rig_->player->source_menu();
+    QVERIFY(menu && menu->isVisible());
+    auto light_edge = [](const QImage& img) {
+      const int w = img.width(), h = img.height();
+      for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+          if (x > 2 && x < w - 3 && y > 2 && y < h - 3) continue;  // the edge's three pixels only
+          const QColor c = img.pixelColor(x, y);
+          if (c.alpha() > 0 && c.lightness() >= 170) return QString("%1 at %2,%3 of %4x%5").arg(c.name()).arg(x).arg(y).arg(w).arg(h);
+        }
+      return QString();
+    };
+    const QImage field = menu->grab().toImage();
+    QVERIFY2(light_edge(field).isEmpty(), qPrintable("field: " + light_edge(field)));
+    menu->showPopup();
+    QWidget* list = menu->view()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    const QImage popup = list->grab().toImage();
+    menu->hidePopup();
+    QVERIFY2(light_edge(popup).isEmpty(), qPrintable("list: " + light_edge(popup)));
   }
 
   void the_console_song_count_decides_between_the_saved_list_and_a_scan_data() {

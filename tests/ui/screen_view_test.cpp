@@ -346,6 +346,15 @@ class screen_view_test : public QObject {
     // It belongs to the window on the desktop: centred on it, holding it while open.
     QCOMPARE(dialog->windowHandle()->transientParent(), view_->windowHandle());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    // Dark, as the program is, and at the window's scale: its text and size follow the view.
+    const double scale = view_->transform().m11();
+    QVERIFY(scale < 0.9);
+    QCOMPARE(dialog->font().pixelSize(), qRound(file_dialog_text_px * scale));
+    QCOMPARE(dialog->width(), qRound(file_dialog_width * scale));
+    for (const QPalette::ColorRole dark : {QPalette::Window, QPalette::Base, QPalette::Button})
+      QVERIFY2(dialog->palette().color(dark).lightness() < 100, qPrintable(dialog->palette().color(dark).name()));
+    for (const QPalette::ColorRole light : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      QVERIFY(dialog->palette().color(light).lightness() > 200);
     // Opened with no folder, it starts where the program runs, as before.
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
     dialog->reject();

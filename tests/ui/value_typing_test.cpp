@@ -122,9 +122,16 @@ class value_typing_test : public test::host_window_test {
     }
     QVERIFY(entry());
     QCOMPARE(entry()->text(), QString::fromStdString(value_text(w.rig.store(), opens)));
-    // Over the readout it opens for.
+    // Over the readout it opens for, and no wider: the neighbours stay in sight. The value
+    // fits inside the field's padding with room for one more digit.
     const QWidget* over = opens == fader_id ? static_cast<QWidget*>(b.label) : b.cell;
-    QVERIFY(QRect(over->mapTo(host_, QPoint(0, 0)), over->size()).intersects(entry()->geometry()));
+    const QRect readout(over->mapTo(host_, QPoint(0, 0)), over->size());
+    const QRect field = entry()->geometry();
+    QVERIFY(readout.intersects(field));
+    QVERIFY2(field.left() >= readout.left() && field.right() <= readout.right(),
+             qPrintable(QString("field x %1..%2 over a readout at x %3..%4")
+                            .arg(field.left()).arg(field.right()).arg(readout.left()).arg(readout.right())));
+    QVERIFY(entry()->fontMetrics().horizontalAdvance(entry()->text() + "0") + entry_text_room <= field.width());
   }
 
   // Return with a cell selected opens it and writes through the linked set as one step;

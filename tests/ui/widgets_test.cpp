@@ -15,6 +15,8 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/param_tag.h"
 #include "ui/widgets/gr_meter.h"
+#include "ui/foundation/fonts.h"
+#include "ui/widgets/selection_ring.h"
 #include "ui/widgets/tile.h"
 #include "ui/widgets/toggle_button.h"
 
@@ -443,6 +445,30 @@ class widgets_test : public QObject {
     QCOMPARE(g.value, value);
   }
 
+  // A tile's title keeps clear of the white outline a selected cell gets over its edge, as
+  // the editors' VOL cell shows the channel's name.
+  void tile_title_keeps_clear_of_the_selection_outline() {
+    QVERIFY(fonts_init());
+    tile t;
+    t.set_title_elided(true);
+    t.set_title("CH1");
+    t.set_value("0.0dB");
+    t.resize(100, 56);
+    QImage img(t.size(), QImage::Format_RGB32);
+    img.fill(Qt::black);
+    t.render(&img);
+    int ink_top = -1;
+    for (int y = 0; y < img.height() / 2 && ink_top < 0; ++y)
+      for (int x = 10; x < img.width() - 10; ++x)
+        if (qRed(img.pixel(x, y)) >= 160 && qBlue(img.pixel(x, y)) >= 160) {
+          ink_top = y;
+          break;
+        }
+    QVERIFY(ink_top >= 0);
+    // Three clear rows at full size leave two in a window at 0.8x.
+    QVERIFY2(ink_top - selection_ring_width >= 3, qPrintable(QString("title ink from y %1").arg(ink_top)));
+  }
+
   void tile_highlight_follows_press_and_check() {
     tile t;
     t.set_title("GAIN");
@@ -516,6 +542,8 @@ class widgets_test : public QObject {
     QFETCH(int, exp_max);
     QFETCH(int, exp_value);
     gr_meter m;
+    QCOMPARE(m.value(), 0);  // a new meter shows no reduction
+    m.set_value(50);
     m.set_range(min, max);
     if (set) m.set_value(*set);
     QCOMPARE(m.minimum(), exp_min);
@@ -533,7 +561,7 @@ class widgets_test : public QObject {
     QCoreApplication::processEvents();
     counter.paints = 0;
 
-    m->set_value(50);
+    m->set_value(0);  // what it shows from the start
     m->set_range(0, 100);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);

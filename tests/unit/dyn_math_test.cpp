@@ -272,6 +272,38 @@ TEST(gate_press, handles_are_tested_in_order) {
   EXPECT_FALSE(g.drag_to({100, 100}));
 }
 
+// A handle whose point lies on the plot's edge or corner is drawn, and taken, whole inside
+// the plot, off the axis numbers beside it; one well inside stays on its point, and one
+// past the axis is not moved in.
+TEST(dyn_handles, on_an_edge_they_stay_inside_the_plot) {
+  comp_model c = editor_comp();
+  gate_model g = even_gate();
+  g.attack = g.hold = 0;  // nothing read: the gate's handles on its left edge
+  g.threshold = -60;
+  g.compute_points();
+  c.threshold = 0;  // knee and end in the top right corner
+  c.compute_points();
+  const int r = text_h / 2;
+  struct handle_case {
+    const char* name;
+    const dyn_plot& plot;
+    dyn_point at;
+  };
+  for (const handle_case& h : {handle_case{"gate threshold at -60, no attack", g.plot, g.p[1]},
+                               handle_case{"compressor end at 0 dB", c.plot, c.end},
+                               handle_case{"bottom left corner", g.plot, {g.plot.x0, g.plot.bottom()}}}) {
+    const dyn_point s = dyn_handle_shown(h.plot, h.at);
+    EXPECT_TRUE(s.x - r >= h.plot.x0 && s.x + r <= h.plot.x0 + h.plot.w) << h.name << " x " << s.x;
+    EXPECT_TRUE(s.y - r >= h.plot.y0 && s.y + r <= h.plot.bottom()) << h.name << " y " << s.y;
+  }
+  EXPECT_EQ(g.press(dyn_handle_shown(g.plot, g.p[1])), 1);
+  EXPECT_EQ(c.press(dyn_handle_shown(c.plot, c.end)), 1);  // the knee lies on the end and wins
+  const dyn_point inside{g.plot.x0 + 100, g.plot.y0 + 100};
+  EXPECT_EQ(dyn_handle_shown(g.plot, inside), inside);
+  const dyn_point past{g.plot.x0 + g.plot.w + r + 1, g.p[1].y};
+  EXPECT_EQ(dyn_handle_shown(g.plot, past).x, past.x);
+}
+
 TEST(dyn_params, curves_write_their_parameters_in_order) {
   gate_model g = even_gate();
   g.threshold = -16.4;

@@ -194,6 +194,31 @@ TEST(fader_ticks, automatic_gap_clears_the_knob_but_never_hugs_the_track) {
   EXPECT_EQ(fader_tick_gap(1, 50, 10, 4), 1);
 }
 
+// The numbers end before the left tick or before the knob, whichever is further left:
+// ticks set close to the track run under the knob, and the numbers must not.
+TEST(fader_ticks, labels_end_clear_of_the_knob_and_of_the_ticks) {
+  struct label_case {
+    const char* name;
+    int tick_gap, tick_length, knob_w;
+    int right;
+  };
+  const fader_track t{40, {38, 2, 4, 296}};  // track x 38..41
+  for (const label_case& c : {
+           label_case{"ticks under a 38 px knob", 1, 3, 38, 21 - 4},
+           label_case{"ticks under a 51 px knob", 4, 4, 51, 15 - 4},
+           label_case{"ticks beyond the knob", 18, 10, 38, 10 - 4},
+           label_case{"no knob picture", 1, 3, 0, 34 - 4},
+       })
+    EXPECT_EQ(fader_label_right(t, c.tick_gap, c.tick_length, 4, c.knob_w), c.right) << c.name;
+
+  // Numbers that would start left of the widget move the track right, by no more than the
+  // knob leaves room for on the right.
+  EXPECT_EQ(fader_label_shift(3, 70, 80), 0);
+  EXPECT_EQ(fader_label_shift(-8, 63, 80), 8);
+  EXPECT_EQ(fader_label_shift(-8, 75, 80), 4);
+  EXPECT_EQ(fader_label_shift(-8, 79, 80), 0);
+}
+
 TEST(fader_ticks, dB_laws_have_their_marks_and_labels) {
   const fader_scale s61 = fader_ticks(fader_mode::law_61);
   ASSERT_EQ(s61.count, 10);

@@ -135,6 +135,40 @@ TEST(scene_diff_test, each_changed_parameter_is_one_entry_with_both_value_texts_
   }
 }
 
+// Switches the value table keeps as plain words read as their buttons and icons show them,
+// never as "1 -> 0".
+TEST(scene_diff_test, plain_switches_read_as_the_pages_show_them) {
+  const unsigned phantom_ch1 = 64 + 1, switches_ch1 = 64, phase_ch2 = 64 + 62 + 9, phase_aux1 = 1614 + 63;
+  image live = varied(), scene = live;
+  live[phantom_ch1] = 1;
+  scene[phantom_ch1] = 0;
+  live[switches_ch1] = 0;
+  scene[switches_ch1] = 1;
+  live[phase_ch2] = 1;
+  scene[phase_ch2] = 0;
+  live[phase_aux1] = 0;
+  scene[phase_aux1] = 1;
+  struct row {
+    unsigned id;
+    const char* parameter;
+    std::string live_text, scene_text;
+  };
+  const std::vector<row> expected = {
+      {switches_ch1, "switches", "HI-Z OFF", "HI-Z ON"},
+      {phantom_ch1, "phantom", "ON", "OFF"},
+      {phase_ch2, "phase", "0\u00B0", "180\u00B0"},
+      {phase_aux1, "phase", "180\u00B0", "0\u00B0"},
+  };
+  const std::vector<scene_diff_entry> d = diff_scene(live, scene);
+  ASSERT_EQ(d.size(), expected.size());
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    EXPECT_EQ(d[i].id, expected[i].id) << i;
+    EXPECT_EQ(d[i].parameter, expected[i].parameter) << i;
+    EXPECT_EQ(d[i].live_text, expected[i].live_text) << i;
+    EXPECT_EQ(d[i].scene_text, expected[i].scene_text) << i;
+  }
+}
+
 TEST(scene_diff_test, each_side_reads_its_own_effect_type_and_equal_texts_show_the_raw_values) {
   const unsigned type = 2728 + 211, param1 = 2728 + 212, fader = 64 + 12;
   image live{}, scene{};

@@ -38,6 +38,21 @@ bool in_square(dyn_point at, dyn_point centre, int r) {
   return at.x >= centre.x - r && at.x <= centre.x + r && at.y >= centre.y - r && at.y <= centre.y + r;
 }
 
+}  // namespace
+
+dyn_point dyn_handle_shown(const dyn_plot& plot, dyn_point at) {
+  const int r = plot.label_h / 2;
+  auto inside = [r](int v, int from, int size) {
+    if (size < 2 * r) return v;
+    if (v >= from - r && v < from + r) return from + r;
+    if (v > from + size - r && v <= from + size + r) return from + size - r;
+    return v;  // well inside, or a point past the axis, whose handle is not drawn
+  };
+  return {inside(at.x, plot.x0, plot.w), inside(at.y, plot.y0, plot.h)};
+}
+
+namespace {
+
 uint16_t clamped_raw(value_type type, double physical) {
   const value_type_info& row = value_type_row(type);
   const double lo = double(row.min) / row.scale;
@@ -147,7 +162,7 @@ void comp_model::compute_points() {
 
 int comp_model::press(dyn_point at) {
   const int r = plot.label_h / 2;
-  drag = in_square(at, knee, r) ? 1 : in_square(at, end, r) ? 2 : 0;
+  drag = in_square(at, dyn_handle_shown(plot, knee), r) ? 1 : in_square(at, dyn_handle_shown(plot, end), r) ? 2 : 0;
   return drag;
 }
 
@@ -221,7 +236,7 @@ int gate_model::press(dyn_point at) {
   const int r = plot.label_h / 2;
   drag = 0;
   for (int i = 1; i <= 3 && drag == 0; ++i)
-    if (in_square(at, p[static_cast<std::size_t>(i)], r)) drag = i;
+    if (in_square(at, dyn_handle_shown(plot, p[static_cast<std::size_t>(i)]), r)) drag = i;
   return drag;
 }
 

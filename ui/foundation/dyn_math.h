@@ -51,6 +51,12 @@ struct dyn_plot : plot_frame {
 // full_bottom_label: the x axis shows labels under the plot (else half a line is kept).
 dyn_plot dyn_layout(int width, int height, int text_w, int text_h, bool compact, bool full_bottom_label);
 
+// Where a handle on the curve point `at` is drawn and taken: moved in just far enough for
+// its circle (a label height across) to stay inside the plot, off the axis labels, when
+// its point lies on an edge or in a corner. A point further out than half a handle (a time
+// past the axis) stays where it is, and its handle is clipped away.
+dyn_point dyn_handle_shown(const dyn_plot& plot, dyn_point at);
+
 // Offsets of the marks over an axis of `size` pixels: rounded, the last one exactly size.
 void place_marks(std::vector<dyn_mark>& marks, int size);
 

@@ -61,6 +61,17 @@ int fader_tick_gap(int set_gap, int knob_w, int tick_length, int track_width) {
   return std::max(min_auto_tick_gap, (knob_w - tick_length - track_width) / 2);
 }
 
+int fader_label_right(const fader_track& track, int tick_gap, int tick_length, int label_gap, int knob_w) {
+  const int tick_start = track.rect.x - tick_gap - tick_length;
+  const int knob_left = knob_rect(track.centre_x, 0, knob_w, 0).x;
+  return std::min(tick_start, knob_left) - label_gap;
+}
+
+int fader_label_shift(int label_left, int knob_right, int width) {
+  if (label_left >= 0) return 0;
+  return std::max(0, std::min(-label_left, width - 1 - knob_right));
+}
+
 fader_scale fader_ticks(fader_mode mode) {
   fader_scale s;
   const std::span<const double> law = fader_law_of(mode);

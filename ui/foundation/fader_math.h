@@ -64,6 +64,14 @@ fader_track fader_track_layout(const track_layout_in& in);
 // ticks to clear the knob picture, at least 4 px.
 int fader_tick_gap(int set_gap, int knob_w, int tick_length, int track_width);
 
+// Right edge (exclusive) of the tick labels: `label_gap` before the left tick or before the
+// knob picture, whichever is further left, so that the knob never covers a number wherever
+// it stands, also where the ticks run under it.
+int fader_label_right(const fader_track& track, int tick_gap, int tick_length, int label_gap, int knob_w);
+// How far to move a track right so that its labels, starting at `label_left`, begin inside
+// the widget, as far as the knob, ending at `knob_right` (inclusive), still fits on the right.
+int fader_label_shift(int label_left, int knob_right, int width);
+
 // The scale of a dB law: where its ticks sit and what their labels read.
 struct fader_tick {
   double permille = 0;

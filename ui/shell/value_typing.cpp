@@ -1,5 +1,6 @@
 #include "ui/shell/value_typing.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,28 +16,38 @@
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/param_tag.h"
 #include "ui/widgets/text_entry.h"
+#include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 
 namespace {
 
 constexpr int refused_toast_ms = 3000;
-// Wide enough for the longest value text ("-120.0dB", "20.6kHz") in the entry's font: the
-// readouts of the send strips and the GEQ bands are narrower than what is typed into them.
-constexpr int entry_min_width = 120;
+constexpr int entry_least_px = 10;
 
-// The readout's place on the overlays' host, widened about its centre to the field's least
-// width and kept inside the host.
-QRect entry_area(const QWidget* readout, const QWidget* host) {
-  QRect r(top_left_on(readout, host), readout->size());
-  if (r.width() < entry_min_width) {
+// The field lies over the readout it opens for, never over its neighbours: its text as
+// large as the entry's own size allows and small enough for a value a digit longer than
+// the one shown to fit inside the padding. Only a readout too narrow for that at the least
+// size widens it, about its centre and inside the host.
+struct entry_place {
+  QRect area;
+  int text_px = 0;
+};
+
+entry_place entry_area(const QWidget* readout, const QWidget* host, const QString& shown) {
+  entry_place e{QRect(top_left_on(readout, host), readout->size()), text_entry_px};
+  const QString sample = shown + QLatin1Char('0');
+  auto needed = [&](int px) { return QFontMetrics(ui_font(px)).horizontalAdvance(sample) + entry_text_room; };
+  while (e.text_px > entry_least_px && needed(e.text_px) > e.area.width()) --e.text_px;
+  QRect& r = e.area;
+  if (const int w = needed(e.text_px); w > r.width()) {
     const int centre = r.center().x();
-    r.setWidth(entry_min_width);
-    r.moveLeft(centre - entry_min_width / 2);
+    r.setWidth(w);
+    r.moveLeft(centre - w / 2);
   }
   if (r.right() > host->rect().right()) r.moveRight(host->rect().right());
   if (r.left() < 0) r.moveLeft(0);
-  return r;
+  return e;
 }
 
 }  // namespace
@@ -52,8 +63,12 @@ bool value_typing::open_over(QWidget* readout) {
   const std::string shown = typed_value_text(nav_.session().store, id);
   text_entry_request request;
   request.target = readout;
-  if (const QWidget* host = overlays_.host()) request.area = entry_area(readout, host);
   request.initial_text = QString::fromStdString(shown);
+  if (const QWidget* host = overlays_.host()) {
+    const entry_place place = entry_area(readout, host, request.initial_text);
+    request.area = place.area;
+    request.text_px = place.text_px;
+  }
   // A click elsewhere cancels: only Return writes.
   request.flags = 0;
   request.callback = [this, id, shown](QWidget*, std::uint16_t, std::uint16_t, void*, const std::string& text) {

@@ -168,12 +168,13 @@ void dyn_curve::paint_segment(QPainter& p, QRect clip, dyn_point a, dyn_point b)
   p.restore();
 }
 
-void dyn_curve::paint_handle(QPainter& p, dyn_point at, const char* letter) const {
+void dyn_curve::paint_handle(QPainter& p, dyn_point point, const char* letter) const {
   if (compact_) return;
   const dyn_plot& pl = plot();
+  const dyn_point at = dyn_handle_shown(pl, point);
   const int r = pl.label_h / 2;
   p.save();
-  p.setClipRect(QRect(pl.x0 - r, pl.y0 - r, pl.w + 2 * r + 1, pl.h + 2 * r + 1));
+  p.setClipRect(QRect(pl.x0, pl.y0, pl.w + 1, pl.h + 1));
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setBrush(Qt::black);
   p.setPen(QPen(to_qcolor(enabled_ ? dyn_handle_ring : dyn_handle_ring_disabled), 1));

@@ -247,7 +247,7 @@ std::optional<eq_handle> eq_graph::handle_at(QPoint p) const {
   if (response_.lowpass()) order.push_back({curve_kind::low_pass});
   for (int b = 0; b < response_.band_count(); ++b) order.push_back({curve_kind::band, b});
   for (const auto& h : order)
-    if (eq_handle_hit_area(layout_, handle_centre(h)).contains(p)) return h;
+    if (eq_handle_hit_area(layout_, eq_handle_shown(layout_, handle_centre(h))).contains(p)) return h;
   return std::nullopt;
 }
 
@@ -512,7 +512,7 @@ void eq_graph::paint_handles(QPainter& p) const {
   p.setFont(font_);
   auto draw = [&](eq_handle h, rgb565 colour, int opa, const QString& label) {
     if (!curve(h)) return;
-    const QPoint c = handle_centre(h);
+    const QPoint c = eq_handle_shown(l, handle_centre(h));
     const QRect circle(c.x() - half, c.y() - half, 2 * half, 2 * half);
     const bool is_dragged = dragged_ && *dragged_ == h;
     p.setPen(Qt::NoPen);
@@ -531,7 +531,7 @@ void eq_graph::paint_handles(QPainter& p) const {
 void eq_graph::paint_info_box(QPainter& p) const {
   const eq_curve* c = dragged_ ? curve(*dragged_) : nullptr;
   if (!c) return;
-  const QRect box = eq_info_box(layout_, handle_centre(*dragged_));
+  const QRect box = eq_info_box(layout_, eq_handle_shown(layout_, handle_centre(*dragged_)));
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);

@@ -82,6 +82,14 @@ QPoint eq_handle_centre(const eq_layout& l, double hz, double gain) {
   return {l.x0 + eq_column_of(hz, l.n), l.y0 + l.h - eq_row_of(gain, l.h, l.level_min, l.level_max)};
 }
 
+QPoint eq_handle_shown(const eq_layout& l, QPoint centre) {
+  const int half = l.label_h / 2;
+  auto inside = [half](int v, int from, int size) {
+    return size >= 2 * half ? std::clamp(v, from + half, from + size - half) : v;
+  };
+  return {inside(centre.x(), l.x0, l.n), inside(centre.y(), l.y0, l.h)};
+}
+
 QRect eq_handle_hit_area(const eq_layout& l, QPoint centre) {
   return QRect(QPoint(centre.x() - l.label_h, centre.y() - l.label_h),
                QPoint(centre.x() + l.label_h, centre.y() + l.label_h));

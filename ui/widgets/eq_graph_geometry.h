@@ -49,6 +49,10 @@ std::vector<int> eq_level_mark_positions(std::span<const eq_mark> marks, int h);
 
 // Centre of a handle for a curve at (hz, gain); filters pass gain 0.
 QPoint eq_handle_centre(const eq_layout& l, double hz, double gain);
+// Where a handle whose curve point is `centre` is drawn: moved in just far enough for its
+// whole circle (a label height across) to stay inside the plot, so a handle at +/-12 dB or
+// at either end of the frequency axis is never cut by the frame with its number.
+QPoint eq_handle_shown(const eq_layout& l, QPoint centre);
 // The square a press must land in: twice the label height across, edges included.
 QRect eq_handle_hit_area(const eq_layout& l, QPoint centre);
 

@@ -161,13 +161,42 @@ int fader::label_width() const {
   return QFontMetrics(font()).horizontalAdvance(widest_tick_label);
 }
 
+std::vector<fader::tick_label> fader::tick_labels() const {
+  std::vector<tick_label> out;
+  if (label_width() == 0) return out;
+  const fader_scale scale = fader_ticks(mode_);
+  const knob_travel tv = travel();
+  const int gap = fader_tick_gap(tick_gap_, knob_.width(), tick_length_, track_width_);
+  const int right = fader_label_right(track(), gap, tick_length_, label_gap_, knob_.width());
+  const QFontMetrics fm(font());
+  for (int i = 0; i < scale.count; ++i) {
+    std::array<char, 8> buf{};
+    const QString text = QString::fromUtf8(fader_tick_label(scale.ticks[i].db, buf));
+    // Minus infinity is drawn as wide as the widest number, whatever the font's own sign.
+    const int w = text == QString::fromUtf8("-\u221E") ? label_width() : fm.horizontalAdvance(text);
+    const int y = travel_y(tv, scale.ticks[i].permille);
+    out.push_back({text, QRect(right - w, y - fm.height() / 2, w, fm.height())});
+  }
+  return out;
+}
+
 knob_travel fader::travel() const {
   return fader_knob_travel(height(), pad_top_, pad_bottom_, knob_.isNull() ? 0 : knob_.height());
 }
 
 fader_track fader::track() const {
-  return fader_track_layout({width(), height(), pad_top_, pad_bottom_, label_width(), label_gap_,
-                             track_width_, track_offset_, centred_});
+  track_layout_in in{width(), height(), pad_top_, pad_bottom_, label_width(), label_gap_, track_width_, track_offset_, centred_};
+  const fader_track t = fader_track_layout(in);
+  if (in.label_width == 0) return t;
+  // A knob wider than the room beside the labels pushes the track right rather than the
+  // numbers out of the widget.
+  const int gap = fader_tick_gap(tick_gap_, knob_.width(), tick_length_, track_width_);
+  const int label_left = fader_label_right(t, gap, tick_length_, label_gap_, knob_.width()) - in.label_width;
+  const int_rect k = knob_rect(t.centre_x, 0, knob_.width(), 0);
+  const int shift = fader_label_shift(label_left, k.x + k.w - 1, width());
+  if (shift == 0) return t;
+  in.track_offset += shift;
+  return fader_track_layout(in);
 }
 
 QRect fader::knob_geometry() const {
@@ -192,24 +221,17 @@ void fader::paintEvent(QPaintEvent*) {
   const fader_scale scale = fader_ticks(mode_);
   const int gap = fader_tick_gap(tick_gap_, knob_.width(), tick_length_, track_width_);
   const QColor tick = to_qcolor(tick_colour_);
-  const bool labels = label_width() > 0;
-  const QFontMetrics fm(font());
-  p.setFont(font());
   for (int i = 0; i < scale.count; ++i) {
     const int y = travel_y(tv, scale.ticks[i].permille);
-    const int left_end = tr.rect.x - gap;                  // exclusive
+    const int left_end = tr.rect.x - gap;  // exclusive
     const int right_start = tr.rect.x + tr.rect.w + gap;
     p.fillRect(QRect(left_end - tick_length_, y, tick_length_, 1), tick);
     p.fillRect(QRect(right_start, y, tick_length_, 1), tick);
-    if (!labels) continue;
-    std::array<char, 8> buf{};
-    const QString text = QString::fromUtf8(fader_tick_label(scale.ticks[i].db, buf));
-    const int right = left_end - tick_length_ - label_gap_;
-    const QRect box(right - 200, y - fm.height() / 2, 200, fm.height());
-    p.setPen(tick);
-    paint_level_text(p, box, Qt::AlignRight, text);
-    p.setPen(Qt::NoPen);
   }
+  p.setFont(font());
+  p.setPen(tick);
+  for (const tick_label& l : tick_labels()) paint_level_text(p, l.box, Qt::AlignRight, l.text);
+  p.setPen(Qt::NoPen);
 
   const QRect knob = knob_geometry();
   const QColor fill = to_qcolor(fill_colour_);

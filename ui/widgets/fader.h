@@ -78,6 +78,13 @@ class fader : public QWidget {
   fader_track track() const;
   QRect knob_geometry() const;
   int label_width() const;
+  // The scale's numbers and the boxes they are drawn in (as wide as their text), bottom
+  // first; none without labels.
+  struct tick_label {
+    QString text;
+    QRect box;
+  };
+  std::vector<tick_label> tick_labels() const;
 
   QSize sizeHint() const override;
 

@@ -35,7 +35,7 @@ class gr_meter : public QWidget {
  private:
   int min_ = 0;
   int max_ = 100;
-  int value_ = 50;
+  int value_ = 0;  // no reduction until one is measured
 };
 
 }  // namespace vorante

@@ -5,6 +5,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/box_cache.h"
+#include "ui/widgets/level_text.h"
 
 namespace vorante {
 
@@ -45,7 +46,7 @@ void level_readout::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(to_qcolor(theme::white));
   p.setFont(font());
-  p.drawText(rect(), Qt::AlignCenter, text());
+  paint_level_text(p, rect(), Qt::AlignHCenter, text());
 }
 
 }  // namespace vorante

@@ -50,14 +50,16 @@ void paint_minus_infinity(QPainter& p, const QRect& box, Qt::Alignment horizonta
   if (horizontal & Qt::AlignRight) left = box.right() + 1 - s.width();
   else if (horizontal & Qt::AlignHCenter) left = std::round(box.left() + (box.width() - s.width()) / 2);
   const QColor colour = p.pen().color();
+  // Strokes as thick as the digits' at larger sizes: one pixel up to 17 px text.
+  const qreal stroke = std::max<qreal>(1, std::round(fm.height() / 14.0));
 
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(QRectF(left, row, s.minus_w, 1), colour);
+  p.fillRect(QRectF(left, row + std::floor((1 - stroke) / 2), s.minus_w, stroke), colour);
   // A figure of eight on its side: x runs once across, y twice up and down.
   const qreal cx = left + s.minus_w + s.gap + s.loops_w / 2;
-  const qreal rx = s.loops_w / 2 - 0.5;
-  const qreal ry = s.loops_h / 2 - 0.5;
+  const qreal rx = s.loops_w / 2 - stroke / 2;
+  const qreal ry = s.loops_h / 2 - stroke / 2;
   QPainterPath loops;
   for (int i = 0; i <= sign_steps; ++i) {
     const qreal t = 2 * std::numbers::pi * i / sign_steps;
@@ -65,7 +67,7 @@ void paint_minus_infinity(QPainter& p, const QRect& box, Qt::Alignment horizonta
     if (i == 0) loops.moveTo(at);
     else loops.lineTo(at);
   }
-  p.setPen(QPen(colour, 1));
+  p.setPen(QPen(colour, stroke));
   p.setBrush(Qt::NoBrush);
   p.drawPath(loops);
   p.restore();

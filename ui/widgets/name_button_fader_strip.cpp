@@ -1,8 +1,9 @@
 #include "ui/widgets/name_button_fader_strip.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
@@ -28,6 +29,7 @@ constexpr int scale_px = 10;
 constexpr int lr_width = 24;
 constexpr int lr_button_height = 22;
 constexpr int lr_gap = 2;
+constexpr int fader_pad = 2;
 
 }  // namespace
 
@@ -66,6 +68,7 @@ name_button_fader_strip::name_button_fader_strip(QWidget* parent) : fader_strip_
   set_text_colour(readout_, theme::white);
   readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
   fader_area_->installEventFilter(this);
+  fader_->installEventFilter(this);  // the L/R row follows the track
 
   column->addWidget(name_);
   column->addWidget(button_row_);
@@ -84,29 +87,32 @@ void name_button_fader_strip::show_level_text(double db) {
   place_floating();
 }
 
+// L and R side by side under the fader's travel: beside the track they would sit on the
+// scale's numbers, and above it on the level readout.
 void name_button_fader_strip::show_lr(bool show) {
   if (!lr_box_) {
     if (!show) return;
     lr_box_ = new QWidget(fader_area_);
-    auto* col = new QVBoxLayout(lr_box_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(lr_gap);
+    auto* row = new QHBoxLayout(lr_box_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(lr_gap);
     auto make = [&](const char* text) {
       auto* t = new toggle_button(lr_box_);
       t->set_text(text);
       t->setFont(ui_font(button_px));
       t->setFixedSize(lr_width, lr_button_height);
-      col->addWidget(t);
+      row->addWidget(t);
       return t;
     };
     l_ = make("L");
     r_ = make("R");
-    lr_box_->setFixedSize(lr_width, 2 * lr_button_height + lr_gap);
+    lr_box_->setFixedSize(2 * lr_width + lr_gap, lr_button_height);
     connect(l_, &QAbstractButton::clicked, this, &name_button_fader_strip::l_clicked);
     connect(r_, &QAbstractButton::clicked, this, &name_button_fader_strip::r_clicked);
-    place_floating();
   }
   lr_box_->setVisible(show);
+  fader_->set_padding(fader_pad, show ? fader_pad + lr_button_height + lr_gap : fader_pad);
+  place_floating();
   if (show) lr_box_->raise();
 }
 
@@ -115,7 +121,11 @@ bool name_button_fader_strip::lr_shown() const { return lr_box_ && !lr_box_->isH
 void name_button_fader_strip::place_floating() {
   readout_->move(fader_area_->width() - readout_->width(), 0);
   readout_->raise();
-  if (lr_box_) lr_box_->move(0, 0);
+  if (lr_box_) {
+    const int centre = fader_->track().centre_x;
+    const int x = std::clamp(centre - lr_box_->width() / 2, 0, std::max(0, fader_area_->width() - lr_box_->width()));
+    lr_box_->move(x, fader_area_->height() - lr_box_->height());
+  }
 }
 
 void name_button_fader_strip::resizeEvent(QResizeEvent* e) {
@@ -126,7 +136,7 @@ void name_button_fader_strip::resizeEvent(QResizeEvent* e) {
 }
 
 bool name_button_fader_strip::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == fader_area_ && e->type() == QEvent::Resize) place_floating();
+  if ((watched == fader_area_ || watched == fader_) && e->type() == QEvent::Resize) place_floating();
   return QWidget::eventFilter(watched, e);
 }
 

@@ -152,6 +152,7 @@ void text_entry::open(const text_entry_request& request) {
   user_ = request.user;
 
   // The catcher covers the host exactly, so host coordinates place the edit box.
+  edit->setFont(ui_font(request.text_px > 0 ? request.text_px : text_entry_px));
   const QRect area = request.area ? *request.area : target_rect(request.target, host);
   edit->setGeometry(entry_box_rect(area, edit->sizeHint().height(), host->rect()));
   edit->setText(request.initial_text);

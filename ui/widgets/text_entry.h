@@ -31,7 +31,12 @@ struct text_entry_request {
   std::uint16_t flags = 0;
   void* user = nullptr;
   QString initial_text;
+  int text_px = 0;  // the edit's text size; 0: the entry's own
 };
+
+// Room the edit box takes beside its text: border and inner padding on both sides, and
+// the line edit's own margin.
+constexpr int entry_text_room = 2 * (2 + 4) + 4;
 
 class touch_catcher;
 

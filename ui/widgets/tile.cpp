@@ -7,6 +7,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/elide.h"
+#include "ui/widgets/level_text.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -17,6 +18,8 @@ constexpr int tile_border = 1;
 constexpr int tile_min_value_height = 16;
 constexpr QSize default_size{100, 60};
 constexpr int title_flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+// Room above the title, so that the outline round a selected cell never touches its text.
+constexpr int title_pad = 2;
 constexpr qreal disabled_opacity = 0.4;
 }  // namespace
 
@@ -57,9 +60,9 @@ void tile::set_value(const QString& text) {
 int tile::title_height() const {
   const QFontMetrics fm(title_font_);
   const int w = std::max(1, width() - 2 * tile_border);
-  if (title_elided_) return fm.height();
+  if (title_elided_) return title_pad + fm.height();
   const int text_h = title_.isEmpty() ? 0 : fm.boundingRect(0, 0, w, 10000, title_flags, title_).height();
-  return std::max(fm.height(), text_h);
+  return title_pad + std::max(fm.height(), text_h);
 }
 
 void tile::paintEvent(QPaintEvent*) {
@@ -79,12 +82,12 @@ void tile::paintEvent(QPaintEvent*) {
 
   p.setFont(title_font_);
   p.setPen(to_qcolor(lit ? theme::black : theme::white));
-  p.drawText(g.title, title_flags, shown_title());
+  p.drawText(g.title.adjusted(0, title_pad, 0, 0), title_flags, shown_title());
 
   if (!value_.isEmpty()) {
     p.setFont(font());
     p.setPen(to_qcolor(theme::white));
-    p.drawText(g.value, Qt::AlignCenter, value_);
+    paint_level_text(p, g.value, Qt::AlignHCenter, value_);  // a level of "-\u221E" reads as one
   }
 }
 

@@ -364,12 +364,21 @@ QWidget* edit_input_page::build_comp() {
   comp_meter_out_ = make_meter(tab);
   auto* gr_box = new QVBoxLayout;
   gr_box->setSpacing(0);
-  gr_box->addWidget(plain_label("0", tab, 10));
+  // The scale's ends right at the bar's: "0" on its top, "-30" under its bottom.
+  QLabel* gr_top = plain_label("0", tab, 10);
+  QLabel* gr_bottom = plain_label("-30", tab, 10);
+  gr_top->setObjectName("gr_top");
+  gr_bottom->setObjectName("gr_bottom");
+  gr_top->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  gr_bottom->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  for (QLabel* l : {gr_top, gr_bottom}) l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   gr_ = new gr_meter(tab);
   gr_->set_range(0, 30);
   gr_->setFixedWidth(meter_width);
+  gr_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  gr_box->addWidget(gr_top);
   gr_box->addWidget(gr_, 1, Qt::AlignHCenter);
-  gr_box->addWidget(plain_label("-30", tab, 10));
+  gr_box->addWidget(gr_bottom);
   row->addWidget(comp_meter_in_);
   row->addWidget(comp_meter_out_);
   row->addLayout(gr_box);

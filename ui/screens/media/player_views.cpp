@@ -1,10 +1,13 @@
 // The media page's views: the source menu over a stack of one view per source, the player
 // view (list buttons, the lists under their path, the turntable and transport), the recorder
 // and Bluetooth views, and the notice that another client holds the player.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -30,6 +33,26 @@ using namespace player_look;
 
 namespace {
 
+// The source menu's field draws its own arrow: the style's drop-down button, bevel and all,
+// is styled away to the field's colour.
+class source_field : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QComboBox::paintEvent(e);
+    constexpr int arrow_w = 10, arrow_h = 6, arrow_right = 10;
+    const QPointF tip(width() - arrow_right - arrow_w / 2.0, height() / 2.0 + arrow_h / 2.0);
+    const QPolygonF arrow{{tip.x() - arrow_w / 2.0, tip.y() - arrow_h}, {tip.x() + arrow_w / 2.0, tip.y() - arrow_h}, tip};
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+  }
+};
+
 QLabel* white_label(QWidget* parent, const QString& text, const QFont& font) {
   return text_label(text, font, parent);
 }
@@ -45,12 +68,20 @@ QFrame* separator(QWidget* parent, int height) {
 
 // The source menu at the top.
 void player_page::build_source_menu(QVBoxLayout* column) {
-  menu_ = new QComboBox(this);
+  menu_ = new source_field(this);
   menu_->setFixedWidth(menu_width);
   menu_->setFont(font_20());
-  menu_->setStyleSheet(QString("QComboBox { background: %1; color: white; border: none; border-radius: 4px; padding: 4px 12px; }"
-                               "QComboBox QAbstractItemView { background: %1; color: white; selection-background-color: %2; }")
+  // Dark all through: the arrow's button and the list it opens (and the list's frame) take
+  // the field's colour rather than the light bevel and frame of the platform's style.
+  menu_->setStyleSheet(QString("QComboBox { background: %1; color: white; border: none; border-radius: 4px; padding: 4px 12px;"
+                               " combobox-popup: 0; }"
+                               "QComboBox::drop-down { border: none; background: transparent; width: 24px; }"
+                               "QComboBox QFrame { background: %1; border: none; }"
+                               "QComboBox QAbstractItemView { background: %1; color: white; border: none; outline: 0;"
+                               " selection-background-color: %2; }"
+                               "QComboBox QAbstractItemView::item { padding: 4px 12px; }")
                            .arg(css_colour(header_background), css_colour(pressed_background)));
+  menu_->view()->setFont(font_20());
   for (const media_source& s : media_sources) menu_->addItem(tr_text(s.name));
   connect(menu_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(media_sources.size())) return;

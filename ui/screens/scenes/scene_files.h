@@ -33,6 +33,11 @@ class scene_file_mailbox {
   std::atomic<std::string*> text_{nullptr};
 };
 
+// The file dialogs' text and size at the screen's full size; they follow the window's scale.
+constexpr int file_dialog_text_px = 16;
+constexpr int file_dialog_width = 760;
+constexpr int file_dialog_height = 480;
+
 // Opens a new import dialog in `slot` (in place of the one before): a window of the
 // desktop's own, over `on_screen`'s desktop window. The chosen file is read through the one
 // scene-file reader and its text put into `mailbox`; a file it refuses is named in the log
