@@ -195,8 +195,9 @@ std::string journal_label(const journal_step& step) {
     if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
   }
   if (labels.empty()) return {};
-  if (labels.size() == 1) return labels.front();
-  return labels.front() + " and " + std::to_string(labels.size() - 1) + " more";
+  std::string text = labels.front();
+  if (labels.size() > 1) text += " and " + std::to_string(labels.size() - 1) + " more";
+  return step.origin.empty() ? text : step.origin + ": " + text;
 }
 
 }  // namespace vorante

@@ -54,6 +54,9 @@ CLEAN_TREE = {
     "remote/remote_admin.h": ["<QObject>"],
     "ui/shell/remote_link.cpp": ["remote/server.h"],
     "ui/screens/settings/remote_page.cpp": ["remote/remote_admin.h"],
+    "osc/server.cpp": ["osc/server.h", "app/link/session.h", "ui/foundation/fader_math.h", "<QSocketNotifier>"],
+    "osc/server.h": [],
+    "ui/shell/osc_link.cpp": ["osc/server.h"],
 }
 
 # One breach per row: the file and include added to the clean tree, and words of the rule
@@ -82,6 +85,10 @@ BREACHES = [
     ("remote/server.cpp", "ui/widgets/fader.h", "only the foundation maths"),
     ("remote/server.cpp", "ui/foundation/resource_volume.h", "only the foundation maths"),
     ("ui/screens/settings/remote_page.cpp", "remote/server.h", "only remote/remote_admin.h"),
+    ("app/link/session.cpp", "osc/server.h", "includes nothing of osc/"),
+    ("osc/server.cpp", "ui/widgets/fader.h", "only the foundation maths"),
+    ("osc/server.cpp", "ui/foundation/channel_colours.h", "only the foundation maths"),
+    ("ui/screens/settings/remote_page.cpp", "osc/server.h", "only ui/shell/ includes osc/"),
 ]
 
 
