@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -222,8 +223,11 @@ void osc_server::scene_action(const sockaddr_in& from, const std::string& path, 
   if (t.action == osc_action::scene_call || t.action == osc_action::scene_save) {
     if (v.type != osc_value::kind::integer && v.type != osc_value::kind::number)
       return refuse(from, path, "a scene number 1.." + std::to_string(osc_scene_count));
-    if (v.number != std::floor(v.number) || v.number < 1 || v.number > osc_scene_count)
-      return refuse(from, path, "scene " + loggable(std::to_string(v.number)) + " is not 1.." + std::to_string(osc_scene_count));
+    if (v.number != std::floor(v.number) || v.number < 1 || v.number > osc_scene_count) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", v.number);
+      return refuse(from, path, std::string("scene ") + number + " is not 1.." + std::to_string(osc_scene_count));
+    }
     scene = static_cast<int>(v.number);
   } else {
     // Next and previous step from the scene last called here, and stay inside the scenes.
