@@ -37,7 +37,8 @@ namespace {
 constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover",
                                             "--no-window", "--no-splash"};
 constexpr std::string_view value_options[] = {"-ps", "-pr", "-gbar", "-log6951",
-                                              "--connect", "--screenshot", "--show", "--web"};
+                                              "--connect", "--screenshot", "--show", "--web",
+                                              "--osc"};
 
 template <std::size_t n>
 bool is_one_of(std::string_view arg, const std::string_view (&names)[n]) {
@@ -91,6 +92,8 @@ std::string help_text() {
          "  --web [ADDR:]PORT       serve the musicians' monitor mixes (AUX1..AUX8) to phones'\n"
          "                          browsers at http://ADDR:PORT/mix/N; ADDR defaults to every IPv4\n"
          "                          interface, PORT 0 takes any free port\n"
+         "  --osc [ADDR:]PORT       take show control over OSC (UDP) on ADDR:PORT; ADDR defaults\n"
+         "                          to 127.0.0.1 (this machine only), PORT 0 takes any free port\n"
          "  --no-window             run the link (and the remote with --web) without a window,\n"
          "                          on a machine without a display; ends on SIGINT or SIGTERM\n"
          "  --no-splash             start without the splash (the SYSTEM page has the same switch)\n"
@@ -275,6 +278,11 @@ bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& opt
       } else if (arg == "--web") {
         requests.web = parse_web(value);
         ok = requests.web.has_value();
+      } else if (arg == "--osc") {
+        if (const auto r = parse_web(value)) {
+          requests.osc = osc_request{r->address.empty() ? default_osc_address : r->address, r->port};
+          ok = true;
+        }
       } else if (arg == "--screenshot") {
         requests.screenshot = parse_screenshot(value);
         ok = requests.screenshot.has_value();

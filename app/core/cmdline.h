@@ -95,9 +95,19 @@ struct web_request {
   bool operator==(const web_request&) const = default;
 };
 
+// "--osc [ADDR:]PORT": the OSC server for show-control tools, on this machine alone unless
+// an address is named. PORT may be 0 (any free port).
+constexpr const char* default_osc_address = "127.0.0.1";
+struct osc_request {
+  std::string address = default_osc_address;
+  uint16_t port = 0;
+  bool operator==(const osc_request&) const = default;
+};
+
 struct launch_requests {
   std::optional<connect_request> connect;        // --connect ADDR[:PORT]
   std::optional<web_request> web;               // --web [ADDR:]PORT
+  std::optional<osc_request> osc;               // --osc [ADDR:]PORT
   bool no_window = false;                        // --no-window: the link and the remote only
   bool no_splash = false;                        // --no-splash
   std::optional<screenshot_request> screenshot;  // --screenshot FILE[@MS|@read]

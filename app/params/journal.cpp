@@ -217,8 +217,10 @@ std::string journal_label(const journal_step& step) {
     if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
   }
   if (labels.empty()) return {};
-  if (labels.size() == 1) return labels.front();
-  return filled(translate_text("%s and %s more"), {labels.front(), std::to_string(labels.size() - 1)});
+  const std::string text =
+      labels.size() == 1 ? labels.front()
+                         : filled(translate_text("%s and %s more"), {labels.front(), std::to_string(labels.size() - 1)});
+  return step.origin.empty() ? text : step.origin + ": " + text;
 }
 
 }  // namespace vorante

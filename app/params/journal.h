@@ -28,6 +28,8 @@ struct journal_step {
   std::vector<journal_entry> entries;
   // The console changed one of the entries since the step was made (or undone).
   bool console_changed = false;
+  // Who made the step when it was not the window: "OSC" for a client of the OSC server.
+  std::string origin;
 };
 
 // Where undo and redo read the values held now and write the ones they restore.
@@ -53,6 +55,11 @@ class edit_journal {
   // automatic writes (and everything the console pushes) stay out. Groups nest; the step
   // is closed when the outermost one ends.
   void begin_group() { ++depth_; }
+  // The same for edits made from outside the window; the step is named after `origin`
+  // ("OSC: CH3 fader") when this group opens it.
+  void begin_group(std::string_view origin) {
+    if (depth_++ == 0) open_.origin = origin;
+  }
   void end_group();
   bool recording() const { return depth_ > 0 && !replaying_; }
 
@@ -99,7 +106,8 @@ class edit_journal {
 };
 
 // What a step is called in a toast: the channel and parameter ("CH1 mute", "AUX3 fader"),
-// the first of several with how many more there are.
+// the first of several with how many more there are; after its origin when it has one
+// ("OSC: CH3 fader").
 std::string journal_label(const journal_step& step);
 std::string journal_entry_label(const journal_entry& entry);
 

@@ -61,6 +61,9 @@ CLEAN_TREE = {
     "remote/remote_admin.h": ["<QObject>"],
     "ui/shell/remote_link.cpp": ["remote/server.h"],
     "ui/screens/settings/remote_page.cpp": ["remote/remote_admin.h"],
+    "osc/server.cpp": ["osc/server.h", "app/link/session.h", "app/params/fader_laws.h", "<QSocketNotifier>"],
+    "osc/server.h": [],
+    "ui/shell/osc_link.cpp": ["osc/server.h"],
 }
 
 # One breach per row: the file and include added to the clean tree, and words of the rule
@@ -102,6 +105,10 @@ BREACHES = [
     ("tests/sim/model_test.cpp", "tests/unit/fixture.h", "a test folder (tests/sim/)"),
     ("tests/support/rig.h", "tests/unit/fixture.h", "a test folder (tests/support/)"),
     ("ui/screens/settings/remote_page.cpp", "remote/server.h", "only remote/remote_admin.h"),
+    ("app/link/session.cpp", "osc/server.h", "includes nothing of osc/"),
+    ("osc/server.cpp", "ui/widgets/fader.h", "osc/ includes nothing of ui/"),
+    ("osc/server.cpp", "ui/foundation/fader_math.h", "osc/ includes nothing of ui/"),
+    ("ui/screens/settings/remote_page.cpp", "osc/server.h", "only ui/shell/ includes osc/"),
 ]
 
 

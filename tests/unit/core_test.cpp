@@ -307,6 +307,12 @@ launch_requests web_on(std::string address, uint16_t port, bool no_window = fals
   r.no_window = no_window;
   return r;
 }
+launch_requests osc_on(std::string address, uint16_t port, bool no_window = false) {
+  launch_requests r;
+  r.osc = osc_request{std::move(address), port};
+  r.no_window = no_window;
+  return r;
+}
 launch_requests show_of(std::string page, int arg, std::string part = {}) {
   launch_requests r;
   r.show = show_request{std::move(page), arg, std::move(part)};
@@ -414,6 +420,13 @@ INSTANTIATE_TEST_SUITE_P(
         second_pass_case{"web_empty_address", {"--web", ":8088"}, false, "bad value ':8088' for '--web'!\n"},
         second_pass_case{"web_no_port", {"--web", "127.0.0.1"}, false, "bad value '127.0.0.1' for '--web'!\n"},
         second_pass_case{"web_missing", {"--web"}, false, "missing value for '--web'!\n"},
+        // OSC listens on this machine alone unless an address is named.
+        second_pass_case{"osc_port", {"--osc", "9000"}, true, "", false, false, false, 2, osc_on("127.0.0.1", 9000)},
+        second_pass_case{"osc_address_and_port", {"--no-window", "--osc", "127.0.0.2:0"}, true, "", false, false,
+                         false, 2, osc_on("127.0.0.2", 0, true)},
+        second_pass_case{"osc_empty_address", {"--osc", ":9000"}, false, "bad value ':9000' for '--osc'!\n"},
+        second_pass_case{"osc_no_port", {"--osc", "127.0.0.1"}, false, "bad value '127.0.0.1' for '--osc'!\n"},
+        second_pass_case{"osc_missing", {"--osc"}, false, "missing value for '--osc'!\n"},
         second_pass_case{"no_window_takes_no_value", {"--no-window", "-gbar", "1"}, true, "", false, false, true,
                          2, launch_requests{.no_window = true}}),
     [](const testing::TestParamInfo<second_pass_case>& info) { return std::string(info.param.name); });

@@ -17,10 +17,12 @@
 #include "app/os/socket_util.h"
 #include "app/os/transport_factory.h"
 #include "app/os/udp_transport.h"
+#include "osc/osc_server.h"
 #include "remote/remote_server.h"
 #include "ui/foundation/user_settings.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
+#include "ui/shell/osc_link.h"
 #include "ui/shell/remote_link.h"
 
 namespace vorante {
@@ -120,12 +122,14 @@ int run_headless(int argc, char** argv) {
     return 1;
   }
   if (!remote->running()) log_print("the remote is not serving: %s\n", remote->status_text().toUtf8().constData());
+  std::unique_ptr<osc_server> osc = make_osc(session, requests.osc);
 
   main_loop loop([&session](uint32_t now) { session.engine.step(now); }, steady_ms, waker);
   session.engine.enable();
   loop.start();
   quit_on_signals(app);
   const int status = QCoreApplication::exec();
+  osc.reset();
   remote.reset();
   // The receive thread wakes the loop until it has stopped.
   session.engine.close_link();

@@ -11,6 +11,7 @@
 #include "app/link/startup.h"
 #include "app/os/socket_util.h"
 #include "app/os/transport_factory.h"
+#include "osc/osc_server.h"
 #include "remote/remote_server.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
@@ -25,6 +26,7 @@
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/shell/control_gestures.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/osc_link.h"
 #include "ui/shell/remote_link.h"
 #include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
@@ -92,6 +94,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   remote_ = make_remote(session, *port_, services_->settings, requests.web);
   if (!remote_) return exit_bad_option;
   services_->remote = remote_.get();
+  osc_ = make_osc(*session_, requests.osc);
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;

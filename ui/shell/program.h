@@ -28,6 +28,7 @@ class control_gestures;
 class link_session;
 class page_registry;
 class qt_ui_port;
+class osc_server;
 class remote_server;
 class shell_navigator;
 class shell_services;
@@ -74,6 +75,8 @@ class program {
   input_router& input() { return *input_; }
   // The monitor-mix remote (serving or not).
   remote_server& remote() { return *remote_; }
+  // The OSC server; null unless --osc asked for it.
+  osc_server* osc() { return osc_.get(); }
   // How many steps the link has taken.
   uint64_t loop_steps() const;
   // Asks the loop for a step now, as the receive thread does when a frame comes in.
@@ -93,6 +96,7 @@ class program {
   std::unique_ptr<link_session> session_;
   // After the session it reads; the pages that see it (in the navigator) go first.
   std::unique_ptr<remote_server> remote_;
+  std::unique_ptr<osc_server> osc_;
   std::unique_ptr<page_registry> registry_;
   std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;
