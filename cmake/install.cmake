@@ -15,10 +15,10 @@ file(WRITE ${CMAKE_BINARY_DIR}/installed-docs/simulator.md "${vorante_simulator_
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/simulator.md)
 install(FILES packaging/README.installed.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
 install(FILES ${CMAKE_BINARY_DIR}/installed-docs/simulator.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The user's guide with its pictures, as it reads in the repository (its links stay inside
-# the folder it is installed in).
+# The user's guide with its pictures and the OSC page it points to, as they read in the
+# repository (their links stay inside the folder they are installed in).
 if(VORANTE_UI)
-  install(FILES docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES docs/user-guide.md docs/osc.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY docs/pictures/guide DESTINATION ${CMAKE_INSTALL_DOCDIR}/pictures FILES_MATCHING PATTERN "*.png")
 endif()
 

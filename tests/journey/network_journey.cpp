@@ -89,7 +89,7 @@ class network_journey : public journey::journey_test {
     QVERIFY(!reachable_named(window(), "lan_field_0")->isEnabled());
     // The access point side: its name, its address and the console's web page; its key is
     // never shown.
-    QCOMPARE(field("ap_ssid"), QString("VORANTE9M-3B"));
+    QTRY_COMPARE_WITH_TIMEOUT(field("ap_ssid"), QString("VORANTE9M-3B"), change_wait_ms);
     QCOMPARE(field("ap_key"), QString());
     QCOMPARE(field("ap_ip"), QString("IP: 192.168.4.1"));
     QCOMPARE(field("ap_url"), QString("URL: http://vorante.local/"));

@@ -64,7 +64,7 @@ files=(./usr/bin/vorante-cli ./usr/bin/vorante-sim ./usr/share/doc/vorante/READM
   ./usr/share/man/man1/vorante-cli.1.gz ./usr/share/man/man1/vorante-sim.1.gz)
 [ "$ui" = ON ] && files+=(./usr/bin/vorante "./usr/share/applications/$app_id.desktop"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" "./usr/share/icons/hicolor/48x48/apps/$app_id.png"
-  ./usr/share/man/man1/vorante.1.gz ./usr/share/doc/vorante/user-guide.md
+  ./usr/share/man/man1/vorante.1.gz ./usr/share/doc/vorante/user-guide.md ./usr/share/doc/vorante/osc.md
   ./usr/share/doc/vorante/pictures/guide/strips.png)
 for f in "${files[@]}"; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"

@@ -30,7 +30,7 @@ icon_sizes=(16 24 32 48 64 128 256)
 entry=share/applications/$app_id.desktop
 if [ "$ui" = ON ]; then
   programs+=(vorante)
-  expected+=("$entry" "share/icons/hicolor/scalable/apps/$app_id.svg" share/doc/vorante/user-guide.md)
+  expected+=("$entry" "share/icons/hicolor/scalable/apps/$app_id.svg" share/doc/vorante/user-guide.md share/doc/vorante/osc.md)
   # The guide's pictures, every one the repository holds.
   for png in "$(dirname "$0")"/../../docs/pictures/guide/*.png; do
     expected+=("share/doc/vorante/pictures/guide/$(basename "$png")")
