@@ -622,7 +622,7 @@ TEST_F(x_journey_large, returns_to_100_percent_and_opens_where_it_was_left) {
                          change_limit))
       << "Ctrl+0 did not give 1280 x 800";
   shot("actual_size");
-  // At 100 % the screen is drawn as the window's own widgets: a drag lands as it does scaled.
+  // At 100 % a drag lands as it does at any other scale.
   ASSERT_TRUE(drag(strip_fader_x, strip_fader_y0, strip_fader_y1, 6));
   ASSERT_TRUE(wait_until([&] { return written(fader_id(0)); }, change_limit)) << "CH1's fader was not written at 100 %";
 

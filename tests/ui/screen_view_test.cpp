@@ -190,7 +190,7 @@ class screen_view_test : public QObject {
     QTest::newRow("1920 x 1200") << QSize(1920, 1200);
     QTest::newRow("bars at the sides") << QSize(1000, 500);
     QTest::newRow("bars above and below") << QSize(700, 700);
-    QTest::newRow("100 %, drawn directly") << QSize(1280, 800);
+    QTest::newRow("100 %") << QSize(1280, 800);
     QTest::newRow("100 % with bars at the sides") << QSize(1400, 800);
   }
   void clicks_and_drags_land_where_drawn() {
@@ -200,8 +200,6 @@ class screen_view_test : public QObject {
     auto* beside = new pointer_target(screen_.get());
     beside->setGeometry(1100, 500, 100, 200);
     QVERIFY(open_view(window));
-    QCOMPARE(view_->drawn_directly(), view_->screen_scale() == 1.0);
-    QCOMPARE(view_->drawn_directly(), window.height() == 800);
     probe_filter probe(screen_.get());
 
     // A press at (1000, 560) of the screen, a drag 100 up, the release.
@@ -248,9 +246,8 @@ class screen_view_test : public QObject {
     QCOMPARE(field->text(), QStringLiteral("abc"));
   }
 
-  // Resized between a scale and 100 % and back, the screen goes from the scaled drawing to
-  // a plain child of the window and back: the field keeps the keyboard, the keys and the
-  // clicks go on landing, and the picture is the screen's at each size.
+  // Resized between a scale and 100 % and back, the field keeps the keyboard and the keys
+  // and the clicks go on landing at each size.
   void going_to_100_percent_and_back_keeps_the_keys_and_the_clicks() {
     auto* field = new QLineEdit(screen_.get());
     field->setGeometry(400, 300, 300, 40);
@@ -268,7 +265,6 @@ class screen_view_test : public QObject {
     for (const QSize size : {QSize(1280, 800), QSize(1500, 900), QSize(1280, 900), QSize(800, 500)}) {
       view_->resize(size);
       QTRY_COMPARE(view_->viewport()->size(), size);
-      QCOMPARE(view_->drawn_directly(), size.width() == 1280);
       QTest::keyClick(w, 'b');
       QTest::keyClick(w, Qt::Key_1, Qt::ControlModifier);
       QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {1000, 560}));
@@ -446,9 +442,7 @@ class screen_view_test : public QObject {
       return view_->screen()->grabWindow(view_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     QTRY_VERIFY2(on_desktop() == touched_up, "the window shows pixels of the old picture");
-    // The whole picture drawn again (at 100 % the screen is no picture but the window's own
-    // widgets, drawn afresh by the grab).
-    if (QGraphicsProxyWidget* scaled = screen_->graphicsProxyWidget()) scaled->update();
+    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
     const QImage fresh = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
   }
