@@ -1,5 +1,7 @@
 #include "osc/osc_packet.h"
 
+#include "osc/lo_args.h"
+
 #include <cstring>
 
 #include <lo/lo.h>
@@ -96,14 +98,14 @@ osc_message osc_decode(std::span<const uint8_t> bytes) {
   } else if (argc == 1) {
     const lo_arg* a = argv[0];
     switch (types[0]) {
-      case LO_FLOAT: m.value = {osc_value::kind::number, a->f, {}}; break;
-      case LO_DOUBLE: m.value = {osc_value::kind::number, a->d, {}}; break;
-      case LO_INT32: m.value = {osc_value::kind::integer, static_cast<double>(a->i), {}}; break;
-      case LO_INT64: m.value = {osc_value::kind::integer, static_cast<double>(a->h), {}}; break;
+      case LO_FLOAT: m.value = {osc_value::kind::number, osc_arg<float>(a), {}}; break;
+      case LO_DOUBLE: m.value = {osc_value::kind::number, osc_arg<double>(a), {}}; break;
+      case LO_INT32: m.value = {osc_value::kind::integer, static_cast<double>(osc_arg<int32_t>(a)), {}}; break;
+      case LO_INT64: m.value = {osc_value::kind::integer, static_cast<double>(osc_arg<int64_t>(a)), {}}; break;
       case LO_TRUE: m.value = {osc_value::kind::integer, 1, {}}; break;
       case LO_FALSE: m.value = {osc_value::kind::integer, 0, {}}; break;
       case LO_STRING:
-      case LO_SYMBOL: m.value = {osc_value::kind::text, 0, std::string(&a->s)}; break;
+      case LO_SYMBOL: m.value = {osc_value::kind::text, 0, std::string(osc_arg_text(a))}; break;
       default: m.refusal = std::string("a value of type '") + types[0] + "' is no value here"; break;
     }
   }

@@ -14,6 +14,7 @@
 #include "app/params/solo.h"
 #include "app/params/store.h"
 #include "app/params/value_parse.h"
+#include "osc/lo_args.h"
 #include "osc/osc_address.h"
 #include "osc/osc_limits.h"
 #include "osc/osc_packet.h"
@@ -280,7 +281,9 @@ TEST(osc_packet, messages_and_bundles_are_opened_in_order) {
   const osc_split one = osc_messages_of(a);
   ASSERT_TRUE(one.fault.empty());
   ASSERT_EQ(one.messages.size(), 1u);
-  const osc_split nested = osc_messages_of(bundle({a, bundle({b, q})}));
+  // The messages are views into the packet, which must outlive them.
+  const auto packet = bundle({a, bundle({b, q})});
+  const osc_split nested = osc_messages_of(packet);
   ASSERT_TRUE(nested.fault.empty()) << nested.fault;
   ASSERT_EQ(nested.messages.size(), 3u);
   EXPECT_EQ(osc_decode(nested.messages[0]).path, "/ch/1/fader");
@@ -358,9 +361,9 @@ TEST(osc_packet, answers_read_back_as_sent) {
   ASSERT_NE(m, nullptr);
   EXPECT_STREQ(lo_message_get_types(m), "fsi");
   lo_arg** argv = lo_message_get_argv(m);
-  EXPECT_EQ(argv[0]->f, -6.0f);
-  EXPECT_STREQ(&argv[1]->s, "-6.0 dB");
-  EXPECT_EQ(argv[2]->i, 1);
+  EXPECT_EQ(osc_arg<float>(argv[0]), -6.0f);
+  EXPECT_STREQ(osc_arg_text(argv[1]), "-6.0 dB");
+  EXPECT_EQ(osc_arg<int32_t>(argv[2]), 1);
   lo_message_free(m);
 }
 

@@ -23,6 +23,7 @@
 #include "app/params/ids.h"
 #include "app/params/journal.h"
 #include "app/protocol/undo.h"
+#include "osc/lo_args.h"
 #include "osc/osc_server.h"
 
 namespace vorante {
@@ -100,9 +101,9 @@ struct osc_server_fixture : ::testing::Test {
     for (int i = 0; i < lo_message_get_argc(m); ++i) {
       char text[64];
       switch (types[i]) {
-        case 'f': std::snprintf(text, sizeof text, "f:%g", argv[i]->f); a.values.push_back(text); break;
-        case 'i': a.values.push_back("i:" + std::to_string(argv[i]->i)); break;
-        case 's': a.values.push_back(std::string("s:") + &argv[i]->s); break;
+        case 'f': std::snprintf(text, sizeof text, "f:%g", osc_arg<float>(argv[i])); a.values.push_back(text); break;
+        case 'i': a.values.push_back("i:" + std::to_string(osc_arg<int32_t>(argv[i]))); break;
+        case 's': a.values.push_back(std::string("s:") + osc_arg_text(argv[i])); break;
         default: a.values.push_back(std::string(1, types[i])); break;
       }
     }
