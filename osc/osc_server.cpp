@@ -121,14 +121,18 @@ void osc_server::read_datagrams() {
   }
 }
 
+void osc_server::count_malformed(const sockaddr_in& from, const char* what, const std::string& fault) {
+  ++counters_.malformed;
+  if (log_allowed(log_kind::faults))
+    log_print("osc: %s sent a malformed %s: %s; %llu in all\n", address_text(from).c_str(), what, fault.c_str(),
+              static_cast<unsigned long long>(counters_.malformed));
+}
+
 void osc_server::take_datagram(const sockaddr_in& from, std::span<const uint8_t> bytes) {
   client& c = client_of(from, clock_());
   const osc_split split = osc_messages_of(bytes);
   if (!split.fault.empty()) {
-    ++counters_.malformed;
-    if (log_allowed(log_kind::faults))
-      log_print("osc: %s sent a malformed packet: %s; %llu in all\n", address_text(from).c_str(), split.fault.c_str(),
-                static_cast<unsigned long long>(counters_.malformed));
+    count_malformed(from, "packet", split.fault);
     return;
   }
   for (const auto& message : split.messages) {
@@ -143,10 +147,7 @@ void osc_server::take_datagram(const sockaddr_in& from, std::span<const uint8_t>
     }
     const osc_message m = osc_decode(message);
     if (!m.fault.empty()) {
-      ++counters_.malformed;
-      if (log_allowed(log_kind::faults))
-        log_print("osc: %s sent a malformed message: %s; %llu in all\n", address_text(from).c_str(), m.fault.c_str(),
-                  static_cast<unsigned long long>(counters_.malformed));
+      count_malformed(from, "message", m.fault);
       continue;
     }
     take_message(from, m);

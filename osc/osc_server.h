@@ -72,6 +72,8 @@ class osc_server : public QObject {
     uint64_t dropped = 0;
   };
 
+  // A packet or message that could not be read: counted, and named in the log when it may.
+  void count_malformed(const sockaddr_in& from, const char* what, const std::string& fault);
   void take_datagram(const sockaddr_in& from, std::span<const uint8_t> bytes);
   void take_message(const sockaddr_in& from, const osc_message& m);
   void query(const sockaddr_in& from, const std::string& path, const osc_target& t);

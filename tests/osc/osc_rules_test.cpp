@@ -15,6 +15,7 @@
 #include "app/params/store.h"
 #include "app/params/value_parse.h"
 #include "osc/lo_args.h"
+#include "tests/osc/osc_test_message.h"
 #include "osc/osc_address.h"
 #include "osc/osc_limits.h"
 #include "osc/osc_packet.h"
@@ -247,19 +248,6 @@ TEST_F(values_fixture, a_query_reads_the_value_its_text_and_its_position) {
 
 // ---- packets ----
 
-// A message as liblo makes it; the values end with LO_ARGS_END, as lo_message_add takes them.
-std::vector<uint8_t> message(const char* path, const char* types, ...) {
-  lo_message m = lo_message_new();
-  va_list ap;
-  va_start(ap, types);
-  lo_message_add_varargs(m, types, ap);
-  va_end(ap);
-  std::vector<uint8_t> out(lo_message_length(m, path));
-  std::size_t size = out.size();
-  lo_message_serialise(m, path, out.data(), &size);
-  lo_message_free(m);
-  return out;
-}
 
 void put_be32(std::vector<uint8_t>& b, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(x >> s));

@@ -24,23 +24,12 @@
 #include "app/params/journal.h"
 #include "app/protocol/undo.h"
 #include "osc/lo_args.h"
+#include "tests/osc/osc_test_message.h"
 #include "osc/osc_server.h"
 
 namespace vorante {
 namespace {
 
-std::vector<uint8_t> message(const char* path, const char* types, ...) {
-  lo_message m = lo_message_new();
-  va_list ap;
-  va_start(ap, types);
-  lo_message_add_varargs(m, types, ap);
-  va_end(ap);
-  std::vector<uint8_t> out(lo_message_length(m, path));
-  std::size_t size = out.size();
-  lo_message_serialise(m, path, out.data(), &size);
-  lo_message_free(m);
-  return out;
-}
 
 // An answer as the client reads it: the path and the values as text ("f:-6", "s:-6.0 dB").
 struct answer {
