@@ -2,6 +2,7 @@
 // log lines a second per kind. A bucket of tokens: a burst, then a steady rate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vorante {
@@ -27,6 +28,18 @@ class token_bucket {
 constexpr int osc_messages_per_second = 2500;
 // Clients the server keeps a bucket for; past it the one heard from longest ago is forgotten.
 constexpr int osc_max_clients = 256;
+// Clients told of every change, and of meters; each renews within osc_subscription_ms or
+// lapses. A subscriber past the bound is refused until one lapses.
+constexpr int osc_max_subscribers = 16;
+constexpr uint32_t osc_subscription_ms = 10000;
+// Changes are gathered and told at most this long after they happen.
+constexpr int osc_feedback_ms = 20;
+// Meters go out 20 times a second.
+constexpr int osc_meters_ms = 50;
+// Feedback datagrams stay under a network's usual frame.
+constexpr std::size_t osc_feedback_datagram = 1400;
+// Fades running at once (one per level).
+constexpr int osc_max_fades = 64;
 // Log lines of one kind: a burst, then one a second.
 constexpr int osc_log_burst = 20;
 constexpr int osc_log_per_second = 1;

@@ -93,20 +93,26 @@ osc_message osc_decode(std::span<const uint8_t> bytes) {
   const int argc = lo_message_get_argc(msg);
   const char* types = lo_message_get_types(msg);
   lo_arg** argv = lo_message_get_argv(msg);
-  if (argc > 1) {
-    m.fault = "more than one value";
-  } else if (argc == 1) {
-    const lo_arg* a = argv[0];
-    switch (types[0]) {
-      case LO_FLOAT: m.value = {osc_value::kind::number, osc_arg<float>(a), {}}; break;
-      case LO_DOUBLE: m.value = {osc_value::kind::number, osc_arg<double>(a), {}}; break;
-      case LO_INT32: m.value = {osc_value::kind::integer, static_cast<double>(osc_arg<int32_t>(a)), {}}; break;
-      case LO_INT64: m.value = {osc_value::kind::integer, static_cast<double>(osc_arg<int64_t>(a)), {}}; break;
-      case LO_TRUE: m.value = {osc_value::kind::integer, 1, {}}; break;
-      case LO_FALSE: m.value = {osc_value::kind::integer, 0, {}}; break;
-      case LO_STRING:
-      case LO_SYMBOL: m.value = {osc_value::kind::text, 0, std::string(osc_arg_text(a))}; break;
-      default: m.refusal = std::string("a value of type '") + types[0] + "' is no value here"; break;
+  if (argc > osc_max_values) {
+    m.fault = "more than " + std::to_string(osc_max_values) + " values";
+  } else {
+    for (int i = 0; i < argc && m.refusal.empty(); ++i) {
+      const lo_arg* a = argv[i];
+      osc_value v;
+      switch (types[i]) {
+        case LO_FLOAT: v = {osc_value::kind::number, osc_arg<float>(a), {}}; break;
+        case LO_DOUBLE: v = {osc_value::kind::number, osc_arg<double>(a), {}}; break;
+        case LO_INT32: v = {osc_value::kind::integer, static_cast<double>(osc_arg<int32_t>(a)), {}}; break;
+        case LO_INT64: v = {osc_value::kind::integer, static_cast<double>(osc_arg<int64_t>(a)), {}}; break;
+        case LO_TRUE: v = {osc_value::kind::integer, 1, {}}; break;
+        case LO_FALSE: v = {osc_value::kind::integer, 0, {}}; break;
+        case LO_STRING:
+        case LO_SYMBOL: v = {osc_value::kind::text, 0, std::string(osc_arg_text(a))}; break;
+        default: m.refusal = std::string("a value of type '") + types[i] + "' is no value here"; break;
+      }
+      if (!m.refusal.empty()) break;
+      if (i == 0) m.value = std::move(v);
+      else m.more.push_back(std::move(v));
     }
   }
   lo_message_free(msg);

@@ -20,6 +20,8 @@ constexpr std::size_t osc_max_packet = 4096;
 constexpr int osc_max_bundle_depth = 4;
 // Messages one packet may carry in all its bundles.
 constexpr std::size_t osc_max_messages = 64;
+// Values one message may carry (a fade takes two, a meter subscription names some).
+constexpr int osc_max_values = 8;
 
 struct osc_split {
   std::vector<std::span<const uint8_t>> messages;
@@ -30,8 +32,9 @@ osc_split osc_messages_of(std::span<const uint8_t> packet);
 
 struct osc_message {
   std::string path;
-  osc_value value;     // kind::none: a query
-  std::string fault;   // a message liblo cannot read, or with more than one value
+  osc_value value;               // the first value; kind::none: a query
+  std::vector<osc_value> more;   // the values after the first
+  std::string fault;   // a message liblo cannot read, or with more than osc_max_values values
   std::string refusal; // a value of a type that names no value here (a blob, a MIDI message)
 };
 osc_message osc_decode(std::span<const uint8_t> message);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -18,9 +19,11 @@
 
 #include <netinet/in.h>
 
+#include "osc/osc_access.h"
 #include "osc/osc_address.h"
 #include "osc/osc_limits.h"
 #include "osc/osc_packet.h"
+#include "osc/osc_values.h"
 
 class QSocketNotifier;
 
@@ -36,6 +39,7 @@ struct osc_counters {
   uint64_t refused = 0;    // messages answered with /error: unknown path, bad value
   uint64_t dropped = 0;    // messages over a client's rate, not read
   uint64_t malformed = 0;  // datagrams refused whole: oversized, truncated, bad type tags, bundles too deep
+  uint64_t told = 0;       // feedback and meter messages sent to subscribers
 };
 
 // Datagrams read in one turn of the event loop; more wait for the next turn.
@@ -61,8 +65,26 @@ class osc_server : public QObject {
   const std::string& status_text() const { return status_; }
   const osc_counters& counters() const { return counters_; }
 
+  // Who may write; the rest may query and subscribe.
+  void set_access(osc_access access) { access_ = std::move(access); }
+  const osc_access& access() const { return access_; }
+
   // Reads what is waiting on the socket (the event loop calls it; tests may too).
   void read_datagrams();
+
+  // What changed, from anywhere (the console, the window, phones, clients): told to the
+  // subscribers within osc_feedback_ms. A change of a level a fade moves that the fade did
+  // not make stops the fade.
+  void param_changed(uint16_t id);
+  void name_changed(int logical);
+  void scene_name_changed(int scene);
+  // Tells the subscribers what has gathered, sends the meters and moves the fades as their
+  // timers do (tests call them with the clock moved by hand).
+  void flush_feedback();
+  void send_meter_frame();
+  void fade_step();
+  std::size_t subscribers() const { return subscribers_.size(); }
+  std::size_t fades() const { return fades_.size(); }
 
  private:
   enum class log_kind { faults, refusals, rate, count };
@@ -70,6 +92,24 @@ class osc_server : public QObject {
     token_bucket messages;
     uint32_t last_heard = 0;
     uint64_t dropped = 0;
+  };
+  // A client told of changes (values_until) and of meters (meters_until) until its
+  // subscriptions lapse.
+  struct subscriber {
+    sockaddr_in to{};
+    bool values = false;
+    uint32_t values_renewed = 0;
+    std::vector<osc_meter> meters;
+    uint32_t meters_renewed = 0;
+  };
+  // A level moving to its target; `written` holds what the fade left in each word the
+  // linked set touches, `before` what they held when it began (for its one undo step).
+  struct fade {
+    osc_target target;
+    osc_fade_plan plan;
+    std::vector<std::pair<uint16_t, uint16_t>> before;
+    uint16_t last = 0;  // what the fade last wrote to the level itself
+    sockaddr_in from{};
   };
 
   // A packet or message that could not be read: counted, and named in the log when it may.
@@ -80,6 +120,15 @@ class osc_server : public QObject {
   void write(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_value& v);
   void scene_action(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_value& v);
   void rename(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_value& v);
+  void subscribe(const sockaddr_in& from, const std::string& path, const osc_message& m);
+  void subscribe_meters(const sockaddr_in& from, const std::string& path, const osc_message& m);
+  void start_fade(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_message& m);
+  void end_fade(uint16_t id);
+  void scene_name(const sockaddr_in& from, const std::string& path, const osc_message& m);
+  // Drops the subscriptions that have lapsed, and the timers nobody needs any more.
+  void drop_lapsed(uint32_t now);
+  void tell(const sockaddr_in& to, const std::vector<std::vector<uint8_t>>& messages);
+  bool may_write(const sockaddr_in& from, const std::string& path);
   void refuse(const sockaddr_in& from, const std::string& path, const std::string& reason);
   void send(const sockaddr_in& to, const std::string& path, const std::vector<osc_out_value>& values);
   client& client_of(const sockaddr_in& from, uint32_t now);
@@ -98,7 +147,15 @@ class osc_server : public QObject {
       token_bucket{osc_log_burst, osc_log_per_second}};
   std::array<uint64_t, static_cast<std::size_t>(log_kind::count)> held_{};
   osc_counters counters_;
-  int last_scene_ = 0;  // the scene last called from here, for next and previous
+  osc_access access_;
+  int last_scene_ = 0;  // the scene last called from here, when the console names none
+  std::map<uint64_t, subscriber> subscribers_;
+  std::vector<bool> pending_ids_;
+  std::vector<uint16_t> pending_;  // IDs changed since the subscribers were last told
+  std::vector<int> pending_names_;  // logical channels renamed
+  std::vector<int> pending_scenes_;  // scenes renamed
+  QTimer feedback_timer_, meters_timer_, fade_timer_;
+  std::map<uint16_t, fade> fades_;
 };
 
 }  // namespace vorante

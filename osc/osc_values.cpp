@@ -125,4 +125,54 @@ osc_reading osc_read(const param_store& store, const osc_target& t) {
   return r;
 }
 
+namespace {
+
+// The position of a level word on its fader, 0 for off.
+double position_of_word(unsigned id, uint16_t raw) {
+  const value_type type = param_value_type(id);
+  const auto law = law_for(type);
+  if (!law || (raw & level_mask) == 0) return 0;
+  return law_permille(*law, to_physical(type, raw)) / 1000.0;
+}
+
+}  // namespace
+
+osc_fade_plan osc_plan_fade(const param_store& store, const osc_target& t, const osc_value& level,
+                            const osc_value& seconds, uint32_t now_ms) {
+  osc_fade_plan plan;
+  if (seconds.type != osc_value::kind::number && seconds.type != osc_value::kind::integer) {
+    plan.reason = t.label + ": a target and a time in seconds";
+    return plan;
+  }
+  if (!(seconds.number >= 0 && seconds.number <= osc_longest_fade_s)) {
+    plan.reason = t.label + ": " + number_text(seconds.number) + " s is not 0.." + number_text(osc_longest_fade_s);
+    return plan;
+  }
+  // The target is a write's value: refused as a write would be, never clamped.
+  osc_target as_write = t;
+  as_write.action = osc_action::param;
+  const osc_word w = osc_word_of(store, as_write, level);
+  if (!w) {
+    plan.reason = w.reason;
+    return plan;
+  }
+  plan.target = *w.raw;
+  plan.from = position_of_word(t.id, store.get(t.id));
+  plan.to = position_of_word(t.id, plan.target);
+  plan.start_ms = now_ms;
+  plan.duration_ms = static_cast<uint32_t>(std::lround(seconds.number * 1000));
+  return plan;
+}
+
+uint16_t osc_fade_word(const param_store& store, unsigned id, const osc_fade_plan& plan, uint32_t now_ms) {
+  if (osc_fade_over(plan, now_ms)) return plan.target;
+  const double k = static_cast<double>(now_ms - plan.start_ms) / plan.duration_ms;
+  const double p = plan.from + (plan.to - plan.from) * k;
+  const value_type type = param_value_type(id);
+  const auto law = law_for(type);
+  if (!law) return plan.target;
+  const double db = p <= 0 ? -1000.0 : law_value(*law, p * 1000.0);
+  return level_raw_keeping_flags(type, db, store.get(id));
+}
+
 }  // namespace vorante

@@ -44,4 +44,23 @@ struct osc_reading {
 };
 osc_reading osc_read(const param_store& store, const osc_target& target);
 
+// A fade: a level moved along its fader from where it stands to a target in a time, at
+// the engine's pace. The target is read as a write's value is (a float in dB, a text, or a
+// position with "/norm"); the time in seconds, 0 to osc_longest_fade_s.
+constexpr double osc_longest_fade_s = 3600;
+struct osc_fade_plan {
+  double from = 0, to = 0;  // fader positions 0..1
+  uint16_t target = 0;      // the word the fade ends on, exactly as a write of the target
+  uint32_t start_ms = 0, duration_ms = 0;
+  std::string reason;       // why there is no fade; empty when there is one
+  explicit operator bool() const { return reason.empty(); }
+};
+osc_fade_plan osc_plan_fade(const param_store& store, const osc_target& target, const osc_value& level,
+                            const osc_value& seconds, uint32_t now_ms);
+// The word a fade writes at `now_ms` (its target once its time is over).
+uint16_t osc_fade_word(const param_store& store, unsigned id, const osc_fade_plan& plan, uint32_t now_ms);
+inline bool osc_fade_over(const osc_fade_plan& plan, uint32_t now_ms) {
+  return now_ms - plan.start_ms >= plan.duration_ms;
+}
+
 }  // namespace vorante

@@ -16,6 +16,7 @@
 #include "app/params/value_parse.h"
 #include "osc/lo_args.h"
 #include "tests/osc/osc_test_message.h"
+#include "osc/osc_access.h"
 #include "osc/osc_address.h"
 #include "osc/osc_limits.h"
 #include "osc/osc_packet.h"
@@ -55,6 +56,32 @@ TEST(osc_address, paths_name_the_parameter_an_engineer_counts_to) {
       {"/main/fader", osc_action::param, kind_bus, main_l_bus, code_bus_fader, "MAIN fader"},
       {"/main/mute", osc_action::mute, kind_bus, main_l_bus, code_bus_on, "MAIN mute"},
       {"/main/fader/norm", osc_action::param, kind_bus, main_l_bus, code_bus_fader, "MAIN fader", true},
+      // Processing, by the words the editors use.
+      {"/ch/3/hpf/freq", osc_action::param, kind_input, 2, code_input_filters + 1, "CH3 HPF freq"},
+      {"/ch/3/lpf/type", osc_action::param, kind_input, 2, code_input_filters + 2, "CH3 LPF type"},
+      {"/ch/3/eq/on", osc_action::param, kind_input, 2, 36, "CH3 EQ switch"},
+      {"/ch/3/eq/1/type", osc_action::param, kind_input, 2, code_input_bands, "CH3 EQ 1 type"},
+      {"/ch/3/eq/2/gain", osc_action::param, kind_input, 2, code_input_bands + 6, "CH3 EQ 2 gain"},
+      {"/ch/3/eq/5/q", osc_action::param, kind_input, 2, code_input_bands + 19, "CH3 EQ 5 Q"},
+      {"/ch/3/gate/threshold", osc_action::param, kind_input, 2, code_input_gate_threshold, "CH3 gate threshold"},
+      {"/ch/3/gate/hold", osc_action::param, kind_input, 2, code_input_gate_hold, "CH3 gate hold"},
+      {"/ch/3/comp/ratio", osc_action::param, kind_input, 2, code_input_comp_ratio, "CH3 comp ratio"},
+      {"/ch/3/comp/release", osc_action::param, kind_input, 2, code_input_comp_ratio + 2, "CH3 comp release"},
+      {"/ch/3/comp/gain", osc_action::param, kind_input, 2, code_input_comp_gain, "CH3 comp gain"},
+      {"/ch/3/delay", osc_action::param, kind_input, 2, 28, "CH3 delay"},
+      {"/aux/2/eq/7/freq", osc_action::param, kind_bus, 1, code_bus_bands + 25, "AUX2 EQ 7 freq"},
+      {"/aux/2/comp/threshold", osc_action::param, kind_bus, 1, code_bus_comp_threshold, "AUX2 comp threshold"},
+      {"/aux/2/delay", osc_action::param, kind_bus, 1, code_bus_delay, "AUX2 delay"},
+      {"/main/eq/bypass", osc_action::param, kind_bus, main_l_bus, code_bus_peq_bypass, "MAIN EQ bypass"},
+      {"/fx/1/type", osc_action::param, kind_fx, 0, code_fx_type, "FX1 effect type"},
+      {"/fx/2/param/4", osc_action::param, kind_fx, 1, code_fx_param_1 + 3, "FX2 effect parameter 4"},
+      {"/fx/1/send/aux/3", osc_action::param, kind_fx, 0, code_fx_aux_send + 2, "FX1 AUX3 send"},
+      {"/fx/1/eq/5/gain", osc_action::param, kind_fx, 0, code_fx_bands + 18, "FX1 EQ 5 gain"},
+      // Fades move levels: faders and sends.
+      {"/ch/3/fader/fade", osc_action::fade, kind_input, 2, code_input_fader, "CH3 fader fade"},
+      {"/ch/3/send/aux/2/fade", osc_action::fade, kind_input, 2, code_input_aux_send + 1, "CH3 AUX2 send fade"},
+      {"/dca/2/fader/fade", osc_action::fade, kind_dca, 1, code_dca_fader, "DCA2 fader fade"},
+      {"/main/fader/fade", osc_action::fade, kind_bus, main_l_bus, code_bus_fader, "MAIN fader fade"},
   };
   for (const address_case& c : cases) {
     const auto t = osc_target_of(c.path);
@@ -83,7 +110,9 @@ TEST(osc_address, paths_name_the_parameter_an_engineer_counts_to) {
   }
   for (const auto& [path, action] : std::vector<std::pair<const char*, osc_action>>{
            {"/scene/call", osc_action::scene_call}, {"/scene/save", osc_action::scene_save},
-           {"/scene/next", osc_action::scene_next}, {"/scene/previous", osc_action::scene_previous}}) {
+           {"/scene/next", osc_action::scene_next}, {"/scene/previous", osc_action::scene_previous},
+           {"/scene/name", osc_action::scene_name}, {"/subscribe", osc_action::subscribe},
+           {"/meters/subscribe", osc_action::meters}}) {
     const auto t = osc_target_of(path);
     ASSERT_TRUE(t) << path;
     EXPECT_EQ(t->action, action) << path;
@@ -97,7 +126,11 @@ TEST(osc_address, paths_outside_the_space_name_nothing) {
         "/ch/1/send/fx/3", "/ch/1/send/main/1", "/aux/9/fader", "/aux/0/fader", "/aux/1/pan", "/fx/3/fader",
         "/dca/5/fader", "/main/1/fader", "/main/name", "/param/3518", "/param/-1", "/param/", "/param/1/2",
         "/scene/call/3", "/scene/recall", "/ch/1/mute/norm", "/ch/1/name/norm", "/scene/next/norm", "/norm",
-        "/ch/99999999999/fader", "/ch/1/fader\x01"})
+        "/ch/99999999999/fader", "/ch/1/fader\x01", "/ch/1/eq/6/gain", "/ch/1/eq/0/gain", "/ch/1/eq/1/level",
+        "/ch/1/eq/bypass", "/aux/1/eq/8/gain", "/aux/1/gate/threshold", "/dca/1/eq/1/gain", "/dca/1/delay",
+        "/fx/1/param/5", "/fx/1/send/fx/1", "/ch/1/hpf", "/ch/1/comp", "/ch/1/gain/fade", "/ch/1/mute/fade",
+        "/ch/1/eq/1/gain/fade", "/ch/1/fader/fade/norm", "/ch/1/fader/norm/fade", "/fade", "/subscribe/1",
+        "/meters", "/meters/subscribe/all"})
     EXPECT_FALSE(osc_target_of(path)) << path;
 }
 
@@ -325,7 +358,14 @@ TEST(osc_packet, messages_liblo_cannot_read_or_with_values_that_name_nothing_are
   unknown[13] = '!';
   for (const auto& bytes : {no_comma, missing, unknown})
     EXPECT_FALSE(osc_decode(bytes).fault.empty());
-  EXPECT_NE(osc_decode(message("/ch/1/fader", "ff", 1.0f, 2.0f, LO_ARGS_END)).fault.find("more than one"), std::string::npos);
+  // A fade takes two values and a meter subscription names several; past eight is a fault.
+  const osc_message two = osc_decode(message("/ch/1/fader/fade", "fs", -6.0f, "2.5", LO_ARGS_END));
+  EXPECT_TRUE(two.fault.empty());
+  EXPECT_EQ(two.value.number, -6.0);
+  ASSERT_EQ(two.more.size(), 1u);
+  EXPECT_EQ(two.more[0].text, "2.5");
+  EXPECT_NE(osc_decode(message("/a", "iiiiiiiii", 1, 2, 3, 4, 5, 6, 7, 8, 9, LO_ARGS_END)).fault.find("more than 8"),
+            std::string::npos);
   // A blob is sound OSC but no value here: refused, not a fault.
   lo_blob blob = lo_blob_new(3, "abc");
   const osc_message with_blob = osc_decode(message("/ch/1/fader", "b", blob, LO_ARGS_END));
@@ -337,6 +377,91 @@ TEST(osc_packet, messages_liblo_cannot_read_or_with_values_that_name_nothing_are
   EXPECT_EQ(osc_decode(message("/a", "h", static_cast<int64_t>(7), LO_ARGS_END)).value.type, osc_value::kind::integer);
   EXPECT_EQ(osc_decode(message("/a", "T", LO_ARGS_END)).value.number, 1);
   EXPECT_EQ(osc_decode(message("/a", "s", "-6 dB", LO_ARGS_END)).value.text, "-6 dB");
+}
+
+TEST(osc_address, every_parameter_is_told_at_one_address_that_names_it_back) {
+  // Each ID's feedback address names that ID again (or its channel's switch), so a
+  // subscriber can send what it is told straight back.
+  int named = 0;
+  for (unsigned id = 0; id <= last_param_id; ++id) {
+    const osc_feedback& f = osc_feedback_of(id);
+    const auto t = osc_target_of(f.path);
+    ASSERT_TRUE(t) << f.path;
+    if (f.target.action == osc_action::solo) {
+      EXPECT_EQ(t->channel, f.target.channel) << f.path;
+    } else {
+      EXPECT_EQ(t->id, id) << f.path;
+    }
+    if (f.path.rfind("/param/", 0) != 0) ++named;
+  }
+  EXPECT_EQ(osc_feedback_of(param_id(kind_input, 2, code_input_fader)).path, "/ch/3/fader");
+  EXPECT_EQ(osc_feedback_of(param_id(kind_input, 2, code_input_on)).path, "/ch/3/mute");
+  EXPECT_EQ(osc_feedback_of(param_id(kind_input, 16, code_input_fader)).path, "/ch/17/fader");
+  EXPECT_EQ(osc_feedback_of(param_id(kind_bus, main_l_bus, code_bus_fader)).path, "/main/fader");
+  EXPECT_EQ(osc_feedback_of(param_id(kind_input, 2, code_input_bands + 6)).path, "/ch/3/eq/2/gain");
+  EXPECT_EQ(osc_feedback_of(main_level_percent_id).path, "/param/" + std::to_string(main_level_percent_id));
+  EXPECT_GT(named, 700);
+  EXPECT_EQ(osc_name_path_of(logical_of(kind_input, 2)), "/ch/3/name");
+  EXPECT_EQ(osc_name_path_of(logical_of(kind_bus, 1)), "/aux/2/name");
+}
+
+TEST(osc_address, meters_are_named_by_their_strip) {
+  const auto ch3 = osc_meters_named("/ch/3");
+  ASSERT_EQ(ch3.size(), 1u);
+  EXPECT_EQ(ch3[0].path, "/ch/3");
+  EXPECT_EQ(osc_meters_named("ch/3").size(), 1u);
+  // Either member of a pair names the pair's one meter.
+  ASSERT_EQ(osc_meters_named("/ch/18").size(), 1u);
+  EXPECT_EQ(osc_meters_named("/ch/18")[0].path, "/ch/17");
+  EXPECT_EQ(osc_meters_named("/main").size(), 1u);
+  EXPECT_EQ(osc_meters_named("all").size(), osc_all_meters().size());
+  for (const char* bad : {"", "/ch/21", "/dca/1", "/ch/3/fader", "everything", "/param/3"})
+    EXPECT_TRUE(osc_meters_named(bad).empty()) << bad;
+}
+
+TEST(osc_access, who_may_write_is_read_from_a_list_of_addresses_and_networks) {
+  const osc_writers w = osc_writers_of(" 127.0.0.1, 192.168.1.0/24\t10.0.0.0/8 ");
+  ASSERT_TRUE(w) << w.fault;
+  ASSERT_EQ(w.networks.size(), 3u);
+  EXPECT_EQ(osc_writers_text(w.networks), "127.0.0.1 192.168.1.0/24 10.0.0.0/8");
+  osc_access access{w.networks, false};
+  const auto ip = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return a << 24 | b << 16 | c << 8 | d; };
+  struct row { uint32_t address; bool writes; };
+  for (const row& r : std::vector<row>{{ip(127, 0, 0, 1), true}, {ip(127, 0, 0, 2), false}, {ip(192, 168, 1, 77), true},
+                                       {ip(192, 168, 2, 1), false}, {ip(10, 200, 3, 4), true}, {ip(11, 0, 0, 1), false}})
+    EXPECT_EQ(osc_may_write(access, r.address), r.writes) << r.address;
+  // No list: everyone writes; read-only: nobody does.
+  EXPECT_TRUE(osc_may_write(osc_access{}, ip(8, 8, 8, 8)));
+  EXPECT_FALSE(osc_may_write(osc_access{{}, true}, ip(127, 0, 0, 1)));
+  EXPECT_TRUE(osc_writers_of("").networks.empty());
+  EXPECT_TRUE(osc_writers_of("0.0.0.0/0") && osc_may_write({osc_writers_of("0.0.0.0/0").networks, false}, ip(1, 2, 3, 4)));
+  for (const char* bad : {"127.0.0", "192.168.1.0/33", "192.168.1.0/", "10.0.0.1/x", "host.example", "1.2.3.4/8/2"})
+    EXPECT_FALSE(osc_writers_of(bad)) << bad;
+}
+
+TEST_F(values_fixture, a_fade_runs_along_the_fader_and_ends_exactly_on_its_target) {
+  const osc_target ch3 = at("/ch/3/fader/fade");
+  store.set_local(ch3.id, level_raw_keeping_flags(value_type::fader_level, -40.0, store.get(ch3.id)));
+  const osc_fade_plan plan = osc_plan_fade(store, ch3, number(0), number(2), 1000);
+  ASSERT_TRUE(plan) << plan.reason;
+  EXPECT_EQ(plan.duration_ms, 2000u);
+  // Half the time is half the travel, not half the decibels.
+  const uint16_t half = osc_fade_word(store, ch3.id, plan, 2000);
+  const double mid_db = to_physical(value_type::fader_level, half);
+  EXPECT_GT(mid_db, -20.0);
+  EXPECT_LT(mid_db, 0.0);
+  EXPECT_FALSE(osc_fade_over(plan, 2999));
+  EXPECT_TRUE(osc_fade_over(plan, 3000));
+  EXPECT_EQ(osc_fade_word(store, ch3.id, plan, 3000), *osc_word_of(store, at("/ch/3/fader"), number(0)).raw);
+  // Refused as a write is, and a time outside 0..an hour.
+  for (const auto& [level, seconds] : std::vector<std::pair<osc_value, osc_value>>{
+           {number(20), number(1)}, {number(0), number(-1)}, {number(0), number(7200)}, {number(0), text("2")},
+           {text("loud"), number(1)}, {number(0), number(NAN)}})
+    EXPECT_FALSE(osc_plan_fade(store, ch3, level, seconds, 0));
+  // A zero time is over at once, on the target.
+  const osc_fade_plan now = osc_plan_fade(store, ch3, text("-6 dB"), integer(0), 50);
+  ASSERT_TRUE(now);
+  EXPECT_TRUE(osc_fade_over(now, 50));
 }
 
 TEST(osc_packet, answers_read_back_as_sent) {

@@ -122,7 +122,7 @@ int run_headless(int argc, char** argv) {
     return 1;
   }
   if (!remote->running()) log_print("the remote is not serving: %s\n", remote->status_text().toUtf8().constData());
-  std::unique_ptr<osc_server> osc = make_osc(session, requests.osc);
+  std::unique_ptr<osc_server> osc = make_osc(session, port, settings, requests.osc);
 
   main_loop loop([&session](uint32_t now) { session.engine.step(now); }, steady_ms, waker);
   session.engine.enable();

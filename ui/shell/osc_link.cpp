@@ -1,16 +1,87 @@
 #include "ui/shell/osc_link.h"
 
 #include "app/core/log.h"
+#include "osc/osc_access.h"
 #include "osc/osc_server.h"
+#include "ui/foundation/user_settings.h"
+#include "ui/platform/qt_ui_port.h"
 
 namespace vorante {
 
-std::unique_ptr<osc_server> make_osc(link_session& session, const std::optional<osc_request>& request) {
-  if (!request) return nullptr;
+namespace {
+
+QString key(const char* name) { return QStringLiteral("osc/%1").arg(QLatin1String(name)); }
+
+osc_access access_of(const osc_settings& values) {
+  osc_access access;
+  access.read_only = values.read_only;
+  const osc_writers writers = osc_writers_of(values.writers);
+  if (!writers) {
+    // A list that cannot be read must not let everyone write.
+    log_print("osc: the list of who may write cannot be read (%s): nobody writes\n", writers.fault.c_str());
+    access.read_only = true;
+  } else {
+    access.writers = writers.networks;
+  }
+  return access;
+}
+
+void listen_to(osc_server& server, qt_ui_port& port) {
+  osc_server* s = &server;
+  QObject::connect(&port, &qt_ui_port::param_changed, s, [s](uint16_t id, uint16_t, bool) { s->param_changed(id); });
+  QObject::connect(&port, &qt_ui_port::channel_name_changed, s, [s](int logical) { s->name_changed(logical); });
+  QObject::connect(&port, &qt_ui_port::scene_name_changed, s, [s](int scene) { s->scene_name_changed(scene); });
+}
+
+}  // namespace
+
+osc_settings load_osc_settings(const user_settings& settings) {
+  osc_settings r;
+  r.on = settings.value(key("on"), false).toBool();
+  r.address = settings.value(key("address"), QString::fromLatin1(default_osc_address)).toString().toStdString();
+  bool ok = false;
+  const uint port = settings.value(key("port"), default_osc_port).toUInt(&ok);
+  r.port = ok && port <= 65535 ? static_cast<uint16_t>(port) : default_osc_port;
+  r.writers = settings.value(key("writers"), QString()).toString().toStdString();
+  r.read_only = settings.value(key("read_only"), false).toBool();
+  return r;
+}
+
+bool save_osc_settings(user_settings& settings, const osc_settings& values) {
+  const bool ok = settings.store({{key("on"), values.on},
+                                  {key("address"), QString::fromStdString(values.address)},
+                                  {key("port"), values.port},
+                                  {key("writers"), QString::fromStdString(values.writers)},
+                                  {key("read_only"), values.read_only}});
+  if (!ok) log_print("osc: the settings could not be written to %s\n", settings.file().toUtf8().constData());
+  return ok;
+}
+
+std::unique_ptr<osc_server> make_osc(link_session& session, qt_ui_port& port, const user_settings& settings,
+                                     const std::optional<osc_request>& request) {
+  const osc_settings saved = load_osc_settings(settings);
+  if (!request && !saved.on) return nullptr;
   auto server = std::make_unique<osc_server>(session);
-  if (!server->listen(request->address, request->port))
-    log_print("OSC is off: %s\n", server->status_text().c_str());
+  server->set_access(access_of(saved));
+  listen_to(*server, port);
+  const std::string address = request ? request->address : saved.address;
+  const uint16_t wanted = request ? request->port : saved.port;
+  if (!server->listen(address, wanted)) log_print("OSC is off: %s\n", server->status_text().c_str());
   return server;
+}
+
+void apply_osc_settings(std::unique_ptr<osc_server>& server, link_session& session, qt_ui_port& port,
+                        const osc_settings& values) {
+  if (!values.on) {
+    if (server) server->stop();
+    return;
+  }
+  if (!server) {
+    server = std::make_unique<osc_server>(session);
+    listen_to(*server, port);
+  }
+  server->set_access(access_of(values));
+  if (!server->listen(values.address, values.port)) log_print("OSC is off: %s\n", server->status_text().c_str());
 }
 
 }  // namespace vorante

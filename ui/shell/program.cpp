@@ -94,7 +94,7 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   remote_ = make_remote(session, *port_, services_->settings, requests.web);
   if (!remote_) return exit_bad_option;
   services_->remote = remote_.get();
-  osc_ = make_osc(*session_, requests.osc);
+  osc_ = make_osc(*session_, *port_, services_->settings, requests.osc);
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
   shell_navigator& nav = *nav_;
   qt_ui_port& port = *port_;
