@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -178,6 +179,121 @@ TEST(osc_e2e, oscsend_moves_the_mix_on_a_machine_without_a_display_and_a_query_i
     const pair_list pairs(frame_payload(f.bytes));
     for (const id_value v : pairs) EXPECT_NE(v.id, param_id(kind_input, 3, code_fader));
   }
+}
+
+// The program without a window and with OSC on any free port, against `sim`, its values read.
+struct osc_program {
+  test::scratch_dir home;
+  test::child_process child;
+  uint16_t port = 0;
+  std::string out;
+
+  explicit osc_program(const test::sim_process& sim) {
+    const std::string old_home = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", home.dir.c_str(), 1);
+    child = test::spawn_child({VORANTE_PATH, "--no-window", "--osc", "0", "--connect", sim.console()},
+                              {.in = false, .out = true, .err = false});
+    old_home.empty() ? ::unsetenv("XDG_CONFIG_HOME") : ::setenv("XDG_CONFIG_HOME", old_home.c_str(), 1);
+    const std::string said = "osc: show control on 127.0.0.1:";
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while (child.pid > 0 && out.find("read finished!") == std::string::npos && std::chrono::steady_clock::now() < end) {
+      out += read_some(child.out, 100ms, "\n");
+      const auto at = out.find(said);
+      const auto space = at == std::string::npos ? at : out.find(' ', at + said.size());
+      if (port == 0 && space != std::string::npos)
+        port = static_cast<uint16_t>(std::stoi(out.substr(at + said.size(), space)));
+    }
+  }
+  bool ready() const { return port != 0 && out.find("read finished!") != std::string::npos; }
+  ~osc_program() {
+    if (child.pid > 0) {
+      ::kill(child.pid, SIGKILL);
+      ::waitpid(child.pid, nullptr, 0);
+    }
+    if (child.out >= 0) ::close(child.out);
+  }
+};
+
+// A client socket of the test's, as a button deck's: it sends and is told on the same port.
+struct osc_client {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  explicit osc_client(uint16_t port) {
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+  }
+  ~osc_client() { ::close(fd); }
+  void send(const std::string& path, const std::string& tags = ",", const std::string& args = {}) {
+    std::string bytes;
+    put_string(bytes, path);
+    put_string(bytes, tags);
+    bytes += args;
+    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  // Datagrams until one holds `path` (a bundle's messages are inside it), or 10 s.
+  std::string wait_for(const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) continue;
+      const std::string got(buf, static_cast<std::size_t>(n));
+      if (got.find(path + std::string(1, '\0')) != std::string::npos) return got;
+    }
+    return {};
+  }
+};
+
+std::string float_arg(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, 4);
+  bits = htonl(bits);
+  return std::string(reinterpret_cast<const char*>(&bits), 4);
+}
+
+TEST(osc_e2e, a_subscriber_hears_the_console_a_fade_reaches_it_step_by_step_and_meters_flow) {
+  test::scratch_dir logs;
+  const std::string log = (logs.dir / "frames.log").string();
+  test::sim_process sim({"--log", log, "--meters"});
+  ASSERT_TRUE(sim.ready());
+  osc_program program(sim);
+  ASSERT_TRUE(program.ready()) << program.out;
+  osc_client deck(program.port);
+  deck.send("/subscribe");
+  ASSERT_FALSE(deck.wait_for("/subscribe").empty());
+
+  // A change made at the console reaches the subscriber at the address it would write.
+  const uint16_t ch4_on = param_id(kind_input, 3, code_on);
+  ASSERT_EQ(sim.command("set " + std::to_string(ch4_on) + " 0"), "ok");
+  const std::string muted = deck.wait_for("/ch/4/mute");
+  ASSERT_FALSE(muted.empty());
+
+  // A fade of half a second: several writes on the way, the last one exactly the target.
+  const uint16_t ch3_fader = param_id(kind_input, 2, code_fader);
+  deck.send("/ch/3/fader/fade", ",ff", float_arg(-30.0f) + float_arg(0.5f));
+  const uint16_t target = to_raw(value_type::fader_level, -30);
+  ASSERT_TRUE(console_received(log, ch3_fader, target));
+  int steps = 0;
+  for (const test::logged_frame& f : test::read_frame_log(log)) {
+    if (!f.received() || f.code != static_cast<int>(message_code::write_params)) continue;
+    for (const id_value v : pair_list(frame_payload(f.bytes)))
+      if (v.id == ch3_fader) ++steps;
+  }
+  EXPECT_GE(steps, 5);  // the engine's pace over 0.5 s gives about 25
+  // The subscriber heard the fade too.
+  EXPECT_FALSE(deck.wait_for("/ch/3/fader").empty());
+
+  // Meters, named: twenty times a second while the subscription lasts.
+  osc_client meters(program.port);
+  std::string names;
+  put_string(names, "/ch/1");
+  meters.send("/meters/subscribe", ",s", names);
+  int frames = 0;
+  for (int i = 0; i < 5; ++i) frames += meters.wait_for("/ch/1/meter").empty() ? 0 : 1;
+  EXPECT_EQ(frames, 5);
 }
 
 }  // namespace
