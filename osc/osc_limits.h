@@ -40,6 +40,8 @@ constexpr int osc_meters_ms = 50;
 constexpr std::size_t osc_feedback_datagram = 1400;
 // Fades running at once (one per level).
 constexpr int osc_max_fades = 64;
+// The socket's receive buffer asked of the kernel, in bytes: about 1,300 small datagrams.
+constexpr int osc_receive_buffer = 1 << 20;
 // Log lines of one kind: a burst, then one a second.
 constexpr int osc_log_burst = 20;
 constexpr int osc_log_per_second = 1;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -136,6 +137,10 @@ bool osc_server::listen(const std::string& address, uint16_t port) {
     log_print("osc: %s\n", status_.c_str());
     return false;
   }
+  // Room for bursts while the loop is busy drawing: a script writing a show, a deck's fader
+  // sweep. The kernel keeps this bound (and may lower it to its own limit).
+  const int room = osc_receive_buffer;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(ip);
@@ -280,6 +285,7 @@ void osc_server::write(const sockaddr_in& from, const std::string& path, const o
   store.journal().begin_group(journal_origin);
   osc_write(store, t, *w.raw);
   store.journal().end_group();
+  session_.engine.write_waiting();
 }
 
 void osc_server::rename(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_value& v) {
@@ -387,52 +393,89 @@ void osc_server::scene_name(const sockaddr_in& from, const std::string& path, co
   session_.ui.on_scene_name(*n, names.scene_name(*n));
 }
 
+namespace {
+
+bool is_number(const osc_value& v) {
+  return v.type == osc_value::kind::integer || v.type == osc_value::kind::number;
+}
+
+// A port to be told at, on the sender's address: for clients that listen on another port
+// than the one they send from.
+std::optional<uint16_t> port_of(const osc_value& v) {
+  if (!is_number(v) || v.number != std::floor(v.number) || v.number < 1 || v.number > 65535) return std::nullopt;
+  return static_cast<uint16_t>(v.number);
+}
+
+}  // namespace
+
 void osc_server::subscribe(const sockaddr_in& from, const std::string& path, const osc_message& m) {
   const uint32_t now = clock_();
   drop_lapsed(now);
+  constexpr const char* usage = "1 to subscribe, 0 to stop, then the port to be told at if not this one";
   bool on = true;
-  if (m.value.type == osc_value::kind::integer || m.value.type == osc_value::kind::number) {
-    if (m.value.number != 0 && m.value.number != 1) return refuse(from, path, "1 to subscribe, 0 to stop");
+  sockaddr_in to = from;
+  if (is_number(m.value)) {
+    if (m.value.number != 0 && m.value.number != 1) return refuse(from, path, usage);
     on = m.value.number == 1;
   } else if (m.value.type != osc_value::kind::none) {
-    return refuse(from, path, "1 to subscribe, 0 to stop");
+    return refuse(from, path, usage);
   }
-  const uint64_t key = client_key(from);
+  if (m.more.size() > 1) return refuse(from, path, usage);
+  if (m.more.size() == 1) {
+    const std::optional<uint16_t> port = port_of(m.more[0]);
+    if (!port) return refuse(from, path, usage);
+    to.sin_port = htons(*port);
+  }
+  const uint64_t key = client_key(to);
   auto it = subscribers_.find(key);
   if (!on) {
     if (it != subscribers_.end()) {
       it->second.values = false;
       if (it->second.meters.empty()) subscribers_.erase(it);
     }
+    drop_lapsed(now);
     return send(from, path, {{out::kind::integer, 0, {}}});
   }
   if (it == subscribers_.end()) {
     if (subscribers_.size() >= static_cast<std::size_t>(osc_max_subscribers))
       return refuse(from, path, std::to_string(osc_max_subscribers) + " clients subscribe already");
     it = subscribers_.emplace(key, subscriber{}).first;
-    it->second.to = from;
-    log_print("osc: %s subscribes\n", address_text(from).c_str());
+    it->second.to = to;
+    log_print("osc: %s subscribes\n", address_text(to).c_str());
   }
   it->second.values = true;
   it->second.values_renewed = now;
   // The answer says how long the subscription lasts without a renewal, in seconds.
-  send(from, path, {{out::kind::integer, static_cast<double>(osc_subscription_ms / 1000), {}}});
+  send(to, path, {{out::kind::integer, static_cast<double>(osc_subscription_ms / 1000), {}}});
 }
 
 void osc_server::subscribe_meters(const sockaddr_in& from, const std::string& path, const osc_message& m) {
   const uint32_t now = clock_();
   drop_lapsed(now);
-  std::vector<osc_meter> meters;
+  std::vector<const osc_value*> args;
+  if (m.value.type != osc_value::kind::none) args.push_back(&m.value);
+  for (const osc_value& v : m.more) args.push_back(&v);
+  // A number first: 0 stops (then perhaps the port it was told at), another is the port to
+  // be told at.
+  sockaddr_in to = from;
   bool stop = false;
-  std::vector<const osc_value*> names;
-  if (m.value.type != osc_value::kind::none) names.push_back(&m.value);
-  for (const osc_value& v : m.more) names.push_back(&v);
-  if (names.empty()) meters = osc_all_meters();
-  for (const osc_value* v : names) {
-    if ((v->type == osc_value::kind::integer || v->type == osc_value::kind::number) && v->number == 0 && names.size() == 1) {
-      stop = true;
-      break;
+  if (!args.empty() && is_number(*args.front())) {
+    stop = args.front()->number == 0;
+    args.erase(args.begin());
+    if (stop && !args.empty()) {
+      const std::optional<uint16_t> port = port_of(*args.front());
+      if (!port || args.size() > 1) return refuse(from, path, "0 stops, then the port it was told at");
+      to.sin_port = htons(*port);
+      args.clear();
+    } else if (!stop) {
+      const std::optional<uint16_t> port = port_of(m.value);
+      if (!port) return refuse(from, path, "a port is 1..65535");
+      to.sin_port = htons(*port);
     }
+  }
+  std::vector<osc_meter> meters;
+  if (args.empty()) meters = osc_all_meters();
+  for (const osc_value* v : args) {
     if (v->type != osc_value::kind::text) return refuse(from, path, "meters are named: \"/ch/3\", \"/main\" or \"all\"");
     const std::vector<osc_meter> named = osc_meters_named(v->text);
     if (named.empty()) return refuse(from, path, "no meter " + loggable(v->text));
@@ -442,7 +485,7 @@ void osc_server::subscribe_meters(const sockaddr_in& from, const std::string& pa
       if (!known) meters.push_back(n);
     }
   }
-  const uint64_t key = client_key(from);
+  const uint64_t key = client_key(to);
   auto it = subscribers_.find(key);
   if (stop) {
     if (it != subscribers_.end()) {
@@ -456,12 +499,12 @@ void osc_server::subscribe_meters(const sockaddr_in& from, const std::string& pa
     if (subscribers_.size() >= static_cast<std::size_t>(osc_max_subscribers))
       return refuse(from, path, std::to_string(osc_max_subscribers) + " clients subscribe already");
     it = subscribers_.emplace(key, subscriber{}).first;
-    it->second.to = from;
+    it->second.to = to;
   }
   it->second.meters = std::move(meters);
   it->second.meters_renewed = now;
   if (!meters_timer_.isActive()) meters_timer_.start();
-  send(from, path, {{out::kind::integer, static_cast<double>(it->second.meters.size()), {}}});
+  send(to, path, {{out::kind::integer, static_cast<double>(it->second.meters.size()), {}}});
 }
 
 void osc_server::drop_lapsed(uint32_t now) {

@@ -98,10 +98,13 @@ void sync_engine::step(uint32_t now) {
   if (!flushed_once_ || due(now, last_flush_ + pace_period_ms)) {
     flushed_once_ = true;
     last_flush_ = now;
-    flush_writes(now);
+    if (flush_writes(now)) last_write_frame_ = now, wrote_once_ = true;
     surface_.flush_faders();
     scenes_.flush(device_, now);
     names_.flush(device_);
+  } else if (store_.dirty().pending() && (!wrote_once_ || due(now, last_write_frame_ + pace_period_ms))) {
+    // A write after a quiet spell leaves at once; a stream of them keeps the pace.
+    if (flush_writes(now)) last_write_frame_ = now, wrote_once_ = true;
   }
   if (surface_.incremental_due(now)) surface_.lights_incremental_refresh(now, ui_.surface_state(), console_locked());
   surface_.step(now);
@@ -179,9 +182,9 @@ void sync_engine::flush_reads() {
   if (n > 0 && device_.send(make_read_params({ids.data(), n})) && resends > 0) ++stats_.read_resends;
 }
 
-void sync_engine::flush_writes(uint32_t now) {
+bool sync_engine::flush_writes(uint32_t now) {
   auto& set = store_.dirty();
-  if (!set.pending()) return;
+  if (!set.pending()) return false;
   std::array<id_value, max_list_entries> pairs{};
   std::size_t n = 0;
   uint64_t resends = 0;
@@ -199,7 +202,7 @@ void sync_engine::flush_writes(uint32_t now) {
       ui_.write_given_up(p.id, p.value);
     }
   });
-  if (n == 0) return;
+  if (n == 0) return false;
   if (options_.print_writes_by_name) {
     log_print("##");
     for (std::size_t i = 0; i < n; ++i)
@@ -208,6 +211,7 @@ void sync_engine::flush_writes(uint32_t now) {
   }
   if (device_.send(make_write_params({pairs.data(), n})) && resends > 0) ++stats_.write_resends;
   if (given_up) link_gap(gap_cause::write_given_up, now);
+  return true;
 }
 
 void sync_engine::read_finished_actions() {

@@ -81,6 +81,10 @@ class sync_engine final : public store_events {
 
   // What the screens ask most.
   bool link_alive() const { return supervision_.alive(); }
+  // A write was made outside the window's own rhythm (a show-control message): the loop
+  // steps at once, and the write leaves then unless a write frame went out less than a
+  // pace period ago.
+  void write_waiting() { wake(); }
   bool console_locked() const override { return messages_.locked(); }
 
  private:
@@ -97,7 +101,8 @@ class sync_engine final : public store_events {
   void drain(uint32_t now);
   void edge_notifications();
   void flush_reads();
-  void flush_writes(uint32_t now);
+  // True when a write frame went out.
+  bool flush_writes(uint32_t now);
   void read_finished_actions();
   void tell_unapplied_edits();
   void wake();
@@ -126,6 +131,8 @@ class sync_engine final : public store_events {
   std::array<uint8_t, max_frame_size> frame_{};
   uint32_t last_flush_ = 0;
   bool flushed_once_ = false;
+  uint32_t last_write_frame_ = 0;  // when a write frame last went out
+  bool wrote_once_ = false;
   bool read_finished_ = false;
   bool was_alive_ = false;
   bool prev_request_pending_ = false, prev_dirty_pending_ = false;

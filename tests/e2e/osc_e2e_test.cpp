@@ -261,8 +261,15 @@ TEST(osc_e2e, a_subscriber_hears_the_console_a_fade_reaches_it_step_by_step_and_
   ASSERT_TRUE(sim.ready());
   osc_program program(sim);
   ASSERT_TRUE(program.ready()) << program.out;
+  // A deck that listens on its own port and subscribes with liblo's oscsend, naming that port.
   osc_client deck(program.port);
-  deck.send("/subscribe");
+  sockaddr_in mine{};
+  mine.sin_family = AF_INET;
+  mine.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(deck.fd, reinterpret_cast<sockaddr*>(&mine), sizeof mine), 0);
+  socklen_t len = sizeof mine;
+  ::getsockname(deck.fd, reinterpret_cast<sockaddr*>(&mine), &len);
+  ASSERT_TRUE(oscsend(program.port, {"/subscribe", "ii", "1", std::to_string(ntohs(mine.sin_port))}));
   ASSERT_FALSE(deck.wait_for("/subscribe").empty());
 
   // A change made at the console reaches the subscriber at the address it would write.

@@ -513,5 +513,39 @@ TEST_F(osc_server_fixture, next_and_previous_step_from_the_scene_the_console_nam
   EXPECT_EQ(next_answer().path, "/error");
 }
 
+TEST_F(osc_server_fixture, a_client_that_listens_on_another_port_names_it_when_it_subscribes) {
+  // A deck that sends from one port and listens on another (as oscsend and oscdump do).
+  const int listener = other_client(1);
+  sockaddr_in where{};
+  socklen_t len = sizeof where;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &len);
+  const int told_port = ntohs(where.sin_port);
+  send(message("/subscribe", "ii", 1, told_port, LO_ARGS_END));
+  EXPECT_EQ(next_answer(listener).values[0], "i:10");
+  send(message("/subscribe", "ii", 1, told_port, LO_ARGS_END));  // a renewal, not a second subscriber
+  next_answer(listener);
+  EXPECT_EQ(server.subscribers(), 1u);
+  session.store.linked_set(param_id(kind_input, 5, code_on), 0);
+  server.flush_feedback();
+  EXPECT_EQ(next_answer(listener).path, "/ch/6/mute");
+  EXPECT_TRUE(nothing_waiting());
+  // Meters the same way; 0 and the port stop them.
+  send(message("/meters/subscribe", "is", told_port, "/ch/1", LO_ARGS_END));
+  EXPECT_EQ(next_answer(listener).values[0], "i:1");
+  server.send_meter_frame();
+  EXPECT_EQ(next_answer(listener).path, "/ch/1/meter");
+  send(message("/meters/subscribe", "ii", 0, told_port, LO_ARGS_END));
+  EXPECT_EQ(next_answer().values[0], "i:0");
+  server.send_meter_frame();
+  EXPECT_TRUE(nothing_waiting(listener));
+  now += 1000;
+  for (const auto& bytes : {message("/subscribe", "ii", 1, 70000, LO_ARGS_END), message("/subscribe", "i", 2, LO_ARGS_END),
+                            message("/subscribe", "s", "yes", LO_ARGS_END)}) {
+    send(bytes);
+    EXPECT_EQ(next_answer().path, "/error");
+  }
+  ::close(listener);
+}
+
 }  // namespace
 }  // namespace vorante
