@@ -75,6 +75,7 @@ class journey_test : public QObject {
     launch_requests requests;
     requests.connect = connect_request{"127.0.0.1", console_->port()};
     requests.show = std::move(show);
+    requests.osc = osc_;
     QVERIFY(!prog_->start(options, requests, !in_view).has_value());
     if (in_view) {
       QVERIFY(prog_->view());
@@ -88,6 +89,9 @@ class journey_test : public QObject {
     user_ = std::make_unique<journey::user>(prog_->window());
     qInfo("program up and the console read in %lld ms", static_cast<long long>(clock.elapsed()));
   }
+
+  // Show control over OSC for the next start_program ("--osc").
+  std::optional<osc_request> osc_;
 
   void stop_program() {
     user_.reset();
