@@ -84,6 +84,7 @@ class osc_server : public QObject {
   void send_meter_frame();
   void fade_step();
   std::size_t subscribers() const { return subscribers_.size(); }
+  std::size_t clients() const { return clients_.size(); }
   std::size_t fades() const { return fades_.size(); }
 
  private:

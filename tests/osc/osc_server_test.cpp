@@ -547,5 +547,25 @@ TEST_F(osc_server_fixture, a_client_that_listens_on_another_port_names_it_when_i
   ::close(listener);
 }
 
+TEST_F(osc_server_fixture, many_source_addresses_cost_a_bounded_table_and_the_newest_are_answered) {
+  // 300 clients on 127.0.0.2 .. 127.0.0.151, two ports each: the server keeps a bucket for
+  // at most osc_max_clients of them, forgetting the one heard from longest ago.
+  std::vector<int> crowd;
+  for (int i = 0; i < 300; ++i) {
+    crowd.push_back(other_client(static_cast<uint8_t>(2 + i / 2)));
+    now += 1;
+    send_from(crowd.back(), message("/ch/1/mute", "", LO_ARGS_END));
+    ASSERT_EQ(next_answer(crowd.back()).path, "/ch/1/mute") << i;
+    EXPECT_LE(server.clients(), static_cast<std::size_t>(osc_max_clients));
+  }
+  EXPECT_EQ(server.clients(), static_cast<std::size_t>(osc_max_clients));
+  // The first, forgotten, comes back with a fresh bucket; the server still answers everyone.
+  send_from(crowd.front(), message("/ch/2/mute", "", LO_ARGS_END));
+  EXPECT_EQ(next_answer(crowd.front()).path, "/ch/2/mute");
+  send(message("/ch/3/mute", "", LO_ARGS_END));
+  EXPECT_EQ(next_answer().path, "/ch/3/mute");
+  for (const int fd : crowd) ::close(fd);
+}
+
 }  // namespace
 }  // namespace vorante
