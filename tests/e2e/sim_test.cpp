@@ -22,8 +22,11 @@ using test::logged_frame;
 using test::run_process;
 using test::sim_process;
 
-std::vector<std::string> cli(const std::string& console, std::vector<std::string> rest, std::string timeout = "5") {
+// `grace`: how long a write whose sends ran out may still be confirmed (the time-out when empty).
+std::vector<std::string> cli(const std::string& console, std::vector<std::string> rest, std::string timeout = "5",
+                             std::string grace = {}) {
   std::vector<std::string> args = {VORANTE_CLI_PATH, "--console", console, "--timeout", timeout};
+  if (!grace.empty()) args.insert(args.end(), {"--grace", grace});
   args.insert(args.end(), rest.begin(), rest.end());
   return args;
 }
@@ -78,7 +81,8 @@ TEST(sim_e2e, on_a_lossy_slow_link_no_write_the_console_holds_is_reported_failed
       wanted[id] = static_cast<uint16_t>((run * 10 + k) % 7 + 1);
       args.push_back(std::to_string(id) + "=" + std::to_string(wanted[id]));
     }
-    const auto r = run_process(cli(sim.console(), args, "5"), 30s);
+    // The grace period leaves the read-backs of a lossy link many rounds.
+    const auto r = run_process(cli(sim.console(), args, "5", "2"), 30s);
     ASSERT_TRUE(r.status == 0 || r.status == 3) << r.err;
     // "... did not acknowledge ID=VALUE ID=VALUE"
     std::istringstream failed(r.err.substr(std::min(r.err.find("acknowledge"), r.err.size())));
@@ -101,7 +105,8 @@ TEST(sim_e2e, writes_are_given_up_after_four_sends) {
   sim_process sim_logged({"--log", log});
   ASSERT_TRUE(sim_logged.ready());
   ASSERT_EQ(sim_logged.command("refuse writes on"), "ok");
-  const auto r = run_process(cli(sim_logged.console(), {"set", "3112=9"}, "8"), 20s);
+  // The sends are counted before the grace period starts: a short one loses nothing here.
+  const auto r = run_process(cli(sim_logged.console(), {"set", "3112=9"}, "8", "0.3"), 20s);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("did not acknowledge 3112=9"), std::string::npos) << r.err;
   EXPECT_EQ(sim_get(sim_logged, 3112), "3112 0");
