@@ -81,8 +81,7 @@ TEST(sim_e2e, on_a_lossy_slow_link_no_write_the_console_holds_is_reported_failed
       wanted[id] = static_cast<uint16_t>((run * 10 + k) % 7 + 1);
       args.push_back(std::to_string(id) + "=" + std::to_string(wanted[id]));
     }
-    // The grace period leaves the read-backs of a lossy link many rounds.
-    const auto r = run_process(cli(sim.console(), args, "5", "2"), 30s);
+    const auto r = run_process(cli(sim.console(), args, "5"), 30s);
     ASSERT_TRUE(r.status == 0 || r.status == 3) << r.err;
     // "... did not acknowledge ID=VALUE ID=VALUE"
     std::istringstream failed(r.err.substr(std::min(r.err.find("acknowledge"), r.err.size())));
