@@ -89,12 +89,12 @@ TEST(cli_e2e, set_fails_only_when_the_console_does_not_hold_the_value_after_the_
     SCOPED_TRACE(r.what);
     loopback_peer peer(r.behaviour);
     const auto t0 = std::chrono::steady_clock::now();
-    const auto res = run_process(cli(peer.port(), {"--grace", "0.5", "set", "600=5"}));
+    const auto res = run_process(cli(peer.port(), {"--grace", "1", "set", "600=5"}));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(res.status, r.status) << res.err;
     if (r.status == 3) {
       EXPECT_NE(res.err.find("did not acknowledge 600=5"), std::string::npos) << res.err;
-      EXPECT_GE(took, 500ms) << "reported before the grace period ran out";
+      EXPECT_GE(took, 1000ms) << "reported before the grace period ran out";
     }
     if (r.status == 3) EXPECT_EQ(peer.frames_with(message_code::write_params), 4) << "the wire rule is unchanged";
   }
