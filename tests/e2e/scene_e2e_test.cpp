@@ -322,10 +322,11 @@ TEST(scene_e2e, an_import_the_console_restarted_during_fails_with_status_three) 
   EXPECT_NE(r.err.find("values other than the file's"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("imported scene 9"), std::string::npos) << r.err;
 
-  // Without a restart the same file lands, and the scene holds it.
+  // Without a restart the same file lands, and the scene holds it. The slow link was only
+  // there to give the restart its moment.
+  ASSERT_EQ(sim.command("delay 0"), "ok");
   r = run_process(cli(sim, {"scene-import", path, "9"}), 30s);
   ASSERT_EQ(r.status, 0) << r.err;
-  std::printf("import with read-back over a 20 ms link: %ld ms\n", ms_of(r.err));
   const std::string nine = temp_path("nine-again.scn");
   r = run_process(cli(sim, {"scene-export", "9", nine}));
   ASSERT_EQ(r.status, 0) << r.err;
