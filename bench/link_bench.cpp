@@ -3,10 +3,13 @@
 // `vorante-cli dump`, round after round in turn so both see the same machine. Prints the
 // median of each, their ratio, and the median of the ratios round by round (the two runs
 // of one round see the same load, which a shared machine changes from round to round);
-// the client's figure is the one it prints itself.
+// the client's figure is the one it prints itself. Then the scene transfers the same way:
+// `scene-export`, `scene-import` and `scene-diff` of one scene, each its median against
+// the time it should take.
 // Usage: link_bench [ROUNDS] [CLIENT]   (default 15 rounds, the vorante-cli of this build;
 // another client binary compares an older build in the same run)
 #include <poll.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -58,6 +61,18 @@ double dump_ms(const std::string& client, const std::string& console) {
   return std::strtod(r.err.c_str() + at + 15, nullptr);
 }
 
+// The time a scene command prints after `marker` ("exported scene 5 in 120 ms");
+// negative when it failed.
+double scene_ms(const std::string& client, const std::string& console, const std::vector<std::string>& command,
+                const std::string& marker) {
+  std::vector<std::string> args = {client, "--console", console};
+  args.insert(args.end(), command.begin(), command.end());
+  const test::process_result r = test::run_process(args);
+  const auto at = r.err.rfind(marker);
+  if (r.status != 0 || at == std::string::npos) return -1;
+  return std::strtod(r.err.c_str() + at + marker.size(), nullptr);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -95,5 +110,26 @@ int main(int argc, char** argv) {
   const double mb = median(bare), md = median(dump);
   std::printf("median of %d: bare loop %.2f ms, dump %.1f ms, ratio %.2f (median ratio per round %.2f)\n",
               rounds, mb, md, md / mb, median(ratios));
+
+  // A scene out into a file, that file into another scene, and what a recall would change.
+  const std::string file = "/tmp/link_bench-" + std::to_string(::getpid()) + ".scn";
+  std::vector<double> exports, imports, diffs;
+  for (int round = 0; round < rounds; ++round) {
+    const double e = scene_ms(client, sim.console(), {"scene-export", "5", file}, " in ");
+    const double i = scene_ms(client, sim.console(), {"scene-import", file, "9"}, " in ");
+    const double d = scene_ms(client, sim.console(), {"scene-diff", "9"}, "diffed in ");
+    if (e < 0 || i < 0 || d < 0) {
+      std::fprintf(stderr, "link_bench: scene round %d failed (export %.0f, import %.0f, diff %.0f)\n", round, e, i, d);
+      std::remove(file.c_str());
+      return 1;
+    }
+    exports.push_back(e);
+    imports.push_back(i);
+    diffs.push_back(d);
+  }
+  std::remove(file.c_str());
+  std::printf("median of %d: scene export %.0f ms (at most 1000), import %.0f ms (at most 1500), "
+              "diff %.0f ms (target 300)\n",
+              rounds, median(exports), median(imports), median(diffs));
   return 0;
 }

@@ -89,12 +89,12 @@ TEST(cli_e2e, set_fails_only_when_the_console_does_not_hold_the_value_after_the_
     SCOPED_TRACE(r.what);
     loopback_peer peer(r.behaviour);
     const auto t0 = std::chrono::steady_clock::now();
-    const auto res = run_process(cli(peer.port(), {"set", "600=5"}, "1.5"));
+    const auto res = run_process(cli(peer.port(), {"--grace", "1", "set", "600=5"}));
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(res.status, r.status) << res.err;
     if (r.status == 3) {
       EXPECT_NE(res.err.find("did not acknowledge 600=5"), std::string::npos) << res.err;
-      EXPECT_GE(took, 1500ms) << "reported before the grace period ran out";
+      EXPECT_GE(took, 1000ms) << "reported before the grace period ran out";
     }
     if (r.status == 3) EXPECT_EQ(peer.frames_with(message_code::write_params), 4) << "the wire rule is unchanged";
   }
@@ -273,6 +273,8 @@ TEST(cli_e2e, bad_arguments_end_with_status_two) {
       {VORANTE_CLI_PATH, "--console", "127.0.0.1:99999", "get", "1"},
       {VORANTE_CLI_PATH, "--console", "localhost", "get", "1"},
       {VORANTE_CLI_PATH, "--bogus", "discover"},
+      {VORANTE_CLI_PATH, "--console", "127.0.0.1", "--grace", "soon", "set", "5=1"},
+      {VORANTE_CLI_PATH, "--console", "127.0.0.1", "--grace"},
   };
   for (const auto& args : cases) {
     const auto r = run_process(args, 5s);

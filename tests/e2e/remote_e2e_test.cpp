@@ -285,66 +285,6 @@ TEST(remote_e2e, a_phone_moves_its_send_on_a_machine_without_a_display) {
 
 // A phone that asks and asks but never reads: what waits for it is bounded, and it is sent
 // away rather than the program growing for it.
-TEST(remote_e2e, a_phone_that_takes_nothing_in_is_sent_away) {
-  test::scratch_dir home;
-  std::filesystem::create_directories(home.dir / "vorante");
-  std::ofstream(home.dir / "vorante" / "vorante.conf") << "[remote]\ncode1=4711\n";
-  test::child_process program;
-  {
-    env_for_child env;
-    env.set("XDG_CONFIG_HOME", home.dir.c_str());
-    program = test::spawn_child({VORANTE_PATH, "--no-window", "--web", "127.0.0.1:0", "--connect", "127.0.0.1:9"},
-                                {.in = false, .out = true, .err = false});
-  }
-  ASSERT_GT(program.pid, 0);
-  struct reaper {
-    test::child_process& c;
-    ~reaper() {
-      ::kill(c.pid, SIGKILL);
-      ::waitpid(c.pid, nullptr, 0);
-      ::close(c.out);
-    }
-  } reap{program};
-  std::string out = read_some(program.out, 10s, "monitor mixes on 127.0.0.1:");
-  out += read_some(program.out, 1s, "\n");
-  const auto at = out.find("monitor mixes on 127.0.0.1:");
-  ASSERT_NE(at, std::string::npos) << out;
-  const uint16_t port = static_cast<uint16_t>(std::stoi(out.substr(at + 27)));
-
-  // A small receive window, and nothing read after the handshake.
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int small = 2048;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  const std::string hs = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-  ::send(fd, hs.data(), hs.size(), MSG_NOSIGNAL);
-  ASSERT_EQ(read_some(fd, 3s, "\r\n\r\n").rfind("HTTP/1.1 101", 0), 0u);
-  // Hellos as fast as the rate lets through, each answered by a whole welcome.
-  const std::string hello = R"({"kind":"hello","mix":1,"code":"4711"})";
-  std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | hello.size()), 1, 2, 3, 4};
-  for (std::size_t i = 0; i < hello.size(); ++i) frame.push_back(static_cast<char>(hello[i] ^ (1 + i % 4)));
-  bool cut = false;
-  const auto end = std::chrono::steady_clock::now() + 50s;
-  for (int n = 1; !cut && std::chrono::steady_clock::now() < end; ++n) {
-    cut = ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN;
-    std::this_thread::sleep_for(20ms);
-    if (n % 50 == 0) {
-      out += read_some(program.out, 1ms);
-      cut = cut || out.find("closed: it takes in nothing") != std::string::npos;
-    }
-  }
-  ::close(fd);
-  EXPECT_TRUE(cut);
-  out += read_some(program.out, 500ms, "takes in nothing");
-  EXPECT_NE(out.find("remote: 127.0.0.1 closed: it takes in nothing"), std::string::npos);
-}
-
 TEST(remote_e2e, a_run_without_a_window_that_cannot_serve_ends_with_why) {
   test::scratch_dir home;
   struct start_case {

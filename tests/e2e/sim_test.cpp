@@ -22,8 +22,11 @@ using test::logged_frame;
 using test::run_process;
 using test::sim_process;
 
-std::vector<std::string> cli(const std::string& console, std::vector<std::string> rest, std::string timeout = "5") {
+// `grace`: how long a write whose sends ran out may still be confirmed (the time-out when empty).
+std::vector<std::string> cli(const std::string& console, std::vector<std::string> rest, std::string timeout = "5",
+                             std::string grace = {}) {
   std::vector<std::string> args = {VORANTE_CLI_PATH, "--console", console, "--timeout", timeout};
+  if (!grace.empty()) args.insert(args.end(), {"--grace", grace});
   args.insert(args.end(), rest.begin(), rest.end());
   return args;
 }
@@ -101,7 +104,8 @@ TEST(sim_e2e, writes_are_given_up_after_four_sends) {
   sim_process sim_logged({"--log", log});
   ASSERT_TRUE(sim_logged.ready());
   ASSERT_EQ(sim_logged.command("refuse writes on"), "ok");
-  const auto r = run_process(cli(sim_logged.console(), {"set", "3112=9"}, "8"), 20s);
+  // The sends are counted before the grace period starts: a short one loses nothing here.
+  const auto r = run_process(cli(sim_logged.console(), {"set", "3112=9"}, "8", "0.3"), 20s);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("did not acknowledge 3112=9"), std::string::npos) << r.err;
   EXPECT_EQ(sim_get(sim_logged, 3112), "3112 0");

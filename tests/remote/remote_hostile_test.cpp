@@ -1,5 +1,9 @@
 // Phones that break every rule at once, beside one that keeps them: nothing of theirs
 // reaches the console, the event loop keeps turning, and the log counts what was refused.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -272,6 +276,63 @@ std::string page_status_from(const QString& from, uint16_t port) {
 // Connections that never say anything: however many, the program holds no more than its
 // cap in all (each is one of its file descriptors) and no more than its share from one
 // address, so one phone cannot shut the others out; once they go, a phone gets in again.
+// A phone that reads nothing after its handshake while the server has ever more for it (a
+// whole welcome for each hello) is sent away once what waits for it passes the bound: the
+// server never gathers its sends without end. The server's clock is moved on a second for
+// each fifty hellos, so the rate lets most of them through without the test waiting for it.
+TEST(remote_hostile, a_phone_that_takes_nothing_in_is_sent_away) {
+  log_capture log;
+  remote_rig rig;
+  ASSERT_TRUE(rig.listening);
+  // A small receive window, and nothing read after the handshake.
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  struct closer {
+    int fd;
+    ~closer() { ::close(fd); }
+  } close_it{fd};
+  const int small = 2048;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(rig.web_port());
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string hs = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(rig.web_port()) +
+                         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  ASSERT_EQ(::send(fd, hs.data(), hs.size(), MSG_NOSIGNAL), static_cast<ssize_t>(hs.size()));
+  std::string head;
+  ASSERT_TRUE(turn_until([&] {
+    char buf[512];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) head.append(buf, static_cast<std::size_t>(n));
+    return head.find("\r\n\r\n") != std::string::npos;
+  }));
+  ASSERT_EQ(head.rfind("HTTP/1.1 101", 0), 0u) << head;
+
+  const std::string hello = R"({"kind":"hello","mix":1,"code":")" + remote_rig::code_of(1).toStdString() + R"("})";
+  std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | hello.size()), 1, 2, 3, 4};
+  for (std::size_t i = 0; i < hello.size(); ++i) frame.push_back(static_cast<char>(hello[i] ^ (1 + i % 4)));
+  std::string burst;
+  for (int i = 0; i < sets_per_second; ++i) burst += frame;
+  const auto sent_away = [&] { return log.text().find("remote: 127.0.0.1 closed: it takes in nothing") != std::string::npos; };
+  // Far more welcomes than the bound and the system's buffers together hold.
+  bool cut = false;
+  for (int second = 0; second < 5000 && !cut && !sent_away(); ++second) {
+    rig.clock_ahead_ms += set_window_ms + 1;
+    cut = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN;
+    // On loopback the burst is in the server's socket when send returns: the next turns
+    // of the loop read it and answer it.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(turn_until(sent_away)) << log.text();
+  EXPECT_EQ(rig.server->counters().closed_for_faults, 1u);
+  // Its place is given back, and another phone is served.
+  EXPECT_TRUE(turn_until([&] { return rig.server->open_connections() == 0; }));
+  EXPECT_TRUE(welcomed(rig, 1));
+}
+
 TEST(remote_hostile, a_crowd_of_silent_connections_takes_no_more_than_the_caps) {
   log_capture log;
   remote_rig rig;

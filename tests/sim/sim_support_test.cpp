@@ -116,6 +116,8 @@ TEST(sim_line_commands_test, commands_and_their_arguments) {
       {"lights", command_kind::lights, 0, 0, false},
       {" faders\r", command_kind::faders, 0, 0, false},
       {"restart", command_kind::restart, 0, 0, false},
+      {"delay 0", command_kind::delay, 0, 0, false},
+      {"delay 60000", command_kind::delay, 60000, 0, false},
       {"refuse scenes on", command_kind::refuse_scenes, 0, 0, true},
       {"refuse writes off", command_kind::refuse_writes, 0, 0, false},
       {"quit", command_kind::quit, 0, 0, false},
@@ -134,7 +136,7 @@ TEST(sim_line_commands_test, commands_and_their_arguments) {
   EXPECT_DOUBLE_EQ(parse_line_command("drop 0.5", error)->probability, 0.5);
 
   for (const char* bad : {"set 3518 1", "set 1 65536", "set 1", "get", "key 43 short", "fader 32 0", "fader 0 16384",
-                          "encoder 0 40000", "usb eject", "lock maybe", "drop 2", "drop x", "call 0", "save 17",
+                          "encoder 0 40000", "usb eject", "lock maybe", "drop 2", "drop x", "delay", "delay -1", "delay 60001", "call 0", "save 17",
                           "quit now", "restart now", "lights 1", "faders all", "dance"}) {
     EXPECT_FALSE(parse_line_command(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

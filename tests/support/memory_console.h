@@ -106,6 +106,7 @@ class memory_console {
         break;
       case sim::command_kind::lock: m.set_lock(c->flag); break;
       case sim::command_kind::drop: faults_->set_drop(c->probability); break;
+      case sim::command_kind::delay: faults_->set_delay(c->a); break;
       case sim::command_kind::refuse_writes: m.set_refuse_writes(c->flag); break;
       case sim::command_kind::refuse_scenes: m.set_refuse_scenes(c->flag); break;
       case sim::command_kind::call: m.call_scene(static_cast<int>(c->a)); break;

@@ -2,7 +2,6 @@
 // machine as its u-disk. Opening the page scans the disk, lists its folders and
 // files by their exact names, and a click on a file plays it a second later.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QLabel>
 #include <QStackedWidget>
@@ -126,20 +125,26 @@ class player_link_test : public test::memory_linked_test {
     QCOMPARE(QString::fromStdString(saved[3].files[1].name), QString::fromUtf8("小城故事.mp3"));
 
     // A folder shows its files; two clicks half a second apart play only the second file,
-    // a second after it: the play command is waited for, and it may come no sooner.
+    // a second after it: the play command is waited for, and it may come no sooner. The
+    // second is the page's clock, which is the engine's here and moves with the steps.
     text_list* folders = player->folder_list();
     click_row(folders, 1);
     QVERIFY(player->files_list()->isVisible());
     QCOMPARE(player->path_label()->text(), QString("Café Müller"));
     QCOMPARE(rows_of(player->files_list()), (QStringList{"1.Ça va.mp3", "2.Ölfeld.wav"}));
     click_row(player->files_list(), 0);
-    QTest::qWait(media_play_debounce_ms / 2);
-    QElapsedTimer since_second;
-    since_second.start();
+    const uint32_t first_click = rig_->console.now();
+    QVERIFY(rig_->until([&] { return rig_->console.now() - first_click >= uint32_t{media_play_debounce_ms / 2}; }));
+    QVERIFY(player->play_pending());
+    const uint32_t second_click = rig_->console.now();
     click_row(player->files_list(), 1);
+    // A step short of the second, a look of the page at its clock plays nothing yet.
+    QVERIFY(rig_->until([&] { return rig_->console.now() - second_click >= media_play_debounce_ms - pace_period_ms; }));
+    const int looks = player->play_looks();
+    QVERIFY(QTest::qWaitFor([&] { return player->play_looks() > looks; }));
+    QVERIFY(player->play_pending());
+    QVERIFY(played_ids(*sim_).empty());
     LINK_TRY_VERIFY_WITH_STEPS(*rig_, !played_ids(*sim_).empty(), test::read_wait_steps);
-    // A coarse timer may fire up to 5 % early.
-    QVERIFY2(since_second.elapsed() >= media_play_debounce_ms * 95 / 100, qPrintable(QString::number(since_second.elapsed())));
     QCOMPARE(played_ids(*sim_).size(), std::size_t{1});
     QCOMPARE(played_ids(*sim_)[0], saved[1].files[1].id);
     // The console plays it, and the list keeps the playing file selected.

@@ -13,12 +13,14 @@ namespace vorante::cli {
 namespace {
 
 constexpr const char* usage_text =
-    "usage: vorante-cli [--console ADDR[:PORT]] [--tcp[=PORT]] [--serial DEVICE[@BAUD]] [--timeout S] COMMAND\n"
+    "usage: vorante-cli [--console ADDR[:PORT]] [--tcp[=PORT]] [--serial DEVICE[@BAUD]] [--timeout S] [--grace S] COMMAND\n"
     "       vorante-cli --help | --version\n"
     "  --console ADDR[:PORT]   the console over UDP (port 8086 unless given)\n"
     "  --tcp[=PORT]            the parameter service on 127.0.0.1 (port 8087 unless given)\n"
     "  --serial DEVICE[@BAUD]  the console on a serial port (128000 baud unless given)\n"
     "  --timeout S             how long to wait for the console (default 5 seconds)\n"
+    "  --grace S               how long set and stats wait for a late confirmation of a write\n"
+    "                          whose four sends went unanswered (default: the time-out)\n"
     "commands:\n"
     "  discover                \"ADDR NAME\" for each console that answers\n"
     "  dump                    read all 3518 parameters: \"ID VALUE\" per line\n"
@@ -84,6 +86,11 @@ int parse_args(int argc, char** argv, cli_args& a) {
       const auto s = parse_seconds(argv[i]);
       if (!s) return usage_error("bad timeout '%s'\n", argv[i]);
       a.timeout_s = *s;
+    } else if (arg == "--grace") {
+      if (++i >= argc) return usage_error("missing value for '%s'\n", "--grace");
+      const auto s = parse_seconds(argv[i]);
+      if (!s) return usage_error("bad grace period '%s'\n", argv[i]);
+      a.grace_s = *s;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(usage_text, stdout);
       std::fputs(docs_line().c_str(), stdout);

@@ -36,6 +36,10 @@ struct cli_args {
   std::optional<std::string> serial;
   int baud = 128000;
   double timeout_s = 5.0;
+  // How long set and stats wait for a late confirmation of a write whose sends ran out;
+  // the time-out unless given.
+  std::optional<double> grace_s;
+  double grace_or_timeout_s() const { return grace_s.value_or(timeout_s); }
   std::string command;
   std::vector<std::string> operands;
   double watch_for_s = -1;

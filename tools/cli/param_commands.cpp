@@ -110,9 +110,9 @@ int run_set(client& c, const cli_args& a) {
 
   // A write counts once the console confirmed it: acknowledged in time, or, after its sends
   // ran out, acknowledged late or read back with the value written, within the grace period
-  // (the time-out again). Only the rest is reported as not acknowledged.
+  // (the time-out again unless one is given). Only the rest is reported as not acknowledged.
   std::bitset<param_count> confirmed, failed;
-  const auto grace = std::chrono::milliseconds(static_cast<long>(a.timeout_s * 1000));
+  const auto grace = std::chrono::milliseconds(static_cast<long>(a.grace_or_timeout_s() * 1000));
   std::array<uint16_t, param_count> wanted{};
   c.engine().messages().set_ack_observer([&](uint16_t id, uint16_t value) {
     if (id < param_count && value == wanted[id]) confirmed.set(id);
@@ -198,13 +198,13 @@ int run_stats(client& c, const cli_args& a) {
 
   if (!writes.empty()) {
     // Each write ends acknowledged, confirmed late or given up; the grace period is the
-    // time-out, so the counters are final when they are printed.
+    // time-out unless one is given, and the counters are final when they are printed.
     std::bitset<param_count> settled;
     std::array<uint16_t, param_count> wanted{};
     c.engine().messages().set_ack_observer([&](uint16_t id, uint16_t value) {
       if (id < param_count && value == wanted[id]) settled.set(id);
     });
-    c.engine().verdicts().set_grace(static_cast<uint32_t>(a.timeout_s * 1000));
+    c.engine().verdicts().set_grace(static_cast<uint32_t>(a.grace_or_timeout_s() * 1000));
     c.engine().verdicts().set_observer([&](uint16_t id, uint16_t, bool) { settled.set(id); });
     for (const auto& [id, value] : writes) c.store().linked_set(id, value);
     std::vector<uint16_t> written;
@@ -213,7 +213,7 @@ int run_stats(client& c, const cli_args& a) {
         written.push_back(static_cast<uint16_t>(id));
         wanted[id] = c.store().get(id);
       }
-    const auto grace = std::chrono::milliseconds(static_cast<long>(a.timeout_s * 1000));
+    const auto grace = std::chrono::milliseconds(static_cast<long>(a.grace_or_timeout_s() * 1000));
     c.run_until(
         [&] {
           return !c.store().dirty().pending() &&

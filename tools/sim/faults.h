@@ -10,6 +10,9 @@
 
 namespace vorante::sim {
 
+// The longest a console's frames may be held back.
+constexpr uint32_t max_delay_ms = 60000;
+
 struct fault_settings {
   double drop = 0;        // probability that a frame is lost, each way
   double corrupt = 0;     // probability that a frame has one byte damaged, each way
@@ -31,6 +34,8 @@ class fault_injector {
   int64_t until_muted(uint32_t now) const;
 
   void set_drop(double p);
+  // What is already held back keeps its time; what is sent from now on waits `ms`.
+  void set_delay(uint32_t ms) { settings_.delay_ms = ms; }
   double drop() const { return settings_.drop; }
   uint32_t delay_ms() const { return settings_.delay_ms; }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/numbers.h"
 #include "app/params/ids.h"
+#include "tools/sim/faults.h"
 
 namespace vorante::sim {
 
@@ -40,7 +41,8 @@ line_command command(command_kind kind, long long a, long long b = 0, bool flag 
 
 std::string line_command_help() {
   return "commands: set ID VALUE | get ID | key CODE [long] | fader N LEVEL | encoder N STEPS |\n"
-         "          usb insert|remove|audio | lock on|off | drop P | refuse writes|scenes on|off | call N | save N |\n"
+         "          usb insert|remove|audio | lock on|off | drop P | delay MS | refuse writes|scenes on|off |\n"
+         "          call N | save N |\n"
          "          restart | lights | faders | help | quit\n";
 }
 
@@ -95,6 +97,9 @@ std::optional<line_command> parse_line_command(std::string_view line, std::strin
     if (!p) return wrong("drop P (0..1)");
     c.kind = command_kind::drop;
     c.probability = *p;
+  } else if (verb == "delay") {
+    if (w.size() != 2 || !number(w[1], 0, max_delay_ms, x)) return wrong("delay MS (0..60000)");
+    c = command(command_kind::delay, x);
   } else if (verb == "call" || verb == "save") {
     if (w.size() != 2 || !number(w[1], 1, 16, x)) return wrong(verb == "call" ? "call N (1..16)" : "save N (1..16)");
     c = command(verb == "call" ? command_kind::call : command_kind::save, x);

@@ -1,6 +1,6 @@
 // The line commands read from standard input, for tests and demonstrations:
 //   set ID VALUE, get ID, key CODE [long], fader N LEVEL, encoder N STEPS,
-//   usb insert|remove|audio, lock on|off, drop P, call N, save N, restart, lights, faders,
+//   usb insert|remove|audio, lock on|off, drop P, delay MS, call N, save N, restart, lights, faders,
 //   help, quit
 #pragma once
 
@@ -12,11 +12,11 @@
 
 namespace vorante::sim {
 
-enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, refuse_writes, refuse_scenes, call, save, restart, lights, faders, help, quit };
+enum class command_kind { set, get, key, fader, encoder, usb, lock, drop, delay, refuse_writes, refuse_scenes, call, save, restart, lights, faders, help, quit };
 
 struct line_command {
   command_kind kind = command_kind::help;
-  unsigned a = 0;          // ID, key code, fader, encoder or scene number
+  unsigned a = 0;          // ID, key code, fader, encoder, scene number or delay
   int b = 0;               // value, level or steps
   bool flag = false;       // long press; lock on
   double probability = 0;  // drop

@@ -147,7 +147,7 @@ parse_result parse_sim_args(std::span<const std::string_view> args) {
       } else if (opt == "--corrupt") {
         if (!read_real(value, o.faults.corrupt, 0, 1)) return bad();
       } else if (opt == "--delay") {
-        if (!read_integer<uint32_t>(value, o.faults.delay_ms, 0, 60000)) return bad();
+        if (!read_integer<uint32_t>(value, o.faults.delay_ms, 0, max_delay_ms)) return bad();
       } else if (opt == "--model") {
         if (!read_integer<uint8_t>(value, o.console.model, 0, 0xFF)) return bad();
       } else if (opt == "--mute-after") {

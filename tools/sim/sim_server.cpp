@@ -302,7 +302,8 @@ void sim_server::send_to(const destination& to, const frame_bytes& frame, uint32
   }
   outgoing o{to, frame, false};
   o.damaged = faults_.damage(o.frame.bytes.data(), o.frame.length);
-  if (faults_.delay_ms() > 0) {
+  // Behind frames still held back even when the delay has been lowered: they leave in order.
+  if (faults_.delay_ms() > 0 || !delayed_.empty()) {
     delayed_.push(now + faults_.delay_ms(), std::move(o));
     return;
   }
@@ -407,6 +408,7 @@ void sim_server::run_command(std::string_view line) {
       break;
     case command_kind::lock: model_.set_lock(c->flag); break;
     case command_kind::drop: faults_.set_drop(c->probability); break;
+    case command_kind::delay: faults_.set_delay(c->a); break;
     case command_kind::refuse_writes: model_.set_refuse_writes(c->flag); break;
     case command_kind::refuse_scenes: model_.set_refuse_scenes(c->flag); break;
     case command_kind::call: model_.call_scene(static_cast<int>(c->a)); break;

@@ -41,9 +41,15 @@ player_page::player_page(QWidget* parent, page_env& env)
     browsing_ = false;
     select_playing_file();
   });
-  play_timer_.setSingleShot(true);
-  play_timer_.setInterval(media_play_debounce_ms);
-  connect(&play_timer_, &QTimer::timeout, this, [this] { media_.play_file(pending_file_); });
+  // The play command waits a second after the last click, measured on the clock the pages
+  // keep (the engine's), so a second click within it plays only the file clicked last.
+  play_timer_.setInterval(media_play_check_ms);
+  connect(&play_timer_, &QTimer::timeout, this, [this] {
+    ++play_looks_;
+    if (static_cast<uint32_t>(env_.nav.now() - pending_since_) < static_cast<uint32_t>(media_play_debounce_ms)) return;
+    play_timer_.stop();
+    media_.play_file(pending_file_);
+  });
   refresh_timer_.setInterval(media_refresh_spin_ms);
   connect(&refresh_timer_, &QTimer::timeout, this, [this] {
     refresh_angle_ = std::fmod(refresh_angle_ + media_refresh_spin_step, 360.0);

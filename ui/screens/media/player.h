@@ -36,6 +36,8 @@ class thin_bar;
 constexpr int media_follow_hold_ms = 3000;
 constexpr int media_browse_hold_ms = 10000;
 constexpr int media_play_debounce_ms = 1000;
+// How often a pending play looks at the clock to see whether its second has passed.
+constexpr int media_play_check_ms = 20;
 constexpr int media_refresh_spin_ms = 80;
 constexpr double media_refresh_spin_step = 15.0;
 constexpr int media_too_large_toast_ms = 4000;
@@ -71,6 +73,9 @@ class player_page : public page {
   icon_button* button_by_name(const QString& name) const;
   // A file was chosen and its play command waits out the debounce.
   bool play_pending() const { return play_timer_.isActive(); }
+  // How often a pending play has looked at the clock: a test that moves the clock waits
+  // for a look before it says nothing was played.
+  int play_looks() const { return play_looks_; }
 
  private:
   // The folders of a list; its rows point at them.
@@ -184,6 +189,8 @@ class player_page : public page {
   bool browsing_ = false;
   bool reselect_ = false;
   uint32_t pending_file_ = 0;
+  uint32_t pending_since_ = 0;  // when the file was clicked, on the navigator's clock
+  int play_looks_ = 0;
   int folder_file_count_ = 0;
   double refresh_angle_ = 0;
 

@@ -7,6 +7,7 @@
 #include "app/core/translate.h"
 #include "app/media/disk_scanner.h"
 #include "app/media/player_rules.h"
+#include "ui/pages/navigator.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/elide.h"
@@ -228,6 +229,7 @@ void player_page::file_clicked(int row) {
   const playlist_folder* folder = folder_at(selected_folder());
   if (!folder || row < 0 || row >= static_cast<int>(folder->files.size())) return;
   pending_file_ = folder->files[static_cast<std::size_t>(row)].id;
+  pending_since_ = env_.nav.now();
   play_timer_.start();
 }
 
