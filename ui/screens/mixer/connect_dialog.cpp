@@ -392,7 +392,6 @@ void connect_dialog::build_refresh_row(QWidget* panel, QVBoxLayout* column) {
   refresh->setObjectName("connect_refresh");
   refresh->setFixedWidth(2 * command_button_width);
   refresh_row->addWidget(refresh);
-  // The address field beside Refresh, over the list: the other way to name a console.
   refresh_row->addSpacing(panel_gap);
   build_address_field(panel, refresh_row);
   column->addLayout(refresh_row);
