@@ -677,7 +677,6 @@ QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* 
 
 // --- the address field -------------------------------------------------------------------
 
-
 void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   auto* field = new QLineEdit(panel);
   field->setObjectName("connect_address");
