@@ -10,11 +10,8 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 406> zh_cn_table{{
+constexpr std::array<translation_pair, 392> zh_cn_table{{
     {"Local Scene", "本地场景"},
-    {"Edit", "编辑"},
-    {"Solo", "监听"},
-    {"Mute", "静音"},
     {"SOLO", "监听"},
     {"MUTE", "静音"},
     {"Are you sure to turn on the phantom power?", "确认要打开48V吗？"},
@@ -41,8 +38,6 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"GAIN", "增益"},
     {"DELAY", "延时"},
     {"PAN", "声像"},
-    {"Input channel selection", "输入通道选择"},
-    {"COMPRESSOR", "压缩器"},
     {"THRESHOLD", "阈值"},
     {"RATIO", "压缩比"},
     {"ATTACK", "启动时间"},
@@ -61,7 +56,6 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"COPY", "复制"},
     {"PASTE", "粘贴"},
     {"SELECT", "选择"},
-    {"VOL", "音量"},
     {"Phone: %s", "监听: %s"},
     {"Back", "返回"},
     {"Pg Up", "上一页"},
@@ -103,7 +97,6 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"SOURCE", "源通道"},
     {"TARGET", "目标通道"},
     {"OUTPUT CHANNELS", "输出通道"},
-    {"VOL:", "音量:"},
     {"ALL MUTED", "全部静音"},
     {"UNMUTE", "取消静音"},
     {"Password must be at least 8 characters!", "密码至少需要8个字符！"},
@@ -116,19 +109,9 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"DNS:", "DNS:"},
     {"Wireless LAN", "无线网络"},
     {"SSID:", "SSID:"},
-    {"Warning:\n"
-     "    If you set incorrect network parameters, you will not be able to connect to this "
-     "device.\n"
-     "    However, you can reset the network parameters to default by holding down the reset "
-     "button on the device until the LED flashes rapidly.",
-     "警告：\n"
-     "    如果设置了错误的网络参数，将无法连接到本设备。\n"
-     "    不过，您可以按住设备上的复位按钮直到指示灯快速闪烁，将网络参数恢复为默认值。"},
-    {"I got it!", "我知道了！"},
     {"ALL ON", "全部打开"},
     {"ALL OFF", "全部关闭"},
     {"ERROR! Channel multiplexing not supported.", "错误！不支持通道复用。"},
-    {"ERROR!", "错误！"},
     {"Recording settings are active!", "录音设置已生效！"},
     {"APPLY", "确认"},
     {"RECOVER", "重置"},
@@ -211,8 +194,6 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"DCA GROUP", "DCA编组"},
     {"DIGI", "数字"},
     {"EFFECT\nTYPES", "效果类型"},
-    {"PARAM1", "参数1"},
-    {"PARAM2", "参数2"},
     {"TAP", "节拍"},
     {"Q", "Q值"},
     {"Name:%s", "通道名:%s"},
@@ -245,8 +226,6 @@ constexpr std::array<translation_pair, 406> zh_cn_table{{
     {"Nothing to redo", "没有可重做的操作"},
     {"Not undone, changed on the console", "未撤销，调音台上已更改"},
     {"Not redone, changed on the console", "未重做，调音台上已更改"},
-    {"1 change was not confirmed by the console", "调音台未确认1项更改"},
-    {"%d changes were not confirmed by the console", "调音台未确认%d项更改"},
     {"DIFF", "差异"},
     {"READING SCENE %d...", "正在读取场景%d..."},
     {"READING SCENE %d... %d/%d", "正在读取场景%d... %d/%d"},

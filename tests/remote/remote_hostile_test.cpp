@@ -16,6 +16,7 @@
 
 #include "remote/mix_faders.h"
 #include "tests/remote/remote_rig.h"
+#include "tests/support/param_ids.h"
 
 namespace vorante {
 namespace {
@@ -26,7 +27,7 @@ using test::remote_rig;
 using test::turn_for;
 using test::turn_until;
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 // The longest time the event loop took between two turns of a 10 ms timer while it lived.
 class loop_watch {

@@ -11,13 +11,14 @@
 #include "remote/mix_faders.h"
 #include "remote/phone_messages.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/param_ids.h"
 
 namespace vorante {
 namespace {
 
 using test::store_fixture;
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 TEST(access_code, is_four_to_ten_digits) {
   for (const char* good : {"0000", "4711", "12345", "000000", "999999", "12345678", "0123456789"})

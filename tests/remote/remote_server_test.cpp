@@ -14,6 +14,7 @@
 #include "app/params/convert.h"
 #include "remote/mix_faders.h"
 #include "tests/remote/remote_rig.h"
+#include "tests/support/param_ids.h"
 
 namespace vorante {
 namespace {
@@ -23,7 +24,7 @@ using test::phone_client;
 using test::remote_rig;
 using test::turn_until;
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 // A phone welcomed to `mix`.
 std::unique_ptr<phone_client> welcomed(remote_rig& rig, int mix) {

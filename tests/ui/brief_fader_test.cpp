@@ -12,6 +12,7 @@
 #include "tests/ui/host_window.h"
 #include "app/params/channel_colours.h"
 #include "tests/support/page_rig.h"
+#include "tests/support/param_ids.h"
 #include "ui/screens/mixer/brief_cont.h"
 #include "ui/screens/mixer/brief_fader.h"
 #include "ui/widgets/button.h"
@@ -23,7 +24,7 @@ using namespace vorante;
 
 namespace {
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 struct fader_rig : test::page_rig {
   using page_rig::page_rig;

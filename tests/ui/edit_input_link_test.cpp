@@ -12,6 +12,7 @@
 #include "tests/ui/host_window.h"
 #include "tests/ui/memory_rig.h"
 #include "tests/support/pointer.h"
+#include "tests/support/param_ids.h"
 #include "ui/foundation/eq_math.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/shell_navigator.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int edited = 2;
 
-unsigned in_id(int code) { return param_id(kind_input, edited, code); }
+using test::in_id;
 
 double band_gain(const eq_graph* g, int band) { return g->curve({curve_kind::band, band})->gain(); }
 
@@ -53,8 +54,8 @@ class edit_input_link_test : public test::memory_linked_test {
     e->show_tab(input_tab_peq);
     eq_graph* g = e->peq_graph();
     QTRY_VERIFY(g->isVisible() && !g->size().isEmpty());  // laid out: the handles are where they are drawn
-    const int frequency_before = rig_->session.store.get(in_id(51));
-    const int gain_before = rig_->session.store.get(in_id(52));
+    const int frequency_before = rig_->session.store.get(in_id(edited, 51));
+    const int gain_before = rig_->session.store.get(in_id(edited, 52));
     const QPoint from = g->handle_centre({curve_kind::band, 2});
     QTest::mousePress(g, Qt::LeftButton, {}, from);
     QVERIFY(g->dragged().has_value());
@@ -62,27 +63,27 @@ class edit_input_link_test : public test::memory_linked_test {
     test::move_to(g, to);
     QTest::mouseRelease(g, Qt::LeftButton, {}, to);
     // H MID: frequency 51, gain 52.
-    const int frequency = rig_->session.store.get(in_id(51));
-    const int gain = rig_->session.store.get(in_id(52));
+    const int frequency = rig_->session.store.get(in_id(edited, 51));
+    const int gain = rig_->session.store.get(in_id(edited, 52));
     QVERIFY(frequency != frequency_before);
     QVERIFY(gain != gain_before);
-    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(51)), frequency);
-    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(52)), gain);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(edited, 51)), frequency);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(edited, 52)), gain);
 
     // GAIN through the universal fader.
-    e->select_cell(static_cast<int>(in_id(code_input_gain)));
-    const int wanted = test::sim_value(*sim_, in_id(code_input_gain)) == 30 ? 31 : 30;
+    e->select_cell(static_cast<int>(in_id(edited, code_input_gain)));
+    const int wanted = test::sim_value(*sim_, in_id(edited, code_input_gain)) == 30 ? 31 : 30;
     emit e->universal()->fader()->value_changed(wanted);
-    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(code_input_gain)), wanted);
+    LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(edited, code_input_gain)), wanted);
   }
 
   void console_eq_change_redraws_editor_and_strip() {
     edit_input_page* e = open_editor_page<edit_input_page>(*rig_->nav, kind_input, edited);
     e->show_tab(input_tab_peq);
     // LOW band gain to +9 dB on the console (raw 590).
-    const int raw = test::sim_value(*sim_, in_id(44)) == 590 ? 410 : 590;
+    const int raw = test::sim_value(*sim_, in_id(edited, 44)) == 590 ? 410 : 590;
     const double db = to_physical(value_type::peq_gain, static_cast<uint16_t>(raw));
-    sim_->command("set " + std::to_string(in_id(44)) + " " + std::to_string(raw));
+    sim_->command("set " + std::to_string(in_id(edited, 44)) + " " + std::to_string(raw));
     LINK_TRY_COMPARE(*rig_, band_gain(e->peq_graph(), 0), db);
     QCOMPARE(band_gain(e->peq_thumbnail(), 0), db);
     rig_->nav->go_to_strips(edited);

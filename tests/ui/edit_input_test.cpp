@@ -15,6 +15,7 @@
 #include "app/params/convert.h"
 #include "tests/ui/editor_rigs.h"
 #include "tests/ui/host_window.h"
+#include "tests/support/param_ids.h"
 #include "app/params/channel_colours.h"
 #include "ui/pages/container_page.h"
 #include "ui/shell/shell_navigator.h"
@@ -42,7 +43,7 @@ using namespace vorante;
 
 namespace {
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 

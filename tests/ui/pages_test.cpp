@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <memory>
+#include <set>
 
 #include "app/core/options.h"
 #include "app/link/session.h"
@@ -182,8 +184,7 @@ class pages_test : public test::host_window_test {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("editor_kind");
-    QTest::newRow("ID 0") << 0 << "nothing" << 0;
-    QTest::newRow("ID past the slots") << page_slot_count << "nothing" << 0;
+    QTest::newRow("negative ID") << -1 << "nothing" << 0;
     QTest::newRow("ID taken") << int(page_player) << "another_player" << 0;
     QTest::newRow("name taken") << 10 << "player" << 0;
     QTest::newRow("no name") << 10 << "" << 0;
@@ -211,13 +212,57 @@ class pages_test : public test::host_window_test {
   void registry_has_no_page_in_the_other_slots() {
     page_registry registry = program_page_registry();
     int named = 0;
-    for (int id = -1; id <= page_slot_count; ++id) named += registry.find(id) != nullptr;
+    for (int id = -1; id <= registry.id_limit(); ++id) named += registry.find(id) != nullptr;
     QCOMPARE(named, 26);
     for (int id : {0, 10, 13, 18, 26, 31, 33, 41, 42}) QVERIFY(registry.find(id) == nullptr);
     QVERIFY(!registry.id_of("gallery"));
     event_log unused;
     registry.set_factory(10, recorder(unused));  // an empty slot stays empty
     QVERIFY(registry.find(10) == nullptr);
+  }
+
+  // A page of the program's own is registered without a number and gets the next free one
+  // past the console's; its factory hands that number to the page.
+  void registry_numbers_the_programs_own_pages() {
+    page_registry registry = program_page_registry();
+    const std::optional<int> remote = registry.id_of("remote");
+    QVERIFY(remote && *remote >= first_own_page_id);
+    event_log log;
+    QVERIFY(registry.add({0, "own_a", page_setting, no_editor_kind, recorder(log)}));
+    QVERIFY(registry.add({first_own_page_id + 5, "numbered", page_setting, no_editor_kind, recorder(log)}));
+    QVERIFY(registry.add({0, "own_b", page_setting, no_editor_kind, recorder(log)}));
+    const std::vector<int> ids{*remote, registry.id_of("own_a").value_or(0), registry.id_of("own_b").value_or(0)};
+    QCOMPARE(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
+    for (const int id : ids) QVERIFY(id >= first_own_page_id && id < registry.id_limit() && id != first_own_page_id + 5);
+    // An own page whose name is taken is refused like any other row.
+    QVERIFY(!registry.add({0, "own_a", page_setting, no_editor_kind, recorder(log)}));
+    QCOMPARE(registry.ids().size(), std::size_t(29));
+
+    // The real page reports the number its factory was given.
+    mixer_rig rig(host_);
+    std::unique_ptr<page> made(registry.find(*remote)->create(host_, rig.nav->env(), *remote));
+    QCOMPARE(made->page_id(), *remote);
+  }
+
+  // A container's menu lists the rows it hosts that have a place, lowest place first,
+  // whatever their IDs or the order they were added in.
+  void the_menu_lists_a_containers_rows_by_place() {
+    event_log log;
+    page_registry registry;
+    const page_row rows[] = {
+        {2, "box", 0, no_editor_kind, recorder(log)},
+        {3, "third", 2, no_editor_kind, recorder(log), {30, "THIRD"}},
+        {4, "first", 2, no_editor_kind, recorder(log), {10, "FIRST", "FIRST"}},
+        {5, "unlisted", 2, no_editor_kind, recorder(log)},
+        {6, "elsewhere", 4, no_editor_kind, recorder(log), {5, "ELSEWHERE"}},
+        {0, "second", 2, no_editor_kind, recorder(log), {20, "SECOND", "", true}},
+    };
+    for (const page_row& r : rows) QVERIFY(registry.add(r));
+    QStringList listed;
+    for (const page_row* r : registry.menu_of(2)) listed << QString::fromLatin1(r->name.data(), r->name.size());
+    QCOMPARE(listed, QStringList({"first", "second", "third"}));
+    QVERIFY(registry.menu_of(5).empty());
+    QCOMPARE(registry.menu_of(4).size(), std::size_t(1));
   }
 
   void every_hosted_page_of_the_table_can_be_shown_by_name() {
@@ -288,7 +333,7 @@ class pages_test : public test::host_window_test {
   void a_page_not_built_yet_shows_its_name() {
     mixer_rig rig(host_);
     page_registry plain;
-    QVERIFY(plain.add({page_set_demo, "set_demo"}));
+    QVERIFY(plain.add({page_set_demo, "set_demo", 0, no_editor_kind, nullptr}));
     page_host host(host_, plain, rig.nav->env(), {page_set_demo});
     QVERIFY(host.show_page(page_set_demo, 0));
     auto* label = host.current()->findChild<QLabel*>("placeholder_name");

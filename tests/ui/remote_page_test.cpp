@@ -125,7 +125,8 @@ struct remote_rig : test::navigator_rig {
     test::show_root(*nav, host);
     nav->show_by_name("remote", 0);
   }
-  remote_page* page() const { return qobject_cast<remote_page*>(nav->made_page(page_remote)); }
+  int page_id() const { return nav->registry().id_of("remote").value_or(0); }
+  remote_page* page() const { return qobject_cast<remote_page*>(nav->made_page(page_id())); }
 };
 
 [[nodiscard]] bool click(QWidget* w) {
@@ -178,10 +179,11 @@ class remote_page_test : public test::host_window_test {
     rig.nav->show_by_name("setting", 0);
     auto* menu = qobject_cast<setting_page*>(rig.nav->made_page(page_setting));
     QVERIFY(menu);
-    QAbstractButton* row = menu->row(static_cast<int>(settings_menu.size()) - 1);
+    QAbstractButton* row = menu->row_of(rig.page_id());
+    QVERIFY(row);
     QCOMPARE(row->text(), QString("REMOTE"));
     QVERIFY(click(row));
-    QVERIFY(rig.nav->is_on_screen(page_remote));
+    QVERIFY(rig.nav->is_on_screen(rig.page_id()));
     QCOMPARE(menu->title()->text(), QString("REMOTE"));
   }
 

@@ -23,6 +23,7 @@
 #include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/ui/host_window.h"
+#include "ui/foundation/colour.h"
 #include "ui/foundation/fonts.h"
 #include "tests/support/page_rig.h"
 #include "ui/shell/shell_navigator.h"
@@ -285,7 +286,7 @@ class set_scene_test : public test::host_window_test {
     QVERIFY(send_ticks[2] - send_ticks[1] >= 20 && send_ticks[2] - send_ticks[1] <= 21);
     r.tick();
     QCOMPARE(busy_label(), QString(call ? "CALL FAIL!" : "SAVE FAIL!"));
-    QCOMPARE(busy_colour(), to_qcolor(0xF800));
+    QCOMPARE(busy_colour(), to_qcolor(theme::failure));
     QVERIFY(!r.services.scenes.running());
     const auto sends = r.sent(code);
     QCOMPARE(sends.size(), size_t(3));

@@ -173,16 +173,25 @@ class settings_pages_test : public test::host_window_test {
     settings_rig rig(host_, factory);
     setting_page* menu = rig.menu();
     QVERIFY(menu);
-    int shown = 0;
-    for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n) shown += menu->row(n)->isVisible();
-    QCOMPARE(shown, factory ? 8 : 7);
-    QCOMPARE(menu->row(factory_menu_row)->isVisible(), factory);
-    QCOMPARE(menu->row(factory_menu_row)->text(), QString::fromUtf8("工厂模式"));
+    // One row for each page the registry lists in the menu, in its order; the rows only
+    // factory mode lists follow the mode.
+    const std::vector<const page_row*> entries = rig.registry.menu_of(page_setting);
+    QCOMPARE(menu->row_count(), static_cast<int>(entries.size()));
+    for (int n = 0; n < menu->row_count(); ++n) {
+      const page_row& e = *entries[static_cast<std::size_t>(n)];
+      QCOMPARE(menu->row_of(e.id), menu->row(n));
+      QCOMPARE(menu->row(n)->isVisible(), factory || !e.menu.factory_only);
+    }
+    QAbstractButton* factory_row = menu->row_of(page_factory_mode);
+    QVERIFY(factory_row);
+    QCOMPARE(factory_row->isVisible(), factory);
+    QCOMPARE(factory_row->text(), QString::fromUtf8("工厂模式"));
     // The program's own REMOTE row comes after the console's, in either mode.
-    QAbstractButton* remote = menu->row(factory_menu_row + 1);
+    QAbstractButton* remote = menu->row_of(rig.registry.id_of("remote").value_or(0));
+    QVERIFY(remote);
     QCOMPARE(remote->text(), QString("REMOTE"));
     QVERIFY(remote->isVisible());
-    const QAbstractButton* above = menu->row(factory ? factory_menu_row : factory_menu_row - 1);
+    const QAbstractButton* above = factory ? factory_row : menu->row_of(page_signal);
     QVERIFY(remote->geometry().top() > above->geometry().bottom());
     // It opens on the system page, without a title bar.
     QCOMPARE(menu->checked_row(), 0);
@@ -193,17 +202,17 @@ class settings_pages_test : public test::host_window_test {
   void menu_rows_show_their_pages_and_titles() {
     settings_rig rig(host_);
     setting_page* menu = rig.menu();
-    QVERIFY(click(menu->row(3)));
+    QVERIFY(click(menu->row_of(page_set_mute_group)));
     QVERIFY(rig.nav->is_on_screen(page_set_mute_group));
     QCOMPARE(menu->title()->text(), QString("MUTE GROUP"));
     QVERIFY(menu->title_bar()->isVisible());
     // The scene row opens whatever page the registry makes for "set_scene".
-    QVERIFY(click(menu->row(1)));
+    QVERIFY(click(menu->row_of(page_set_scene)));
     QVERIFY(rig.nav->is_on_screen(page_set_scene));
     QVERIFY(!menu->title_bar()->isVisible());
     // A page shown by name brings its row along.
     rig.nav->show_by_name("signal", 0);
-    QCOMPARE(menu->checked_row(), 5);
+    QVERIFY(menu->row_of(page_signal)->isChecked());
     QCOMPARE(menu->title()->text(), QString("SIGNAL"));
   }
 

@@ -9,6 +9,7 @@
 #include "app/link/session.h"
 #include "tests/ui/host_window.h"
 #include "tests/support/page_rig.h"
+#include "ui/foundation/colour.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
@@ -169,7 +170,7 @@ class shortcuts_test : public test::host_window_test {
     if (holder == "phantom") editor->press_phantom();
     if (holder == "picker") QVERIFY(open_colour_picker(layers, store, std::nullopt, kind_input, 3));
     if (holder == "busy") QVERIFY(layers.show_busy("WAIT"));
-    if (holder == "modal toast" || holder == "toast") QVERIFY(layers.show_toast("CH4", 0xF800, 60000, holder == "modal toast"));
+    if (holder == "modal toast" || holder == "toast") QVERIFY(layers.show_toast("CH4", theme::failure, 60000, holder == "modal toast"));
     if (holder == "ctrl") mods = Qt::ControlModifier;
     const auto press = [&](Qt::Key key) {
       QTest::keyClick(host_->windowHandle(), key, mods);

@@ -4,13 +4,14 @@
 #include "app/params/convert.h"
 #include "app/params/fader_overview.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/param_ids.h"
 
 namespace vorante {
 namespace {
 
 using test::store_fixture;
 
-unsigned in_id(int input, int code) { return param_id(kind_input, input, code); }
+using test::in_id;
 
 std::vector<channel_ref> inputs(std::initializer_list<int> list) {
   std::vector<channel_ref> v;

@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,106 +217,83 @@ TEST_F(translation_pack, a_single_installed_table_translates_until_removed) {
 
 class language_zh_cn : public translation_pack {};
 
-const char* const expected_keys[] = {
-    "Local Scene", "Edit", "Solo", "Mute", "SOLO", "MUTE",
-    "Are you sure to turn on the phantom power?", "NO", "YES", "EDIT", "OFF", "LINK L&R", "ON",
-    "Device List:", "Refresh", "Connect", "Demo", "OUTPUT", "INPUT", "IN1", "BYPASS", "RESET",
-    "PARAM", "PARAMETERS", "FADER", "SENDS ON FADERS", "STEREO", "GAIN", "DELAY", "PAN",
-    "Input channel selection", "COMPRESSOR", "THRESHOLD", "RATIO", "ATTACK", "RELEASE",
-    "PHASE", "HP", "LP", "LOW", "L MID", "H MID", "HIGH", "FREQ", "FILTER", "SLOPE",
-    "MUTE GROUP", "COPY", "PASTE", "SELECT", "VOL", "Phone: %s", "Back", "Pg Up", "Pg Dn",
-    "Player", "Recorder", "Bluetooth", "USB Audio", "Optical", "Coax", "Ready", "start",
-    "Disconnected", "The multimedia player is currently being used by another client.", "stop",
-    "Connected", "Password length must not exceed 8 characters.",
-    "Password cannot contain spaces.", "Passwords do not match. Please try again.",
-    "Change Password", "Current Password:", "New Password:", "Confirm Password:", "Cancel",
-    "Password:", "Lock", "Unlock",
-    "Factory reset in progress...\nPlease wait for a few seconds.(%u)",
-    "Restore Factory Settings?", "Factory reset in progress...\nPlease wait a moment.", "OK",
-    "CANCEL", "COPY FINISHED!", "COPYING...", "INPUT CHANNELS", "SOURCE", "TARGET",
-    "OUTPUT CHANNELS", "VOL:", "ALL MUTED", "UNMUTE",
-    "Password must be at least 8 characters!",
-    "Configuration saved!\nTake effect after reboot!", "LAN",
-    "Obtain an IP address automatically", "IP address:", "Subnet mask:", "Gateway:", "DNS:",
-    "Wireless LAN", "SSID:",
-    "Warning:\n"
-    "    If you set incorrect network parameters, you will not be able to connect to this "
-    "device.\n"
-    "    However, you can reset the network parameters to default by holding down the reset "
-    "button on the device until the LED flashes rapidly.",
-    "I got it!", "ALL ON", "ALL OFF", "ERROR! Channel multiplexing not supported.", "ERROR!",
-    "Recording settings are active!", "APPLY", "RECOVER", "CALL SUCCESS!", "CALL FAIL!",
-    "SAVE SUCCESS!", "SAVE FAIL!", "CALLING SCENE %d...", "SAVING TO SCENE %d...",
-    "Please select a scene!", "EXPORT SCENE SUCCESS!", "EXPORT SCENE FAIL!",
-    "IMPORT SCENE SUCCESS!", "IMPORT SCENE FAIL!", "IMPORT TO SCENE %d...", "IMPORT FAIL!",
-    "WRONG SCENE FILE!", "WRONG DEVICE CODE!", "EXPORT FROM SCENE %d...", "RENAME", "CALL",
-    "SAVE", "IMPORT", "EXPORT", "NETWORK", "LOCK", "PASSWROD...",
-    "HEADPHONE MONITORING SETTINGS", "LANGUAGE", "DEVICE NAME:", "FIRMWARE:", "UNDEF",
-    "SYSTEM", "SCENE", "PHANTOM GROUP", "SIGNAL", "Setting", "COPY DONE!",
-    "Stereo copying is unsupported!", "BUTTER\nWORTH", "BESSEL", "LINKWITZ\n-RILEY",
-    "REVERB HALL", "REVERB ROOM", "REVERB PLATE", "REVERB VOCAL1", "REVERB VOCAL2",
-    "VOCAL ECHO1", "VOCAL ECHO2", "DELAY1", "DELAY2", "MOD.DELAY", "REVERB GATE",
-    "PITCH CHANGE", "CHORUS", "PHASER", "FLANGE", "TREMOLO", "EARLY REF.", "GATE REVERB",
-    "VOCAL DOUBLER", "SYMPHONIC", "DISTORTION", "TAP DELAY", "REVERB PREDELAY", "ECHO DELAY",
-    "SLOPE", "FREQUENCY", "REVERB DELAY", "REVERB DURATION", "ECHO REPEAT", "DEPTH",
-    "REVERB RATIO", "CHANGE PASSWORD SUCCESS!", "CHANGE PASSWORD FAIL!",
-    "Factory settings restored successfully!\nThe device will restart automatically.", "CLEAR",
-    "DCA GROUP", "DIGI", "EFFECT\nTYPES", "PARAM1", "PARAM2", "TAP", "Q", "Name:%s", "GATE",
-    "COMP", "DECAY", "HOLD", "LINK", "MEDIA", "RECORD", "PHONES", "VERSION", "WHITE NOISE",
-    "PINK NOISE", "SINE WAVE", "Frequency\n%s", "Volume\n%s", "HI-Z", "LOCK MIX1-6",
-    "INPUT CHANNEL MAPPING", "OUTPUT CHANNEL MAPPING", "HARDWARE CHANNEL", "LOGICAL CHANNEL",
-    "GRAPHIC EQUALIZER", "Searching...", "No console found", "Undo", "Redo", "Nothing to undo",
-    "Nothing to redo", "Not undone, changed on the console", "Not redone, changed on the console",
-    "1 change was not confirmed by the console", "%d changes were not confirmed by the console",
-    "DIFF", "READING SCENE %d...", "READING SCENE %d... %d/%d", "READING SCENE %d FAILED",
-    "SCENE %d: NO DIFFERENCES", "SCENE %d: 1 DIFFERENCE", "SCENE %d: %d DIFFERENCES",
-    "1 VALUE DIFFERS FROM THE FILE", "%d VALUES DIFFER FROM THE FILE", "Link", "running",
-    "The disk is too large: only part of it is listed.",
-    "1 change made offline was not applied: %s", "%d changes made offline were not applied: %s",
-    "%s and %d more", "Console", "Link mode", "Heartbeat", "Frames", "Resends", "Last full read",
-    "Not confirmed", "Offline edits", "Resync", "serial", "none", "%u ms (min %u, max %u of %zu)",
-    "%llu sent, %llu received", "%llu writes, %llu reads", "%llu given up, %llu confirmed late",
-    "%llu not applied", "Turn on the phantom power of %s?", "Replace scene %d '%s'?", "Replace scene %d?",
-    "What the scene holds now will be lost.", "Call scene %d '%s'?", "Call scene %d?",
-    "Changes to the mix not saved in any scene will be lost.", "ASK FIRST", "SPLASH AT START",
-    "The choice holds until the program ends: it could not be saved.", "Address or address:port",
-    "Not an IPv4 address or host name: %1", "Not a port from 1 to 65535: %1", "Looking up %1...",
-    "Unknown host: %1", "Back to %1 (%2)", "Back to %1", "last used",
-    "REMOTE", "The remote is not available in this program.", "The remote could not start: %1",
-    "Turn the remote on to show its links.", "ACCESS CODE", "NEW CODE", "ACCESS", "ALLOW",
-    "READ ONLY", "CONNECTED PHONES", "No phone is connected.", "1 phone", "%1 phones", "since %1",
-    "DISCONNECT", "The access code must be 4 to 10 digits.", "Gaps", "Background check", "Close", "Connect...",
-    "No console answers at %1", "Waiting for an answer from %1...", "%llu, read again %llu (last in %u ms)",
-    "%llu rounds, %llu values healed",
-    "PAGE SELECTION", "EFFECT", "Infinity", "GAIN\n%.1fdB", "INPUT\n%d%%", "REC%d\nIN", "REC%d\nPLAY",
-    "MIC/LINE %s", "POS", "PRE", "POST", "REC IN", "REC OUT", "CHANNEL TO REC IN", "REC OUT TO CHANNEL",
-    "AP", "Station", "SSID List:", "ROOT", "SELECT CHANNEL COLOR", "CLR", "fail!",
-    "not serving", "turned off", "cannot listen on %1:%2 (%3)",
-    "switches", "phantom", "gate on", "gate threshold", "gate attack", "gate decay", "gate hold",
-    "gain", "phase", "mute", "pan", "fader", "solo", "solo L", "solo R", "delay", "comp on",
-    "comp gain", "comp ratio", "comp attack", "comp release", "comp threshold", "EQ switch", "type",
-    "freq", "HPF type", "HPF freq", "LPF type", "LPF freq", "AUX%d send", "FX%d send", "LEFT send",
-    "RIGHT send", "state", "GEQ on", "PEQ bypass", "bypass", "effect type", "effect value",
-    "effect parameter %d", "effect memory %d word %d", "switch", "active", "members %d", "colour",
-    "send modes 1-8", "send modes 9-16", "selected channel", "headphone level", "generator on",
-    "generator type", "generator frequency", "generator level", "generator to AUX%d",
-    "generator to LEFT", "generator to RIGHT", "recorder input %d source", "recorder output %d",
-    "recorder aux %d", "input %d source", "output %d source", "input stereo links",
-    "output stereo links", "code %d", "MUTE GROUP %d", "PHANTOM GROUP %d", "scene %s name",
-    "channel %s", "%s name", "%s and %s more", "%s is not a value here", "%s is above %s",
-    "%s is below %s", "%s is beyond %s", "%s is no ratio to 1", "%s is not one of %s",
-    "an EQ band cannot be off", "no effect type is known yet", "the text is too long", "no value typed",
-    "a filter is chosen with its buttons", "an effect is chosen with its buttons", "no such parameter",
-    "; OFF switches the filter off",
+// The texts written in the program's sources: every string literal (adjacent literals
+// joined, escapes read), comments and character literals left out. The Chinese table
+// itself is not read.
+class source_texts {
+ public:
+  source_texts() {
+    const std::filesystem::path root(VORANTE_SOURCE_DIR);
+    for (const char* dir : {"app", "ui", "remote", "osc", "tools"}) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root / dir)) {
+        const std::filesystem::path& p = entry.path();
+        if (p.extension() != ".cpp" && p.extension() != ".h") continue;
+        if (p.filename() == "language_zh_cn.cpp") continue;
+        std::ifstream in(p, std::ios::binary);
+        read(std::string(std::istreambuf_iterator<char>(in), {}));
+        ++files_;
+      }
+    }
+  }
+  bool contains(const std::string& text) const { return texts_.count(text) != 0; }
+  int files() const { return files_; }
+
+ private:
+  void read(const std::string& src) {
+    std::string joined;
+    bool open = false;  // literals read since the last other token
+    std::size_t i = 0;
+    const auto close = [&] {
+      if (open) texts_.insert(joined);
+      joined.clear();
+      open = false;
+    };
+    while (i < src.size()) {
+      const char c = src[i];
+      if (src.compare(i, 2, "//") == 0) {
+        i = src.find('\n', i);
+        if (i == std::string::npos) break;
+      } else if (src.compare(i, 2, "/*") == 0) {
+        i = src.find("*/", i + 2);
+        if (i == std::string::npos) break;
+        i += 2;
+      } else if (c == '\'' && (i == 0 || !std::isxdigit(static_cast<unsigned char>(src[i - 1])))) {
+        close();
+        for (++i; i < src.size() && src[i] != '\''; ++i)
+          if (src[i] == '\\') ++i;
+        ++i;
+      } else if (c == '"') {
+        for (++i; i < src.size() && src[i] != '"'; ++i) joined += src[i] == '\\' ? escape(src[++i]) : src[i];
+        ++i;
+        open = true;
+      } else if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i;
+      } else {
+        close();
+        ++i;
+      }
+    }
+    close();
+  }
+  static char escape(char c) {
+    switch (c) {
+      case 'n': return '\n';
+      case 't': return '\t';
+      default: return c;
+    }
+  }
+
+  std::set<std::string> texts_;
+  int files_ = 0;
 };
 
-TEST_F(language_zh_cn, holds_every_key_in_table_order) {
-  const auto phrases = zh_cn_phrases();
-  ASSERT_EQ(phrases.size(), 406u);
-  ASSERT_EQ(std::size(expected_keys), phrases.size());
-  for (std::size_t i = 0; i < phrases.size(); ++i) {
-    ASSERT_NE(phrases[i].english, nullptr) << i;
-    EXPECT_STREQ(phrases[i].english, expected_keys[i]) << "pair " << i;
+TEST_F(language_zh_cn, every_key_is_a_text_of_the_program) {
+  const source_texts sources;
+  ASSERT_GT(sources.files(), 100);
+  ASSERT_FALSE(zh_cn_phrases().empty());
+  for (const translation_pair& pair : zh_cn_phrases()) {
+    ASSERT_NE(pair.english, nullptr);
+    EXPECT_TRUE(sources.contains(pair.english)) << "no text of the program reads \"" << pair.english << '"';
   }
 }
 
@@ -358,10 +338,8 @@ struct fixed_translation {
 TEST_F(language_zh_cn, fixed_translations) {
   const fixed_translation cases[] = {
       {"SOLO", "监听"},
-      {"Solo", "监听"},
       {"PHONES", "监听"},
       {"MUTE", "静音"},
-      {"Mute", "静音"},
       {"IN1", "通道1"},
       {"Phone: %s", "监听: %s"},
       {"Name:%s", "通道名:%s"},
@@ -448,17 +426,17 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
     EXPECT_EQ(conversions(pair.translated), english) << pair.english;
     if (!english.empty()) ++with_conversions;
   }
-  // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the unconfirmed
-  // changes, the scene reading and difference texts, the values an import left different, the
-  // offline edits, the connect dialog's link figures, the channel the phantom question names
-  // and the scene the scene questions name, the four texts about a typed address and the
-  // two that offer the console the connect dialog was opened from, the remote's: why it
+  // Phone, reset countdown, four scene progress texts, Name, Frequency, Volume, the scene
+  // reading and difference texts, the values an import left different, the offline edits,
+  // the connect dialog's link figures, the channel the phantom question names and the
+  // scene the scene questions name, the four texts about a typed address and the two that
+  // offer the console the connect dialog was opened from, the remote's: why it
   // could not start, a mix's phones and since when a phone is there, and the link's health:
   // an address that does not answer or is being tried, its gaps and its background check;
   // the strip's gain, the record and playback paths and the microphone input, the remote's
   // failed start, the numbered parameter names of the toasts and lists, and the reasons a
   // typed value is refused.
-  EXPECT_EQ(with_conversions, 73);
+  EXPECT_EQ(with_conversions, 72);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/pages/page_registry.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -50,22 +52,29 @@ page* create_placeholder_page(QWidget* parent, page_env& env, int id) {
 }
 
 bool page_registry::add(page_row row) {
-  if (row.id <= 0 || row.id >= page_slot_count || row.name.empty() || !slots_[row.id].name.empty()) return false;
-  if (id_of(row.name)) return false;
+  if (row.id < 0 || row.name.empty() || id_of(row.name)) return false;
+  if (row.id == 0) {
+    row.id = first_own_page_id;
+    while (find(row.id)) ++row.id;
+  } else if (find(row.id)) {
+    return false;
+  }
   if (row.editor_kind != no_editor_kind && editor_page(row.editor_kind)) return false;
   if (!row.create) row.create = create_placeholder_page;
-  slots_[row.id] = std::move(row);
+  if (row.id >= id_limit()) slots_.resize(static_cast<std::size_t>(row.id) + 1);
+  const auto slot = static_cast<std::size_t>(row.id);
+  slots_[slot] = std::move(row);
   return true;
 }
 
 void page_registry::set_factory(int id, page_factory factory) {
-  if (id <= 0 || id >= page_slot_count || slots_[id].name.empty()) return;
-  slots_[id].create = std::move(factory);
+  if (!find(id)) return;
+  slots_[static_cast<std::size_t>(id)].create = std::move(factory);
 }
 
 const page_row* page_registry::find(int id) const {
-  if (id <= 0 || id >= page_slot_count || slots_[id].name.empty()) return nullptr;
-  return &slots_[id];
+  if (id <= 0 || id >= id_limit() || slots_[static_cast<std::size_t>(id)].name.empty()) return nullptr;
+  return &slots_[static_cast<std::size_t>(id)];
 }
 
 std::optional<int> page_registry::id_of(std::string_view name) const {
@@ -97,6 +106,15 @@ std::optional<int> page_registry::editor_page(int kind) const {
   for (const page_row& r : slots_)
     if (!r.name.empty() && r.editor_kind == kind) return r.id;
   return std::nullopt;
+}
+
+std::vector<const page_row*> page_registry::menu_of(int container_id) const {
+  std::vector<const page_row*> rows;
+  for (const int id : hosted_by(container_id))
+    if (find(id)->menu.place != 0) rows.push_back(find(id));
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const page_row* a, const page_row* b) { return a->menu.place < b->menu.place; });
+  return rows;
 }
 
 std::vector<int> page_registry::ids() const {

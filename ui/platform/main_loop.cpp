@@ -1,6 +1,10 @@
 #include "ui/platform/main_loop.h"
 
+#include "app/protocol/engine.h"
+
 namespace vorante {
+
+const int main_loop::period_ms = static_cast<int>(pace_period_ms);
 
 loop_waker::loop_waker() : target_(std::make_shared<std::atomic<main_loop*>>(nullptr)) {}
 

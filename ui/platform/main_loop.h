@@ -1,5 +1,5 @@
 // The Qt event loop runs the program; this steps the synchronisation engine inside it:
-// every 20 ms, and at once whenever a receive thread or the engine itself asks for it.
+// at the engine's pace, and at once whenever a receive thread or the engine itself asks for it.
 #pragma once
 
 #include <QObject>
@@ -33,7 +33,8 @@ class main_loop : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int period_ms = 20;
+  // The engine's own pace.
+  static const int period_ms;
   using step_fn = std::function<void(uint32_t now)>;
   using clock_fn = std::function<uint32_t()>;
 

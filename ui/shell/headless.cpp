@@ -19,6 +19,7 @@
 #include "app/os/udp_transport.h"
 #include "osc/osc_server.h"
 #include "remote/remote_server.h"
+#include "ui/foundation/last_console.h"
 #include "ui/foundation/user_settings.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
@@ -59,14 +60,13 @@ bool choose_console(const launch_requests& requests, const user_settings& settin
     text = requests.connect->address;
     port = requests.connect->port;
   } else {
-    text = settings.value(QStringLiteral("last_console/address")).toString().toStdString();
-    bool ok = false;
-    const uint p = settings.value(QStringLiteral("last_console/port")).toUInt(&ok);
-    if (ok && p >= 1 && p <= 65535) port = static_cast<uint16_t>(p);
-    if (text.empty()) {
+    const std::optional<last_console> kept = read_last_console(settings);
+    if (!kept) {
       log_print("--no-window needs a console: --connect ADDR[:PORT] (no console was used before)\n");
       return false;
     }
+    text = ipv4_text(kept->address);
+    port = kept->port;
   }
   uint32_t address = 0;
   if (!parse_ipv4(text, address) || address == 0) {

@@ -6,7 +6,7 @@
 
 namespace vorante {
 
-home_page::home_page(QWidget* parent, page_env& env) : container_page(parent, page_home, env) {
+home_page::home_page(QWidget* parent, page_env& env, int id) : container_page(parent, id, env) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(host());

@@ -10,7 +10,7 @@ class home_page : public container_page {
   Q_OBJECT
 
  public:
-  home_page(QWidget* parent, page_env& env);
+  home_page(QWidget* parent, page_env& env, int id);
 
   void open(int argument) override;
 };

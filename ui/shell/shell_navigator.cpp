@@ -49,7 +49,7 @@ std::vector<int> shell_navigator::host_chain(int id) const {
   // (a row in no host, or hosts that name each other) is no way onto the screen.
   std::vector<int> chain;
   for (int p = id; p != page_home; p = registry_.host_of(p)) {
-    if (p == 0 || static_cast<int>(chain.size()) >= page_slot_count) return {};
+    if (p == 0 || static_cast<int>(chain.size()) >= registry_.id_limit()) return {};
     chain.insert(chain.begin(), p);
   }
   return chain;

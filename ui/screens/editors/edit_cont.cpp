@@ -96,8 +96,8 @@ class box_widget : public box_panel {
 
 }  // namespace
 
-edit_cont_frame::edit_cont_frame(QWidget* parent, page_env& env)
-    : container_page(parent, page_edit_cont, env), env_(env) {
+edit_cont_frame::edit_cont_frame(QWidget* parent, page_env& env, int id)
+    : container_page(parent, id, env), env_(env) {
   setObjectName("edit_cont");
   remembered_.fill(-1);
   QVBoxLayout* column = editor_parts::column_of(this, 0);
@@ -305,8 +305,7 @@ void edit_cont_frame::on_name(int logical, const QString& text) {
 }
 
 page* create_edit_cont(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new edit_cont_frame(parent, env);
+  return new edit_cont_frame(parent, env, id);
 }
 
 }  // namespace vorante

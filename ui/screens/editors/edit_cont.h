@@ -36,7 +36,7 @@ class edit_cont_frame : public container_page {
   Q_OBJECT
 
  public:
-  edit_cont_frame(QWidget* parent, page_env& env);
+  edit_cont_frame(QWidget* parent, page_env& env, int id);
 
   // The link icon, then every fader level as the store has it into the group bars.
   void page_shown() override;

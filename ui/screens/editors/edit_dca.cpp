@@ -45,7 +45,7 @@ constexpr const char* dca_parts[] = {"PARAM", "FADER"};
 
 }  // namespace
 
-edit_dca_page::edit_dca_page(QWidget* parent, page_env& env) : page(parent, page_edit_dca), env_(env) {
+edit_dca_page::edit_dca_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("edit_dca");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(edit_dca_padding, edit_dca_padding, edit_dca_padding, edit_dca_padding);
@@ -345,8 +345,7 @@ void edit_dca_page::rename(int dca) {
 }
 
 page* create_edit_dca(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new edit_dca_page(parent, env);
+  return new edit_dca_page(parent, env, id);
 }
 
 }  // namespace vorante

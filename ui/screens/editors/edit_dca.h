@@ -32,7 +32,7 @@ class edit_dca_page : public page {
   Q_OBJECT
 
  public:
-  edit_dca_page(QWidget* parent, page_env& env);
+  edit_dca_page(QWidget* parent, page_env& env, int id);
 
   // The DCA buttons, the FADER strips and every channel button get their names.
   void page_shown() override;

@@ -54,8 +54,8 @@ constexpr const char* efx_parts[] = {"TYPES", "PEQ", "FADER"};
 
 }  // namespace
 
-edit_efx_page::edit_efx_page(QWidget* parent, page_env& env)
-    : send_editor_page(parent, env, page_edit_efx, kind_fx, code_fx_fader) {
+edit_efx_page::edit_efx_page(QWidget* parent, page_env& env, int id)
+    : send_editor_page(parent, env, id, kind_fx, code_fx_fader) {
   setObjectName("edit_efx");
   const auto banks = bank_choices(aux_bank + 1, stereo_bank, tr_text("STEREO"));
   QWidget* sends = build_send_area(edit_efx_send_strips, edit_efx_bank_strips, banks);
@@ -307,8 +307,7 @@ void edit_efx_page::on_param(uint16_t id, uint16_t value, bool pushed) {
 }
 
 page* create_edit_efx(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new edit_efx_page(parent, env);
+  return new edit_efx_page(parent, env, id);
 }
 
 }  // namespace vorante

@@ -68,7 +68,7 @@ constexpr const char* input_parts[] = {"OVERVIEW", "PEQ", "GATE", "COMP", "PHANT
 
 }  // namespace
 
-edit_input_page::edit_input_page(QWidget* parent, page_env& env) : page(parent, page_edit_input), env_(env) {
+edit_input_page::edit_input_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("edit_input");
   const editor_frame frame = make_editor_frame(this, gap);
   QHBoxLayout* top = frame.top;
@@ -669,8 +669,7 @@ void edit_input_page::console_encoder(int encoder, int delta) {
 void edit_input_page::paintEvent(QPaintEvent*) {}
 
 page* create_edit_input(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new edit_input_page(parent, env);
+  return new edit_input_page(parent, env, id);
 }
 
 }  // namespace vorante

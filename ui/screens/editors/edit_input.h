@@ -59,7 +59,7 @@ class edit_input_page : public page {
   Q_OBJECT
 
  public:
-  edit_input_page(QWidget* parent, page_env& env);
+  edit_input_page(QWidget* parent, page_env& env, int id);
 
   // Inputs 0..25; the frame never opens a right member of a stereo pair.
   void open(int index) override;

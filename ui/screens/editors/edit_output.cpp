@@ -70,8 +70,8 @@ constexpr const char* output_parts[] = {"PEQ", "COMP", "GEQ", "FADER"};
 
 }  // namespace
 
-edit_output_page::edit_output_page(QWidget* parent, page_env& env)
-    : send_editor_page(parent, env, page_edit_output, kind_bus, code_bus_fader) {
+edit_output_page::edit_output_page(QWidget* parent, page_env& env, int id)
+    : send_editor_page(parent, env, id, kind_bus, code_bus_fader) {
   setObjectName("edit_output");
   const auto banks = bank_choices(3);
   QWidget* sends = build_send_area(edit_output_send_strips, edit_output_send_strips, banks);
@@ -444,8 +444,7 @@ void edit_output_page::refresh_groups() {
 }
 
 page* create_edit_output(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new edit_output_page(parent, env);
+  return new edit_output_page(parent, env, id);
 }
 
 }  // namespace vorante

@@ -38,7 +38,7 @@ class edit_output_page : public send_editor_page {
   Q_OBJECT
 
  public:
-  edit_output_page(QWidget* parent, page_env& env);
+  edit_output_page(QWidget* parent, page_env& env, int id);
 
   void open(int index) override;
   // Fills every widget from the store for the channel open now.

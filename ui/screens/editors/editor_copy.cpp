@@ -107,8 +107,8 @@ void editor_clipboard::paste_flash() {
 
 namespace {
 
-constexpr rgb565 toast_refused = 0xF800;
-constexpr rgb565 toast_done = 0x07E0;
+constexpr rgb565 toast_refused = theme::failure;
+constexpr rgb565 toast_done = theme::success;
 constexpr int toast_ms = 1500;
 
 }  // namespace

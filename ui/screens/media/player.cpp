@@ -20,8 +20,8 @@
 
 namespace vorante {
 
-player_page::player_page(QWidget* parent, page_env& env)
-    : page(parent, page_player), env_(env), media_(env.session.media) {
+player_page::player_page(QWidget* parent, page_env& env, int id)
+    : page(parent, id), env_(env), media_(env.session.media) {
   fill_background(this, to_qcolor(player_look::page_background));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
@@ -141,6 +141,6 @@ void player_page::on_param(uint16_t id, uint16_t, bool) {
   }
 }
 
-page* create_player(QWidget* parent, page_env& env, int) { return new player_page(parent, env); }
+page* create_player(QWidget* parent, page_env& env, int id) { return new player_page(parent, env, id); }
 
 }  // namespace vorante

@@ -41,13 +41,17 @@ constexpr int media_play_check_ms = 20;
 constexpr int media_refresh_spin_ms = 80;
 constexpr double media_refresh_spin_step = 15.0;
 constexpr int media_too_large_toast_ms = 4000;
+// The object names of the folder list that can be on screen and of the one that fills
+// behind it.
+constexpr const char* folders_name = "folders";
+constexpr const char* spare_folders_name = "spare_folders";
 constexpr const char* disk_too_large_text = "The disk is too large: only part of it is listed.";
 
 class player_page : public page {
   Q_OBJECT
 
  public:
-  player_page(QWidget* parent, page_env& env);
+  player_page(QWidget* parent, page_env& env, int id);
   ~player_page() override;
 
   void page_shown() override;
@@ -89,6 +93,11 @@ class player_page : public page {
   // The media client's state as it stands and the saved playlist.
   void refill();
   QWidget* build_player_view();
+  QWidget* build_list_buttons(QWidget* view);
+  QWidget* build_list_header(QWidget* middle);
+  QWidget* build_lists(QWidget* middle);
+  QWidget* build_turntable(QWidget* view);
+  void connect_player_view();
   QWidget* build_recorder_view();
   QWidget* build_bluetooth_view();
   void register_events();

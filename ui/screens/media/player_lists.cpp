@@ -136,6 +136,9 @@ void player_page::swap_lists() {
   std::swap(folders_, spare_);
   std::swap(folders_data_, spare_data_);
   spare_->hide();
+  // The names go with the places: "folders" is the list that can be on screen.
+  folders_->setObjectName(folders_name);
+  spare_->setObjectName(spare_folders_name);
 }
 
 void player_page::clear_display() {

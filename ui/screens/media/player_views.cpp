@@ -122,8 +122,22 @@ QWidget* player_page::build_player_view() {
   // The list buttons and the turntable side keep their shares whatever the names in the
   // lists; the lists take the rest.
   auto* view = new share_row(this, list_buttons_share, turntable_share, view_gap);
+  QWidget* left = build_list_buttons(view);
+  // Middle: the header, then the lists.
+  auto* middle = new QWidget(view);
+  auto* mid_col = new QVBoxLayout(middle);
+  mid_col->setContentsMargins(0, 0, 0, 0);
+  mid_col->setSpacing(6);
+  mid_col->addWidget(build_list_header(middle));
+  mid_col->addWidget(build_lists(middle), 1);
+  QWidget* right = build_turntable(view);
+  view->set_parts(left, middle, right);
+  connect_player_view();
+  return view;
+}
 
-  // Left: the list buttons.
+// Left: Back, Pg Up, Pg Dn and the repeat mode, one above the other.
+QWidget* player_page::build_list_buttons(QWidget* view) {
   auto* left = new QWidget(view);
   auto* left_col = new QVBoxLayout(left);
   left_col->setContentsMargins(0, 0, 0, 0);
@@ -141,12 +155,11 @@ QWidget* player_page::build_player_view() {
   page_up_ = list_button("res/media/png_icon_pageup.png", "Pg Up");
   page_down_ = list_button("res/media/png_icon_pagedown.png", "Pg Dn");
   repeat_ = list_button(icon_repeat_all, "repeat");
+  return left;
+}
 
-  // Middle: header, then the lists.
-  auto* middle = new QWidget(view);
-  auto* mid_col = new QVBoxLayout(middle);
-  mid_col->setContentsMargins(0, 0, 0, 0);
-  mid_col->setSpacing(6);
+// Over the lists: the folder's path, the scan's counts while it runs, and the refresh.
+QWidget* player_page::build_list_header(QWidget* middle) {
   auto* header = new QFrame(middle);
   header->setFixedHeight(header_height);
   header->setStyleSheet(QString("QFrame#header { background: %1; border-radius: 6px; }").arg(css_colour(header_background)));
@@ -172,8 +185,12 @@ QWidget* player_page::build_player_view() {
   refresh_->set_pressed_fill(pressed_background);
   refresh_->setFixedSize(refresh_width, header_height);
   head_row->addWidget(refresh_);
-  mid_col->addWidget(header);
+  return header;
+}
 
+// The folders, the list that fills behind them (they change places when it is complete),
+// and the files of the chosen folder: one shown at a time.
+QWidget* player_page::build_lists(QWidget* middle) {
   auto* area = new QWidget(middle);
   fill_background(area, to_qcolor(list_background));
   auto* area_col = new QVBoxLayout(area);
@@ -191,14 +208,16 @@ QWidget* player_page::build_player_view() {
     area_col->addWidget(l);
     return l;
   };
-  folders_ = make_list("folders");
-  spare_ = make_list("folders");
+  folders_ = make_list(folders_name);
+  spare_ = make_list(spare_folders_name);
   files_ = make_list("files");
   spare_->hide();
   files_->hide();
-  mid_col->addWidget(area, 1);
+  return area;
+}
 
-  // Right: the turntable, the song and its time, the transport.
+// Right: the turntable, the song and its time, the transport.
+QWidget* player_page::build_turntable(QWidget* view) {
   auto* right = new QWidget(view);
   fill_background(right, to_qcolor(list_background));
   auto* right_col = new QVBoxLayout(right);
@@ -256,9 +275,11 @@ QWidget* player_page::build_player_view() {
   play_ = transport_button(icon_play, "play");
   next_ = transport_button("res/media/png_icon_next_song.png", "next");
   right_col->addWidget(transport, 30);
-  view->set_parts(left, middle, right);
+  return right;
+}
 
-  // What the buttons and lists do; nothing while another client holds the player.
+// What the buttons and lists do; nothing while another client holds the player.
+void player_page::connect_player_view() {
   const auto when_usable = [this](auto fn) {
     return [this, fn] {
       if (usable_) fn();
@@ -313,7 +334,6 @@ QWidget* player_page::build_player_view() {
   connect(files_, &text_list::row_clicked, this, [this](int row) {
     if (usable_) file_clicked(row);
   });
-  return view;
 }
 
 QWidget* player_page::build_recorder_view() {

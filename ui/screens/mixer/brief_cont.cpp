@@ -84,8 +84,8 @@ QString tab_text(int n) {
 
 }  // namespace
 
-brief_cont_page::brief_cont_page(QWidget* parent, page_env& env)
-    : container_page(parent, page_brief_cont, env), env_(env), link_box_(nullptr), link_icon_(nullptr) {
+brief_cont_page::brief_cont_page(QWidget* parent, page_env& env, int id)
+    : container_page(parent, id, env), env_(env), link_box_(nullptr), link_icon_(nullptr) {
   setObjectName("brief_cont");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -172,8 +172,7 @@ void brief_cont_page::show_link_state(bool online) {
 }
 
 page* create_brief_cont(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new brief_cont_page(parent, env);
+  return new brief_cont_page(parent, env, id);
 }
 
 }  // namespace vorante

@@ -26,7 +26,7 @@ class brief_cont_page : public container_page {
   Q_OBJECT
 
  public:
-  brief_cont_page(QWidget* parent, page_env& env);
+  brief_cont_page(QWidget* parent, page_env& env, int id);
 
   // 5, 6 and 7 highlight "FADER", "MEDIA" and "SYSTEM"; anything else the current bank.
   void open(int argument) override;

@@ -68,7 +68,7 @@ constexpr int first_bus_part = 3;
 
 }  // namespace
 
-brief_fader_page::brief_fader_page(QWidget* parent, page_env& env) : page(parent, page_brief_fader), env_(env) {
+brief_fader_page::brief_fader_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("brief_fader");
   fader_of_.fill(-1);
   send_of_.fill(-1);
@@ -563,8 +563,7 @@ int brief_fader_page::fader_index(int logical) const {
 }
 
 page* create_brief_fader(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new brief_fader_page(parent, env);
+  return new brief_fader_page(parent, env, id);
 }
 
 }  // namespace vorante

@@ -50,7 +50,7 @@ class brief_fader_page : public page {
   Q_OBJECT
 
  public:
-  brief_fader_page(QWidget* parent, page_env& env);
+  brief_fader_page(QWidget* parent, page_env& env, int id);
 
   // Names, the meter bridge, the values and colours; the view and send bus stay as they were.
   void open(int argument) override;

@@ -25,9 +25,12 @@
 #include "app/protocol/engine.h"
 #include "app/protocol/link_stats.h"
 #include "ui/foundation/colour.h"
+#include "ui/foundation/last_console.h"
 #include "ui/foundation/user_settings.h"
 #include "ui/widgets/widget_colours.h"
 #include "app/core/steady_clock.h"
+#include "ui/screens/mixer/connect_look.h"
+#include "ui/screens/mixer/link_health_section.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dialog_keys.h"
@@ -39,6 +42,8 @@
 #include "ui/widgets/ui_text.h"
 
 namespace vorante {
+
+using namespace connect_look;
 
 namespace {
 
@@ -71,7 +76,6 @@ class address_escape : public QObject {
 namespace {
 
 constexpr int connect_first_round_delay_ms = 100;
-constexpr int connect_step_period_ms = 20;
 constexpr int connect_veil_alpha = 204;
 constexpr int connect_list_height = 200;
 // The least room kept between the panel and the edges of the screen.
@@ -79,12 +83,9 @@ constexpr int panel_screen_margin = 16;
 
 constexpr double panel_width_share = 0.35;
 constexpr int panel_padding = 20;
-constexpr int panel_gap = 12;
 constexpr int panel_radius = 8;
 constexpr rgb565 panel_background = 0x10A3;
 constexpr rgb565 panel_border = 0x4228;
-constexpr int command_button_width = 80;
-constexpr int command_button_height = 40;
 constexpr int entry_height = 44;
 constexpr int entry_padding_x = 12;
 constexpr int entry_radius = 4;
@@ -98,24 +99,10 @@ constexpr rgb565 address_grey = 0x8410;
 constexpr rgb565 address_on_selection = theme::white;
 constexpr int address_px = 16;
 constexpr int title_px = 20;
-constexpr int command_text_px = 18;
 constexpr rgb565 status_grey = 0xAD55;
 
-// The link section: small grey captions, white figures, refreshed while the dialog is open.
+// The link section is refreshed while the dialog is open.
 constexpr int link_refresh_ms = 500;
-constexpr int link_text_px = 14;
-constexpr int link_title_px = 18;
-constexpr int given_up_list_height = 84;
-constexpr std::size_t given_up_lines = 5;
-constexpr rgb565 link_caption_grey = 0xAD55;
-constexpr rgb565 given_up_red = 0xFA08;
-
-constexpr const char* link_captions[] = {"Console", "Link mode",     "Heartbeat",     "Frames",       "Resends",
-                                         "Last full read", "Gaps", "Background check", "Not confirmed", "Offline edits"};
-// The edits made offline that the console did not take, newest first, in amber: the console
-// kept its own values, nothing failed on the wire.
-constexpr std::size_t unapplied_lines = 3;
-constexpr rgb565 unapplied_amber = 0xFD20;
 
 // The address field: the list's dark face, white text; what is wrong with it in red below.
 constexpr int address_field_px = 16;
@@ -138,12 +125,6 @@ void show_panel_through(QScrollArea* scroller, QWidget* content) {
   scroller->setWidget(content);
   scroller->viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
-}
-
-QLabel* white_label(const QString& text, int px, QWidget* parent) {
-  // Inside the list the labels sit on the scroll area's base, so they draw with the text
-  // role rather than the window-text role.
-  return text_label(text, px, parent, {.window_text_role = true});
 }
 
 // The panel's body, in a scroll area of its own so that it scrolls when the screen is too
@@ -264,14 +245,6 @@ class console_entry : public QAbstractButton {
   QLabel* marker_label_ = nullptr;
 };
 
-button* command_button(const char* english, QWidget* parent) {
-  auto* b = new button(parent);
-  b->set_text(tr_text(english));
-  b->setFont(ui_font(command_text_px));
-  b->setFixedSize(command_button_width, command_button_height);
-  return b;
-}
-
 // Two command buttons side by side, centred under a panel's content.
 std::pair<button*, button*> add_command_pair(QWidget* panel, QVBoxLayout* column, const char* first,
                                              const char* second) {
@@ -290,7 +263,7 @@ std::pair<button*, button*> add_command_pair(QWidget* panel, QVBoxLayout* column
 }  // namespace
 
 connect_dialog::connect_dialog(connect_links links, QObject* parent) : QObject(parent), links_(std::move(links)) {
-  step_timer_.setInterval(connect_step_period_ms);
+  step_timer_.setInterval(static_cast<int>(pace_period_ms));
   connect(&step_timer_, &QTimer::timeout, this, &connect_dialog::step_round);
   // Verdicts keep coming in while the dialog is open.
   link_timer_.setInterval(link_refresh_ms);
@@ -388,65 +361,10 @@ void connect_dialog::build() {
   column->setSpacing(panel_gap);
 
   column->addWidget(white_label(tr_text("Device List:"), title_px, panel));
-
-  auto* refresh_row = new QHBoxLayout;
-  auto* refresh = command_button("Refresh", panel);
-  refresh->setObjectName("connect_refresh");
-  refresh->setFixedWidth(2 * command_button_width);
-  refresh_row->addWidget(refresh);
-  // The address field beside Refresh, over the list: the other way to name a console.
-  refresh_row->addSpacing(panel_gap);
-  build_address_field(panel, refresh_row);
-  column->addLayout(refresh_row);
-  refresh_button_ = refresh;
-  connect(refresh, &QAbstractButton::clicked, this, &connect_dialog::refresh);
-
-  auto* scroller = new QScrollArea(panel);
-  scroller->setObjectName("connect_list");
-  scroller->setFixedHeight(connect_list_height);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setWidgetResizable(true);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_ = new QWidget;
-  list_column_ = new QVBoxLayout(list_);
-  list_column_->setContentsMargins(0, 0, 0, 0);
-  list_column_->setSpacing(4);
-  status_ = white_label(QString(), default_text_px, list_);
-  status_->setObjectName("connect_status");
-  status_->setAlignment(Qt::AlignCenter);
-  set_text_colour(status_, to_qcolor(status_grey));
-  list_column_->addWidget(status_);
-  list_column_->addStretch(1);
-  // The list shows the panel through it.
-  show_panel_through(scroller, list_);
-  column->addWidget(scroller);
-  // More consoles than fit scroll with the wheel, not the console's encoder behind the
-  // dialog; the keys pick one after the other and keep it in view.
-  set_takes_wheel(scroller);
-  list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
-
-  // What is wrong with a typed address, under the list.
-  address_message_ = white_label(QString(), address_message_px, panel);
-  address_message_->setObjectName("connect_address_message");
-  address_message_->setWordWrap(true);
-  set_text_colour(address_message_, to_qcolor(address_message_red));
-  address_message_->hide();
-  column->addWidget(address_message_);
-
-  const auto [connect_b, demo_b] = add_command_pair(panel, column, "Connect", "Demo");
-  connect_b->setObjectName("connect_connect");
-  demo_b->setObjectName("connect_demo");
-  connect_button_ = connect_b;
-  demo_button_ = demo_b;
-  connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
-  connect(demo_b, &QAbstractButton::clicked, this, &connect_dialog::demo);
-  back_button_ = build_back_button(panel, column);
-  // Return connects to the console picked in the list; Escape goes back to the console the
-  // dialog was opened from, or on without one, as Demo, when there was none.
-  dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
-  if (address_field_)
-    address_field_->installEventFilter(new address_escape(address_field_, back_button_ ? back_button_ : demo_b));
-
+  build_refresh_row(panel, column);
+  column->addWidget(build_list(panel));
+  build_address_message(panel, column);
+  build_commands(layer, panel, column);
   build_link_section(panel, column);
 
   choices_ = std::make_unique<QButtonGroup>();
@@ -465,6 +383,74 @@ void connect_dialog::build() {
   layer->place_panel();
   layer->show();
   layer->raise();
+}
+
+// Refresh, and beside it the address field: the other way to name a console.
+void connect_dialog::build_refresh_row(QWidget* panel, QVBoxLayout* column) {
+  auto* refresh_row = new QHBoxLayout;
+  auto* refresh = command_button("Refresh", panel);
+  refresh->setObjectName("connect_refresh");
+  refresh->setFixedWidth(2 * command_button_width);
+  refresh_row->addWidget(refresh);
+  refresh_row->addSpacing(panel_gap);
+  build_address_field(panel, refresh_row);
+  column->addLayout(refresh_row);
+  refresh_button_ = refresh;
+  connect(refresh, &QAbstractButton::clicked, this, &connect_dialog::refresh);
+}
+
+// The consoles found, under the status of the discovery round.
+QScrollArea* connect_dialog::build_list(QWidget* panel) {
+  auto* scroller = new QScrollArea(panel);
+  scroller->setObjectName("connect_list");
+  scroller->setFixedHeight(connect_list_height);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_ = new QWidget;
+  list_column_ = new QVBoxLayout(list_);
+  list_column_->setContentsMargins(0, 0, 0, 0);
+  list_column_->setSpacing(4);
+  status_ = white_label(QString(), default_text_px, list_);
+  status_->setObjectName("connect_status");
+  status_->setAlignment(Qt::AlignCenter);
+  set_text_colour(status_, to_qcolor(status_grey));
+  list_column_->addWidget(status_);
+  list_column_->addStretch(1);
+  // The list shows the panel through it.
+  show_panel_through(scroller, list_);
+  // More consoles than fit scroll with the wheel, not the console's encoder behind the
+  // dialog; the keys pick one after the other and keep it in view.
+  set_takes_wheel(scroller);
+  list_keys::attach(scroller, [this, scroller](int key) { return step_choice(scroller, key); });
+  return scroller;
+}
+
+// What is wrong with a typed address, under the list.
+void connect_dialog::build_address_message(QWidget* panel, QVBoxLayout* column) {
+  address_message_ = white_label(QString(), address_message_px, panel);
+  address_message_->setObjectName("connect_address_message");
+  address_message_->setWordWrap(true);
+  set_text_colour(address_message_, to_qcolor(address_message_red));
+  address_message_->hide();
+  column->addWidget(address_message_);
+}
+
+// Connect and Demo, the way back to the console the dialog was opened from, and the keys.
+void connect_dialog::build_commands(QWidget* layer, QWidget* panel, QVBoxLayout* column) {
+  const auto [connect_b, demo_b] = add_command_pair(panel, column, "Connect", "Demo");
+  connect_b->setObjectName("connect_connect");
+  demo_b->setObjectName("connect_demo");
+  connect_button_ = connect_b;
+  demo_button_ = demo_b;
+  connect(connect_b, &QAbstractButton::clicked, this, &connect_dialog::connect_checked);
+  connect(demo_b, &QAbstractButton::clicked, this, &connect_dialog::demo);
+  back_button_ = build_back_button(panel, column);
+  // Return connects to the console picked in the list; Escape goes back to the console the
+  // dialog was opened from, or on without one, as Demo, when there was none.
+  dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
+  if (address_field_)
+    address_field_->installEventFilter(new address_escape(address_field_, back_button_ ? back_button_ : demo_b));
 }
 
 void connect_dialog::refresh() {
@@ -628,26 +614,11 @@ void connect_dialog::stop_trying() {
 
 // --- the last console used ---------------------------------------------------------------
 
-namespace {
-
-constexpr const char* last_address_key = "last_console/address";
-constexpr const char* last_port_key = "last_console/port";
-constexpr const char* last_name_key = "last_console/name";
-
-}  // namespace
-
 void connect_dialog::read_last_used() {
   last_used_ = {};
   if (!links_.settings) return;
-  uint32_t address = 0;
-  bool ok = false;
-  const uint32_t port = links_.settings->value(last_port_key).toUInt(&ok);
-  if (!parse_ipv4(links_.settings->value(last_address_key).toString().toStdString(), address) || address == 0 || !ok ||
-      port == 0 || port > 65535)
-    return;
-  last_used_.address = address;
-  last_used_.port = static_cast<uint16_t>(port);
-  last_used_.name = links_.settings->value(last_name_key).toString().left(max_device_name).toStdString();
+  if (const std::optional<last_console> kept = read_last_console(*links_.settings))
+    last_used_ = {kept->address, kept->port, kept->name};
 }
 
 void connect_dialog::remember(uint32_t address, uint16_t port, std::string name) {
@@ -656,9 +627,7 @@ void connect_dialog::remember(uint32_t address, uint16_t port, std::string name)
   last_used_ = {address, port, name};
   if (!links_.settings) return;
   // Not kept is no reason to stay unconnected: the next start lists it a little later.
-  links_.settings->store({{last_address_key, QString::fromStdString(ipv4_text(address))},
-                          {last_port_key, port},
-                          {last_name_key, QString::fromStdString(name)}});
+  keep_last_console(*links_.settings, {address, port, name});
 }
 
 void connect_dialog::keep_as_last_used(uint32_t address, uint16_t port) {
@@ -707,7 +676,6 @@ QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* 
 }
 
 // --- the address field -------------------------------------------------------------------
-
 
 void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   auto* field = new QLineEdit(panel);
@@ -808,10 +776,6 @@ void connect_dialog::close() {
   refresh_button_ = connect_button_ = demo_button_ = back_button_ = nullptr;
   link_timer_.stop();
   link_section_ = nullptr;
-  resync_button_ = nullptr;
-  link_values_.clear();
-  given_up_list_ = nullptr;
-  unapplied_list_ = nullptr;
   if (layer_) layer_->deleteLater();
   layer_ = nullptr;
   health_connect_ = health_close_ = nullptr;
@@ -826,144 +790,18 @@ void connect_dialog::close() {
 // --- the link section --------------------------------------------------------------------
 
 void connect_dialog::build_link_section(QWidget* panel, QVBoxLayout* column) {
-  auto* section = new QWidget(panel);
-  section->setObjectName("link_section");
-  auto* grid = new QGridLayout(section);
-  grid->setContentsMargins(0, panel_gap, 0, 0);
-  grid->setHorizontalSpacing(panel_gap);
-  grid->setVerticalSpacing(2);
-  int row = 0;
-  grid->addWidget(white_label(tr_text("Link"), link_title_px, section), row++, 0, 1, 2);
-  link_values_.clear();
-  const auto add_row = [&](const char* caption) {
-    QLabel* c = white_label(tr_text(caption), link_text_px, section);
-    set_text_colour(c, to_qcolor(link_caption_grey));
-    QLabel* v = white_label(QString(), link_text_px, section);
-    v->setObjectName(QString("link_value_%1").arg(link_values_.size()));
-    grid->addWidget(c, row, 0);
-    grid->addWidget(v, row, 1);
-    link_values_.push_back(v);
-    ++row;
-  };
-  // Each list goes below the row that counts its entries.
-  for (std::size_t i = 0; i + 1 < std::size(link_captions); ++i) add_row(link_captions[i]);
-  given_up_list_ = white_label(QString(), link_text_px, section);
-  given_up_list_->setObjectName("link_given_up");
-  given_up_list_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  given_up_list_->setFixedHeight(given_up_list_height);
-  set_text_colour(given_up_list_, to_qcolor(given_up_red));
-  grid->addWidget(given_up_list_, row++, 0, 1, 2);
-  add_row(link_captions[std::size(link_captions) - 1]);
-  unapplied_list_ = white_label(QString(), link_text_px, section);
-  unapplied_list_->setObjectName("link_unapplied");
-  unapplied_list_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  set_text_colour(unapplied_list_, to_qcolor(unapplied_amber));
-  unapplied_list_->hide();
-  grid->addWidget(unapplied_list_, row++, 0, 1, 2);
-  grid->setColumnStretch(1, 1);
-
-  auto* resync_row = new QHBoxLayout;
-  auto* resync_b = command_button("Resync", section);
-  resync_b->setObjectName("link_resync");
-  resync_b->setFixedWidth(2 * command_button_width);
-  resync_row->addStretch(1);
-  resync_row->addWidget(resync_b);
-  resync_row->addStretch(1);
-  grid->addLayout(resync_row, row, 0, 1, 2);
-  resync_button_ = resync_b;
-  connect(resync_b, &QAbstractButton::clicked, this, &connect_dialog::resync);
-
+  auto* section = new link_health_section(panel, links_, last_address_, last_port_);
+  connect(section->resync_button(), &QAbstractButton::clicked, this, &connect_dialog::resync);
   column->addWidget(section);
   link_section_ = section;
-  update_link_section();
   link_timer_.start();
 }
 
-namespace {
-
-QString link_mode_text(int mode) {
-  switch (mode) {
-    case link_serial: return tr_text("serial");
-    case link_udp: return "UDP";
-    case link_tcp: return "TCP";
-    default: return tr_text("none");
-  }
-}
-
-// A pair of counters in the words of the current language ("%llu sent, %llu received").
-QString counts_text(const char* english, uint64_t a, uint64_t b) {
-  return QString::asprintf(translate_text(english), static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
-}
-
-}  // namespace
-
 void connect_dialog::update_link_section() {
-  if (!link_section_ || link_values_.size() != std::size(link_captions)) return;
-  const link_stats& s = links_.engine.stats();
-  const int mode = links_.store.options().link_mode;
-  QString console;
-  const std::string name = links_.console_name ? links_.console_name() : std::string();
-  if (!name.empty()) console = QString::fromStdString(name);
-  if (mode == link_udp && last_address_ != 0) {
-    const QString address = QString("%1:%2").arg(QString::fromStdString(ipv4_text(last_address_))).arg(last_port_);
-    console = console.isEmpty() ? address : QString("%1 (%2)").arg(console, address);
-  }
-  if (console.isEmpty()) console = "-";
-  QString last_read = "-";
-  if (s.full_read_done) {
-    // The engine's clock has no date: the age of the read is taken off the wall clock.
-    const qint64 age = static_cast<qint64>(links_.engine.last_step_tick() - s.full_read_finished);
-    last_read = QString("%1, %2 ms")
-                    .arg(QDateTime::currentDateTime().addMSecs(-age).toString("HH:mm:ss"))
-                    .arg(s.full_read_ms);
-  } else if (s.full_read_running) {
-    last_read = tr_text("running");
-  }
-  const QString values[] = {
-      console,
-      link_mode_text(mode),
-      QString::fromStdString(rtt_summary(s)),
-      counts_text("%llu sent, %llu received", s.frames_sent, s.frames_received),
-      counts_text("%llu writes, %llu reads", s.write_resends, s.read_resends),
-      last_read,
-      QString::asprintf(translate_text("%llu, read again %llu (last in %u ms)"), static_cast<unsigned long long>(s.gaps),
-                        static_cast<unsigned long long>(s.rereads), s.last_reread_ms),
-      counts_text("%llu rounds, %llu values healed", s.check_rounds, s.values_healed),
-      counts_text("%llu given up, %llu confirmed late", s.writes_given_up, s.writes_confirmed_late),
-      QString::asprintf(translate_text("%llu not applied"), static_cast<unsigned long long>(s.edits_unapplied)),
-  };
-  for (std::size_t i = 0; i < link_values_.size(); ++i)
-    if (link_values_[i]->text() != values[i]) link_values_[i]->setText(values[i]);
-
-  // The newest given-up writes first.
-  QStringList lines;
-  for (auto it = s.given_up.rbegin(); it != s.given_up.rend() && static_cast<std::size_t>(lines.size()) < given_up_lines; ++it) {
-    const given_up_texts t = describe_write(links_.store, it->id, it->value);
-    lines << QString("%1  %2  %3").arg(QString::fromStdString(t.channel), QString::fromStdString(t.parameter),
-                                       QString::fromStdString(t.value));
-  }
-  const QString list = lines.join('\n');
-  if (given_up_list_->text() != list) given_up_list_->setText(list);
-
-  // The newest offline edits first: what was written, and what the console kept.
-  QStringList unapplied;
-  for (auto it = s.unapplied.rbegin(); it != s.unapplied.rend() && static_cast<std::size_t>(unapplied.size()) < unapplied_lines; ++it)
-    unapplied << QString::fromStdString(unapplied_line(links_.store, *it));
-  const QString offline = unapplied.join('\n');
-  if (unapplied_list_->text() != offline) unapplied_list_->setText(offline);
-  unapplied_list_->setVisible(!offline.isEmpty());
-  resync_button_->setEnabled(mode != link_udp || last_address_ != 0);
+  if (link_section_) link_section_->refill();
 }
 
-QString connect_dialog::link_texts() const {
-  QStringList out;
-  if (!link_section_) return {};
-  for (std::size_t i = 0; i < link_values_.size(); ++i)
-    out << QString("%1: %2").arg(tr_text(link_captions[i]), link_values_[i]->text());
-  if (given_up_list_ && !given_up_list_->text().isEmpty()) out << given_up_list_->text();
-  if (unapplied_list_ && !unapplied_list_->text().isEmpty()) out << unapplied_list_->text();
-  return out.join('\n');
-}
+QString connect_dialog::link_texts() const { return link_section_ ? link_section_->texts() : QString(); }
 
 void connect_dialog::resync() {
   if (!layer_) return;

@@ -16,6 +16,7 @@
 #include "app/os/adapters.h"
 #include "app/os/discovery.h"
 #include "app/os/udp_transport.h"
+#include "ui/screens/mixer/link_health_section.h"
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -118,8 +119,8 @@ class connect_dialog : public QObject {
   QLabel* status_label() const { return status_; }
   // The link section below the commands: what the link to the console last chosen did,
   // and "Resync", which aims at that console again and reads everything.
-  QWidget* link_section() const { return link_section_; }
-  QAbstractButton* resync_button() const { return resync_button_; }
+  link_health_section* link_section() const { return link_section_; }
+  QAbstractButton* resync_button() const { return link_section_ ? link_section_->resync_button() : nullptr; }
   // Every text of the section, one line each, as shown.
   QString link_texts() const;
   // Fills the section again while the dialog is open; its timeout has refilled it.
@@ -132,6 +133,10 @@ class connect_dialog : public QObject {
 
  private:
   void build();
+  void build_refresh_row(QWidget* panel, QVBoxLayout* column);
+  QScrollArea* build_list(QWidget* panel);
+  void build_address_message(QWidget* panel, QVBoxLayout* column);
+  void build_commands(QWidget* layer, QWidget* panel, QVBoxLayout* column);
   void close();
   void step_round();
   void fill_list();
@@ -173,14 +178,10 @@ class connect_dialog : public QObject {
   QAbstractButton* connect_button_ = nullptr;
   QAbstractButton* demo_button_ = nullptr;
   QAbstractButton* back_button_ = nullptr;
-  QWidget* link_section_ = nullptr;
-  QAbstractButton* resync_button_ = nullptr;
+  link_health_section* link_section_ = nullptr;
   bool health_ = false;
   QAbstractButton* health_connect_ = nullptr;
   QAbstractButton* health_close_ = nullptr;
-  std::vector<QLabel*> link_values_;
-  QLabel* given_up_list_ = nullptr;
-  QLabel* unapplied_list_ = nullptr;
   QTimer link_timer_;
   // The console the link had when the dialog opened (0: none).
   uint32_t last_address_ = 0;

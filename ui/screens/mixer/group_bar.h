@@ -20,8 +20,8 @@ class navigator;
 
 constexpr int group_bar_height = 64;
 constexpr rgb565 group_bar_background = 0x4208;
-constexpr rgb565 group_link_online = 0x07E0;
-constexpr rgb565 group_link_offline = 0xF800;
+constexpr rgb565 group_link_online = theme::success;
+constexpr rgb565 group_link_offline = theme::failure;
 inline constexpr const char* group_link_online_icon = "res/common/img_online.png";
 inline constexpr const char* group_link_offline_icon = "res/common/img_offline.png";
 

@@ -78,7 +78,7 @@ class strips_grid : public QWidget {
   QHash<QWidget*, QPoint> cells_;
 };
 
-strips_page::strips_page(QWidget* parent, page_env& env) : page(parent, page_brief_channel), env_(env) {
+strips_page::strips_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("brief_channel");
   strip_of_logical_.fill(-1);
 
@@ -402,8 +402,7 @@ bool strips_page::eventFilter(QObject* watched, QEvent* e) {
 }
 
 page* create_strips_page(QWidget* parent, page_env& env, int id) {
-  (void)id;
-  return new strips_page(parent, env);
+  return new strips_page(parent, env, id);
 }
 
 }  // namespace vorante

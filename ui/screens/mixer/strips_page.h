@@ -31,7 +31,7 @@ class strips_page : public page {
   Q_OBJECT
 
  public:
-  strips_page(QWidget* parent, page_env& env);
+  strips_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   void page_hidden() override;

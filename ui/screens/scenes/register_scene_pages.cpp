@@ -7,7 +7,7 @@
 namespace vorante {
 
 bool register_scene_pages(page_registry& registry) {
-  return registry.add({page_set_scene, "set_scene", page_setting, no_editor_kind, create_set_scene});
+  return registry.add({page_set_scene, "set_scene", page_setting, no_editor_kind, create_set_scene, {20, "SCENE"}});
 }
 
 }  // namespace vorante

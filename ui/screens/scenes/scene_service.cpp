@@ -18,7 +18,7 @@ namespace vorante {
 namespace {
 
 constexpr int success_toast_ms = 1000;
-constexpr rgb565 fail_colour = 0xF800;
+constexpr rgb565 fail_colour = theme::failure;
 
 QString tr_view(std::string_view english) { return tr_text(std::string(english).c_str()); }
 

@@ -135,8 +135,8 @@ class scene_button : public toggle_button {
 
 // ---- the page ----
 
-set_scene_page::set_scene_page(QWidget* parent, page_env& env)
-    : page(parent, page_set_scene),
+set_scene_page::set_scene_page(QWidget* parent, page_env& env, int id)
+    : page(parent, id),
       env_(env),
       scenes_(env.services.scenes),
       exchange_(env.session.engine.transfer(),
@@ -566,6 +566,6 @@ void set_scene_page::save_file(const std::string& json) {
                      from_view(env_.session.engine.names().scene_name(exported_scene_)), json);
 }
 
-page* create_set_scene(QWidget* parent, page_env& env, int) { return new set_scene_page(parent, env); }
+page* create_set_scene(QWidget* parent, page_env& env, int id) { return new set_scene_page(parent, env, id); }
 
 }  // namespace vorante

@@ -56,7 +56,7 @@ class set_scene_page : public page {
   Q_OBJECT
 
  public:
-  set_scene_page(QWidget* parent, page_env& env);
+  set_scene_page(QWidget* parent, page_env& env, int id);
   ~set_scene_page() override;
 
   void page_shown() override;

@@ -55,8 +55,8 @@ QLabel* section_title(QWidget* parent, const char* text) {
 
 // --- channel mapping ------------------------------------------------------------------
 
-channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, bool outputs)
-    : page(parent, outputs ? page_set_output : page_set_input), env_(env), outputs_(outputs) {
+channel_mapping_page::channel_mapping_page(QWidget* parent, page_env& env, int id, bool outputs)
+    : page(parent, id), env_(env), outputs_(outputs) {
   setObjectName(outputs ? "set_output" : "set_input");
   auto* column = settings_column(this, 4, 24);
   column->addStretch(1);

@@ -21,7 +21,7 @@ class channel_mapping_page : public page {
 
  public:
   // `outputs`: buses to hardware outputs; otherwise hardware inputs to logical inputs.
-  channel_mapping_page(QWidget* parent, page_env& env, bool outputs);
+  channel_mapping_page(QWidget* parent, page_env& env, int id, bool outputs);
 
   void open(int argument) override;
   void on_param(uint16_t id, uint16_t value, bool pushed) override;

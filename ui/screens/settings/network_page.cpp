@@ -32,8 +32,8 @@ constexpr rgb565 address_grey = 0xA514;
 constexpr rgb565 popup_shadow = 0x07E0;
 constexpr rgb565 entry_background = 0x3186;
 constexpr rgb565 entry_checked = 0x0580;
-constexpr rgb565 wifi_up_colour = 0x07E0;
-constexpr rgb565 wifi_down_colour = 0xF800;
+constexpr rgb565 wifi_up_colour = theme::success;
+constexpr rgb565 wifi_down_colour = theme::failure;
 constexpr const char* wifi_up_icon = "res/setting/png_icon_wifi_conn.png";
 constexpr const char* wifi_down_icon = "res/setting/png_icon_wifi_disconn.png";
 constexpr int label_width = 160;
@@ -138,7 +138,7 @@ class popup_backdrop : public QWidget {
 
 }  // namespace
 
-network_page::network_page(QWidget* parent, page_env& env) : page(parent, page_network), env_(env) {
+network_page::network_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("network");
   paint_settings_background(this);
 
@@ -488,6 +488,6 @@ void network_page::refill() {
   url_->setText(utf8_text(state_.url_text()));
 }
 
-page* create_network_page(QWidget* parent, page_env& env, int) { return new network_page(parent, env); }
+page* create_network_page(QWidget* parent, page_env& env, int id) { return new network_page(parent, env, id); }
 
 }  // namespace vorante

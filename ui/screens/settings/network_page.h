@@ -23,7 +23,7 @@ class network_page : public page {
   Q_OBJECT
 
  public:
-  network_page(QWidget* parent, page_env& env);
+  network_page(QWidget* parent, page_env& env, int id);
   ~network_page() override;
 
   // Sends the three queries; argument 1 then shows the station side, 2 the list of

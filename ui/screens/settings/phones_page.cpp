@@ -1,9 +1,13 @@
 // The headphone monitoring view.
+#include <algorithm>
+#include <string>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/params/banks.h"
 #include "app/params/names.h"
 #include "app/params/store.h"
 #include "app/link/session.h"
@@ -24,21 +28,28 @@ namespace {
 constexpr int phones_header_width = 80;
 
 struct phones_group {
-  const char* name;
+  std::string_view name;
   std::vector<channel_ref> members;
 };
 
+// The first four fader banks, each with its inputs before its effect returns, then the main
+// bus alone.
 const std::array<phones_group, 5>& phones_groups() {
-  static const std::array<phones_group, 5> groups{{
-      {"CH1-8", {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}}},
-      {"CH9-16", {{1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}, {1, 13}, {1, 14}, {1, 15}}},
-      {"ST-FX", {{1, 16}, {1, 18}, {1, 24}, {2, 0}, {2, 1}}},
-      {"AUX1-8", {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}}},
-      {"L MAIN R", {{3, main_l_bus}, {3, main_r_bus}}},
-  }};
+  static const std::array<phones_group, 5> groups = [] {
+    std::array<phones_group, 5> g;
+    for (std::size_t b = 0; b < static_cast<std::size_t>(dca_bank); ++b) {
+      const fader_bank& bank = fader_banks[b];
+      g[b].name = bank.name;
+      g[b].members.assign(bank.channels.begin(), bank.channels.begin() + bank.slot_count);
+      std::stable_sort(g[b].members.begin(), g[b].members.end(),
+                       [](const channel_ref& a, const channel_ref& c) { return a.kind < c.kind; });
+    }
+    g[dca_bank] = {"L MAIN R", {{kind_bus, main_l_bus}, {kind_bus, main_r_bus}}};
+    return g;
+  }();
   return groups;
 }
-constexpr int main_group = 4;
+constexpr int main_group = dca_bank;
 
 toggle_button* phones_button(QWidget* parent, const char* text) {
   auto* b = new toggle_button(parent);
@@ -53,7 +64,7 @@ toggle_button* phones_button(QWidget* parent, const char* text) {
 
 }  // namespace
 
-phones_page::phones_page(QWidget* parent, page_env& env) : page(parent, page_set_phones), env_(env) {
+phones_page::phones_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("set_phones");
   auto* column = settings_column(this, 8, 8);
   for (int g = 0; g < static_cast<int>(phones_groups().size()); ++g) column->addWidget(build_group(g));
@@ -77,7 +88,7 @@ QWidget* phones_page::build_group(int g) {
     auto* hc = new QVBoxLayout(header);
     hc->setContentsMargins(0, 0, 0, 0);
     hc->setSpacing(6);
-    QLabel* name = make_label(header, tr_text(group.name), small_title_px);
+    QLabel* name = make_label(header, tr_text(std::string(group.name).c_str()), small_title_px);
     name->setAlignment(Qt::AlignCenter);
     hc->addWidget(name);
     std::array<QAbstractButton*, 2> pair{};
@@ -102,7 +113,7 @@ QWidget* phones_page::build_group(int g) {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(6);
   if (main) {
-    QLabel* name = make_label(box, tr_text(group.name), small_title_px);
+    QLabel* name = make_label(box, tr_text(std::string(group.name).c_str()), small_title_px);
     name->setAlignment(Qt::AlignCenter);
     grid->addWidget(name, 0, 0, 1, 2);
   }

@@ -18,7 +18,7 @@ class phones_page : public page {
   Q_OBJECT
 
  public:
-  phones_page(QWidget* parent, page_env& env);
+  phones_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   void open(int argument) override;

@@ -48,8 +48,8 @@ class plain_button : public button {
 
 }  // namespace
 
-record_page::record_page(QWidget* parent, page_env& env)
-    : page(parent, page_set_record), env_(env), fitted_(fitted_record_inputs()) {
+record_page::record_page(QWidget* parent, page_env& env, int id)
+    : page(parent, id), env_(env), fitted_(fitted_record_inputs()) {
   setObjectName("set_record");
   auto* column = settings_column(this, 4, 16);
   build_tabs(column);

@@ -20,7 +20,7 @@ class record_page : public page {
   Q_OBJECT
 
  public:
-  record_page(QWidget* parent, page_env& env);
+  record_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   // Asks for the recorder IDs; argument 1 shows the REC OUT tab.

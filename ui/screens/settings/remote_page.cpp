@@ -18,7 +18,6 @@
 #include "app/params/names.h"
 #include "ui/pages/named_button.h"
 #include "ui/screens/settings/settings_widgets.h"
-#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/elide.h"
 #include "ui/widgets/list_keys.h"
@@ -56,7 +55,7 @@ constexpr int refill_delay_ms = 50;
 constexpr rgb565 row_background = settings_box_background;
 constexpr rgb565 row_checked = 0x032F;  // as the settings menu's chosen row
 constexpr rgb565 muted_text = 0xBDF7;
-constexpr rgb565 allowed_colour = 0x07E0;
+constexpr rgb565 allowed_colour = theme::success;
 constexpr rgb565 read_only_colour = 0xFE60;
 
 struct access_choice {
@@ -136,8 +135,8 @@ bool remote_code_acceptable(const QString& code) {
   return std::all_of(c.begin(), c.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
-remote_page::remote_page(QWidget* parent, page_env& env)
-    : page(parent, page_remote), env_(env), remote_(env.services.remote) {
+remote_page::remote_page(QWidget* parent, page_env& env, int id)
+    : page(parent, id), env_(env), remote_(env.services.remote) {
   setObjectName("remote");
   auto* column = settings_column(this, page_margin, region_gap);
   build_top_bar(column);
@@ -552,7 +551,5 @@ void remote_page::access_clicked(mix_access access) {
   // The buttons show what the server holds, whatever the click did to the one pressed.
   refill();
 }
-
-page* create_remote_page(QWidget* parent, page_env& env, int) { return new remote_page(parent, env); }
 
 }  // namespace vorante

@@ -36,7 +36,7 @@ class remote_page : public page {
   Q_OBJECT
 
  public:
-  remote_page(QWidget* parent, page_env& env);
+  remote_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   // 1..8 shows that mix; any other argument keeps the one shown.
@@ -123,7 +123,5 @@ class remote_page : public page {
   // is filled again once a burst has settled.
   QTimer refill_timer_;
 };
-
-page* create_remote_page(QWidget* parent, page_env& env, int id);
 
 }  // namespace vorante

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int watch_ms = 1000;
 constexpr int finished_shown_ms = 1000;
-constexpr rgb565 finished_green = 0x07E0;
+constexpr rgb565 finished_green = theme::success;
 constexpr QSize copy_button_size{128, 48};
 // The column centres its sections, so they take the size of their content.
 constexpr int target_width = 120;
@@ -42,7 +42,7 @@ QString channel_text(page_env& env, int kind, int index) {
 
 }  // namespace
 
-set_copy_page::set_copy_page(QWidget* parent, page_env& env) : page(parent, page_set_copy), env_(env) {
+set_copy_page::set_copy_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("set_copy");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
@@ -189,6 +189,6 @@ void set_copy_page::page_shown() {
 // Names read from the console after the page came up, or renamed elsewhere meanwhile.
 void set_copy_page::on_name(int, const QString&) { refill(); }
 
-page* create_set_copy_page(QWidget* parent, page_env& env, int) { return new set_copy_page(parent, env); }
+page* create_set_copy_page(QWidget* parent, page_env& env, int id) { return new set_copy_page(parent, env, id); }
 
 }  // namespace vorante

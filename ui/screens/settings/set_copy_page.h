@@ -21,7 +21,7 @@ class set_copy_page : public page {
   Q_OBJECT
 
  public:
-  set_copy_page(QWidget* parent, page_env& env);
+  set_copy_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   void on_name(int logical, const QString& text) override;

@@ -12,6 +12,7 @@
 #include "app/protocol/config_texts.h"
 #include "app/settings/settings_rules.h"
 #include "app/settings/start_splash.h"
+#include "ui/foundation/colour.h"
 #include "ui/pages/named_button.h"
 #include "ui/pages/navigator.h"
 #include "ui/screens/shared/page_ids.h"
@@ -31,7 +32,7 @@ constexpr QSize grid_button_size{160, 72};
 constexpr int title_side_padding = 32;
 constexpr int row_height = 64;
 constexpr rgb565 language_background = 0x52CB;
-constexpr rgb565 notice_red = 0xF800;
+constexpr rgb565 notice_red = theme::failure;
 constexpr int info_label_width = 160;
 constexpr std::uint16_t rename_flags = entry_touch_commits | entry_empty_commits;
 
@@ -51,8 +52,8 @@ QWidget* share_of_width(QWidget* parent, QLayout* content, int percent) {
 
 }  // namespace
 
-set_sys_page::set_sys_page(QWidget* parent, page_env& env)
-    : container_page(parent, page_set_sys, env), env_(env), stack_(new QStackedWidget(this)) {
+set_sys_page::set_sys_page(QWidget* parent, page_env& env, int id)
+    : container_page(parent, id, env), env_(env), stack_(new QStackedWidget(this)) {
   setObjectName("set_sys");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -314,6 +315,6 @@ void set_sys_page::rename_device() {
 void set_sys_page::set_device_name_text(const QString& text) { device_name_->setText(text); }
 void set_sys_page::set_firmware_text(const QString& text) { firmware_->setText(text); }
 
-page* create_set_sys_page(QWidget* parent, page_env& env, int) { return new set_sys_page(parent, env); }
+page* create_set_sys_page(QWidget* parent, page_env& env, int id) { return new set_sys_page(parent, env, id); }
 
 }  // namespace vorante

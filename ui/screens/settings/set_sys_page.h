@@ -48,7 +48,7 @@ class set_sys_page : public container_page {
   Q_OBJECT
 
  public:
-  set_sys_page(QWidget* parent, page_env& env);
+  set_sys_page(QWidget* parent, page_env& env, int id);
   ~set_sys_page() override;
 
   void page_shown() override;

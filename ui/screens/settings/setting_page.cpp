@@ -11,7 +11,6 @@
 #include "ui/pages/navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/settings_widgets.h"
-#include "ui/screens/shared/page_ids.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -43,17 +42,12 @@ class menu_row : public QAbstractButton {
   }
 };
 
-// "工厂模式" is shown as it is in every language.
-QString menu_text(const char* english) {
-  const std::string_view s(english);
-  if (s.empty()) return {};
-  if (s == settings_menu[factory_menu_row].label) return QString::fromUtf8(english);
-  return tr_text(english);
-}
+QString menu_text(const char* english) { return *english == 0 ? QString() : tr_text(english); }
 
 }  // namespace
 
-setting_page::setting_page(QWidget* parent, page_env& env) : container_page(parent, page_setting, env), env_(env) {
+setting_page::setting_page(QWidget* parent, page_env& env, int id)
+    : container_page(parent, id, env), env_(env), entries_(env.nav.registry().menu_of(id)) {
   setObjectName("setting");
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
@@ -62,8 +56,7 @@ setting_page::setting_page(QWidget* parent, page_env& env) : container_page(pare
   outer->addWidget(make_separator(this, true));
   build_content(outer);
 
-  row(factory_menu_row)->setVisible(false);
-  separators_[factory_menu_row]->setVisible(false);
+  show_factory_rows(false);
   // A page shown by name (not through the menu) still gets its row chosen.
   connect(host(), &page_host::current_changed, this, &setting_page::follow_host);
   refill();
@@ -81,14 +74,14 @@ void setting_page::build_menu(QHBoxLayout* outer) {
   header_->setContentsMargins(12, 0, 0, 0);
   column->addWidget(header_);
   column->addWidget(make_separator(menu, false));
-  for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n) {
+  for (int n = 0; n < row_count(); ++n) {
     auto* r = new menu_row(menu);
     r->setObjectName(QString("menu_row_%1").arg(n));
-    r->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].label));
+    r->setText(menu_text(entry(n).label));
     rows_.addButton(r, n);
     column->addWidget(r);
-    separators_[static_cast<std::size_t>(n)] = make_separator(menu, false);
-    column->addWidget(separators_[static_cast<std::size_t>(n)]);
+    separators_.push_back(make_separator(menu, false));
+    column->addWidget(separators_.back());
   }
   column->addStretch(1);
   rows_.setExclusive(true);
@@ -117,29 +110,40 @@ void setting_page::build_content(QHBoxLayout* outer) {
 
 QAbstractButton* setting_page::row(int n) const { return rows_.button(n); }
 
+QAbstractButton* setting_page::row_of(int id) const {
+  for (int n = 0; n < row_count(); ++n)
+    if (entries_[static_cast<std::size_t>(n)]->id == id) return row(n);
+  return nullptr;
+}
+
+const menu_entry& setting_page::entry(int n) const { return entries_[static_cast<std::size_t>(n)]->menu; }
+
+void setting_page::show_factory_rows(bool shown) {
+  for (int n = 0; n < row_count(); ++n)
+    if (entry(n).factory_only) {
+      row(n)->setVisible(shown);
+      separators_[static_cast<std::size_t>(n)]->setVisible(shown);
+    }
+}
+
 void setting_page::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), to_qcolor(page_background));
 }
 
 void setting_page::select(int n) {
-  title_->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].title));
+  title_->setText(menu_text(entry(n).title));
   title_bar_->setVisible(!title_->text().isEmpty());
   show_row(n);
 }
 
-void setting_page::show_row(int n) {
-  const std::optional<int> id = env_.nav.registry().id_of(settings_menu[static_cast<std::size_t>(n)].page);
-  // A page not made yet simply leaves the host as it is.
-  if (id) host()->show_page(*id, 0);
-}
+void setting_page::show_row(int n) { host()->show_page(entries_[static_cast<std::size_t>(n)]->id, 0); }
 
 void setting_page::follow_host(int id) {
-  for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n) {
-    const std::optional<int> row_id = env_.nav.registry().id_of(settings_menu[static_cast<std::size_t>(n)].page);
-    if (row_id && *row_id == id && rows_.checkedId() != n) {
+  for (int n = 0; n < row_count(); ++n) {
+    if (entries_[static_cast<std::size_t>(n)]->id == id && rows_.checkedId() != n) {
       row(n)->setChecked(true);
-      title_->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].title));
+      title_->setText(menu_text(entry(n).title));
       title_bar_->setVisible(!title_->text().isEmpty());
     }
   }
@@ -151,19 +155,15 @@ void setting_page::page_shown() {
   int n = rows_.checkedId();
   if (n < 0) n = 0;
   row(n)->setChecked(true);
-  title_->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].title));
+  title_->setText(menu_text(entry(n).title));
   show_row(n);
   title_bar_->setVisible(!title_->text().isEmpty());
-  if (env_.session.options.factory_mode) {
-    row(factory_menu_row)->setVisible(true);
-    separators_[factory_menu_row]->setVisible(true);
-  }
+  if (env_.session.options.factory_mode) show_factory_rows(true);
 }
 
 void setting_page::refill() {
   header_->setText(tr_text("Setting"));
-  for (int n = 0; n < static_cast<int>(settings_menu.size()); ++n)
-    row(n)->setText(menu_text(settings_menu[static_cast<std::size_t>(n)].label));
+  for (int n = 0; n < row_count(); ++n) row(n)->setText(menu_text(entry(n).label));
 }
 
 void setting_page::page_hidden() {
@@ -173,7 +173,5 @@ void setting_page::page_hidden() {
 void setting_page::open(int argument) {
   if (page* p = host()->current()) p->open(argument);
 }
-
-page* create_setting_page(QWidget* parent, page_env& env, int) { return new setting_page(parent, env); }
 
 }  // namespace vorante

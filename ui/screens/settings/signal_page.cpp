@@ -36,7 +36,7 @@ void clear_group(QButtonGroup& group) {
 
 }  // namespace
 
-signal_page::signal_page(QWidget* parent, page_env& env) : page(parent, page_signal), env_(env) {
+signal_page::signal_page(QWidget* parent, page_env& env, int id) : page(parent, id), env_(env) {
   setObjectName("signal");
   auto* column = settings_column(this, 4, 24);
   column->addStretch(1);
@@ -203,12 +203,12 @@ void signal_page::page_shown() {
   refill();
 }
 
-page* create_signal_page(QWidget* parent, page_env& env, int) { return new signal_page(parent, env); }
+page* create_signal_page(QWidget* parent, page_env& env, int id) { return new signal_page(parent, env, id); }
 
 // --- factory_mode ----------------------------------------------------------------------
 
-page* create_factory_mode_page(QWidget* parent, page_env& env, int) {
-  auto* p = new page(parent, page_factory_mode);
+page* create_factory_mode_page(QWidget* parent, page_env& env, int id) {
+  auto* p = new page(parent, id);
   p->setObjectName("factory_mode");
   paint_settings_background(p);
   auto* column = new QVBoxLayout(p);

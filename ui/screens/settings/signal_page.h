@@ -22,7 +22,7 @@ class signal_page : public page {
   Q_OBJECT
 
  public:
-  signal_page(QWidget* parent, page_env& env);
+  signal_page(QWidget* parent, page_env& env, int id);
 
   void page_shown() override;
   void console_encoder(int encoder, int delta) override;

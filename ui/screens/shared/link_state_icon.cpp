@@ -9,7 +9,7 @@ namespace vorante {
 namespace {
 
 constexpr rgb565 link_online_colour = 0x57EF;
-constexpr rgb565 link_offline_colour = 0xF800;
+constexpr rgb565 link_offline_colour = theme::failure;
 
 }  // namespace
 

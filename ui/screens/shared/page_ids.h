@@ -30,8 +30,8 @@ enum page_id : int {
   page_set_demo = 29,
   page_set_sys = 30,
   page_factory_mode = 32,
-  // The program's own pages, beyond the console's numbers.
-  page_remote = 40,
+  // The program's own pages are registered without a number: the registry hands them
+  // theirs, past the console's, and others find them by name.
 };
 
 }  // namespace vorante

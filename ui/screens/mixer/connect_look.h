@@ -1,0 +1,34 @@
+// What the connect dialog's parts share of its look: the gaps of the panel, its white
+// labels and its command buttons.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include "ui/widgets/button.h"
+#include "ui/widgets/labels.h"
+#include "ui/widgets/ui_text.h"
+#include "ui/widgets/widget_fonts.h"
+
+namespace vorante::connect_look {
+
+constexpr int panel_gap = 12;
+constexpr int command_button_width = 80;
+constexpr int command_button_height = 40;
+constexpr int command_text_px = 18;
+
+inline QLabel* white_label(const QString& text, int px, QWidget* parent) {
+  // Inside the list the labels sit on the scroll area's base, so they draw with the text
+  // role rather than the window-text role.
+  return text_label(text, px, parent, {.window_text_role = true});
+}
+
+inline button* command_button(const char* english, QWidget* parent) {
+  auto* b = new button(parent);
+  b->set_text(tr_text(english));
+  b->setFont(ui_font(command_text_px));
+  b->setFixedSize(command_button_width, command_button_height);
+  return b;
+}
+
+}  // namespace vorante::connect_look
