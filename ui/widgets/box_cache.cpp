@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace vorante {
@@ -87,6 +88,71 @@ const QImage& rounded_box(QSize size, const box_look& look) {
   }
   cache_bytes += image.sizeInBytes();
   return c.emplace(k, entry{size, look, std::move(image)})->second.image;
+}
+
+bool draws_scaled(const QPainter& p) { return p.deviceTransform().type() > QTransform::TxTranslate; }
+
+QRect device_pixels(const QPainter& p, const QRect& r) {
+  // The rounding Qt gives a widget's clip under a scale (QTransform::mapRect of a QRect):
+  // a card drawn on other pixels would lose its far edge to the clip or leave a seam.
+  QRect d = p.deviceTransform().mapRect(r);
+  if (!r.isEmpty()) d.setSize(d.size().expandedTo(QSize(1, 1)));
+  return d;
+}
+
+void draw_card_on_device(QPainter& p, const QRect& target, const QColor& top, const QColor& bottom,
+                         const QColor& border, int border_width, qreal radius) {
+  if (target.isEmpty()) return;
+  const QTransform to_device = p.deviceTransform();
+  const double scale = std::sqrt(std::abs(to_device.determinant()));
+  const QRectF outer(device_pixels(p, target));
+  const qreal r = std::max(0.0, radius * scale);
+  p.save();
+  // The painter draws in the device's pixels from here: its world is what undoes the rest
+  // of its way to the device (the offset and scale it was handed).
+  p.setWorldTransform(to_device.inverted() * p.worldTransform());
+  p.setRenderHint(QPainter::Antialiasing, r > 0);
+  p.setPen(Qt::NoPen);
+  QPainterPath face;
+  if (r > 0) face.addRoundedRect(outer, r, r);
+  else face.addRect(outer);
+  if (top.isValid() && bottom.isValid()) {
+    if (top == bottom) {
+      p.fillPath(face, top);
+    } else {
+      QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
+      fill.setColorAt(0, top);
+      fill.setColorAt(1, bottom);
+      p.fillPath(face, fill);
+    }
+  }
+  if (border.isValid() && border.alpha() > 0 && border_width > 0) {
+    const qreal w = std::max<qreal>(1, std::round(border_width * scale));
+    QPainterPath ring = face;
+    const QRectF inner = outer.adjusted(w, w, -w, -w);
+    if (!inner.isEmpty()) {
+      QPainterPath hole;
+      const qreal ir = std::max<qreal>(0, r - w);
+      if (ir > 0) hole.addRoundedRect(inner, ir, ir);
+      else hole.addRect(inner);
+      ring = ring.subtracted(hole);
+    }
+    p.fillPath(ring, border);
+  }
+  p.restore();
+}
+
+void draw_rounded_box(QPainter& p, const QRect& target, const box_look& look) {
+  if (!draws_scaled(p)) {
+    p.drawImage(target.topLeft(), rounded_box(target.size(), look));
+    return;
+  }
+  // The kept picture's border is a pixel of its own at 1x; scaled smooth it fades into the
+  // fill below 2x and blurs above, so the card is drawn again where it is scaled.
+  draw_card_on_device(p, target, look.filled ? to_qcolor(look.top) : QColor(),
+                      look.filled ? to_qcolor(look.bottom) : QColor(),
+                      look.border_alpha > 0 ? to_qcolor(look.border, look.border_alpha) : QColor(), look.border_width,
+                      look.radius);
 }
 
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line) {
