@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "tests/journey/journey_rig.h"
+#include "tests/journey/strips.h"
 #include "ui/platform/screen_view.h"
+#include "ui/widgets/strip_frame.h"
 
 namespace vorante {
 
@@ -154,6 +156,31 @@ class lines_scaled : public journey::journey_test {
     for (const QWidget* w : shown<QWidget>("separator"))
       lines << line_at{QString("separator %1").arg(lines.size() + 1), w, w->height() == 1 ? Qt::TopEdge : Qt::LeftEdge};
     check_lines("settings", lines);
+  }
+
+  // The mixes' rows, each a card with a 1 px border, and the box beside them.
+  void remote_page_rows() {
+    user().press_key(Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(journey::text_on_screen(window(), "REMOTE"));
+    QVERIFY(user().click_text("REMOTE"));
+    QTRY_VERIFY(!shown<QWidget>("remote_mix_1").isEmpty());
+    QList<line_at> lines;
+    for (int mix = 1; mix <= 8; mix += 3)
+      for (const QWidget* row : shown<QWidget>(QString("remote_mix_%1").arg(mix)))
+        for (const Qt::Edge edge : {Qt::LeftEdge, Qt::TopEdge, Qt::RightEdge, Qt::BottomEdge})
+          lines << line_at{QString("AUX%1's row, edge %2").arg(mix).arg(int(edge)), row, edge};
+    check_lines("remote", lines);
+  }
+
+  // The strips' frames.
+  void strips_frames() {
+    user().press_key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(journey::strip_named(window(), "CH1"));
+    QList<line_at> lines;
+    for (const framed_strip* strip : shown<framed_strip>())
+      for (const Qt::Edge edge : {Qt::LeftEdge, Qt::TopEdge})
+        lines << line_at{QString("strip %1, edge %2").arg(lines.size() / 2 + 1).arg(int(edge)), strip, edge};
+    check_lines("strips", lines);
   }
 };
 

@@ -155,6 +155,19 @@ void draw_rounded_box(QPainter& p, const QRect& target, const box_look& look) {
                       look.radius);
 }
 
+void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColor& border, qreal radius) {
+  if (draws_scaled(p)) {
+    draw_card_on_device(p, target, fill, fill, border, 1, radius);
+    return;
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
+  p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+  p.drawRoundedRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line) {
   const int w = above.width();
   const int h = above.height();

@@ -49,6 +49,12 @@ QRect device_pixels(const QPainter& p, const QRect& r);
 void draw_card_on_device(QPainter& p, const QRect& target, const QColor& top, const QColor& bottom,
                          const QColor& border, int border_width, qreal radius);
 
+// A card of `fill` with a 1 px `border` round it over `target`, its outline moved in by half a
+// pixel so the border lies inside (the rows, tiles and entries of the lists): antialiased at
+// 1x, and on the device's own pixels where the painter scales, as draw_card_on_device. An
+// invalid colour leaves the fill or the border out.
+void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColor& border, qreal radius);
+
 // A bar drawn from two pictures of the same size at `at`: rows above `line` from `above`,
 // the rest from `below`. Level bars are painted this way, so a new level costs two copies.
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line);
