@@ -147,12 +147,20 @@ void draw_rounded_box(QPainter& p, const QRect& target, const box_look& look) {
     p.drawImage(target.topLeft(), rounded_box(target.size(), look));
     return;
   }
-  // The kept picture's border is a pixel of its own at 1x; scaled smooth it fades into the
-  // fill below 2x and blurs above, so the card is drawn again where it is scaled.
-  draw_card_on_device(p, target, look.filled ? to_qcolor(look.top) : QColor(),
-                      look.filled ? to_qcolor(look.bottom) : QColor(),
-                      look.border_alpha > 0 ? to_qcolor(look.border, look.border_alpha) : QColor(), look.border_width,
-                      look.radius);
+  // The 1x picture's border is a pixel of its own; scaled smooth it would fade into the fill
+  // below 2x and blur above. So the card is kept at the device's own size instead, its
+  // radius and border scaled and rounded (the border never under a pixel), and copied onto
+  // the device's pixels where the window clips the widget.
+  if (target.isEmpty()) return;
+  const QRect device = device_pixels(p, target);
+  const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+  box_look on_device = look;
+  on_device.radius = static_cast<int>(std::lround(look.radius * scale));
+  if (look.border_width > 0) on_device.border_width = std::max(1, static_cast<int>(std::lround(look.border_width * scale)));
+  p.save();
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  p.drawImage(device.topLeft(), rounded_box(device.size(), on_device));
+  p.restore();
 }
 
 void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColor& border, qreal radius) {
