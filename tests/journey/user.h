@@ -50,10 +50,14 @@ inline QString shown_text(const QWidget* w) {
 // The centre of `w` in the coordinates of `window`.
 inline QPoint centre_in(const QWidget* window, const QWidget* w) { return w->mapTo(window, w->rect().center()); }
 
+// Whether `w` is part of the screen `window` (its own window, or a plain child of the
+// desktop window at 100 %), not of a window of its own.
+inline bool part_of(const QWidget* window, const QWidget* w) { return w == window || window->isAncestorOf(w); }
+
 // Whether a pointer at the centre of `w` lands on it (or on a part of it, or on what holds
 // it when it lets the pointer through): shown, inside the window and covered by nothing.
 inline bool reachable(QWidget* window, const QWidget* w) {
-  if (w == nullptr || !w->isVisible() || w->window() != window) return false;
+  if (w == nullptr || !w->isVisible() || !part_of(window, w)) return false;
   const QPoint p = centre_in(window, w);
   if (!window->rect().contains(p)) return false;
   const QWidget* hit = window->childAt(p);
@@ -67,7 +71,7 @@ inline bool reachable(QWidget* window, const QWidget* w) {
 // Whether `w` is on screen in `window`, whether or not it takes the pointer (a toast lets
 // clicks through to what is under it).
 inline bool on_screen(QWidget* window, const QWidget* w) {
-  if (w == nullptr || !w->isVisible() || w->window() != window) return false;
+  if (w == nullptr || !w->isVisible() || !part_of(window, w)) return false;
   return QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(window->rect());
 }
 
@@ -228,7 +232,9 @@ class user {
   // A point of the screen where the window draws it (the same point without a view).
   QPoint native(QPoint p) const {
     const QGraphicsProxyWidget* proxy = window_.graphicsProxyWidget();
-    if (proxy == nullptr || proxy->scene() == nullptr || proxy->scene()->views().isEmpty()) return p;
+    // At 100 % the screen is a plain child of the window, centred between the bars.
+    if (proxy == nullptr) return window_.isWindow() ? p : window_.mapTo(window_.window(), p);
+    if (proxy->scene() == nullptr || proxy->scene()->views().isEmpty()) return p;
     const QGraphicsView* view = proxy->scene()->views().first();
     const QPoint in_viewport = view->mapFromScene(proxy->mapToScene(QPointF(p) + QPointF(0.5, 0.5)));
     return view->viewport()->mapTo(view->window(), in_viewport);

@@ -200,6 +200,9 @@ class screen_view_test : public QObject {
     auto* beside = new pointer_target(screen_.get());
     beside->setGeometry(1100, 500, 100, 200);
     QVERIFY(open_view(window));
+    // At 100 % the screen is a plain child of the window, otherwise a scaled picture.
+    QCOMPARE(view_->drawn_directly(), window.height() == 800);
+    QCOMPARE(view_->drawn_directly(), view_->screen_scale() == 1.0);
     probe_filter probe(screen_.get());
 
     // A press at (1000, 560) of the screen, a drag 100 up, the release.
@@ -265,6 +268,7 @@ class screen_view_test : public QObject {
     for (const QSize size : {QSize(1280, 800), QSize(1500, 900), QSize(1280, 900), QSize(800, 500)}) {
       view_->resize(size);
       QTRY_COMPARE(view_->viewport()->size(), size);
+      QCOMPARE(view_->drawn_directly(), size.width() == 1280);
       QTest::keyClick(w, 'b');
       QTest::keyClick(w, Qt::Key_1, Qt::ControlModifier);
       QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {1000, 560}));
@@ -442,7 +446,9 @@ class screen_view_test : public QObject {
       return view_->screen()->grabWindow(view_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     QTRY_VERIFY2(on_desktop() == touched_up, "the window shows pixels of the old picture");
-    screen_->graphicsProxyWidget()->update();  // the whole picture drawn again
+    // The whole picture drawn again (at 100 % there is no picture: the grab draws the
+    // window's widgets afresh).
+    if (QGraphicsProxyWidget* scaled = screen_->graphicsProxyWidget()) scaled->update();
     const QImage fresh = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
   }

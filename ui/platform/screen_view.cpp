@@ -54,6 +54,13 @@ class screen_proxy : public QGraphicsProxyWidget {
   }
 };
 
+// What the process's pixmap cache holds before the window raises it for its picture: Qt's
+// own room.
+int qt_own_cache_kb() {
+  static const int own_kb = QPixmapCache::cacheLimit();
+  return own_kb;
+}
+
 QList<QRect> free_areas() {
   QList<QRect> areas;
   for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
@@ -82,7 +89,14 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   // The screen draws nothing outside its own rectangle.
   setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 
+  (void)qt_own_cache_kb();
   screen.resize(main_window_size);
+  // The screen's widgets fill their grounds and draw their texts with the roles of a window
+  // of their own wherever the screen is. A widget that names no role takes its parent's, and
+  // at 100 % the parent is the view's viewport, whose ground is the palette's Base (white):
+  // every filled panel would turn white and the white texts on them vanish.
+  screen.setBackgroundRole(QPalette::Window);
+  screen.setForegroundRole(QPalette::WindowText);
   auto* proxy = new screen_proxy;
   proxy->drawn = [this](const QRegion& parts) { show_parts(parts); };
   proxy_ = proxy;
@@ -112,8 +126,13 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
 }
 
 screen_view::~screen_view() {
-  // The screen belongs to whoever made it, not to the scene.
-  if (proxy_) proxy_->setWidget(nullptr);
+  // The screen belongs to whoever made it, not to the scene nor to the window.
+  if (direct_) {
+    screen_.hide();
+    screen_.setParent(nullptr);
+  } else if (proxy_) {
+    proxy_->setWidget(nullptr);
+  }
 }
 
 QRect screen_view::free_area() const {
@@ -156,13 +175,48 @@ void screen_view::show_actual_size() {
   setGeometry(actual_size_geometry(geometry(), free_area(), main_window_size));
 }
 
+void screen_view::draw_directly(bool direct) {
+  if (direct == direct_) return;
+  direct_ = direct;
+  QWidget* focus = screen_.focusWidget();
+  if (direct) {
+    // The kept picture goes with the scaled drawing.
+    proxy_->setCacheMode(QGraphicsItem::NoCache);
+    proxy_->setWidget(nullptr);
+    screen_.setParent(viewport());
+    screen_.show();
+  } else {
+    screen_.hide();
+    screen_.setParent(nullptr);
+    // The proxy takes the widget's place as its own: the scene's origin, not the bars' offset.
+    screen_.setGeometry(QRect(QPoint(), main_window_size));
+    proxy_->setWidget(&screen_);
+    proxy_->setPos(0, 0);
+    // Shown again, inside the view: the proxy takes the screen's visibility.
+    screen_.show();
+    proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    scene_.setFocusItem(proxy_);
+  }
+  if (focus) focus->setFocus();
+  viewport()->update();
+}
+
 void screen_view::fit() {
   const double scale = fit_scale(viewport()->size(), main_window_size);
+  draw_directly(scale == 1.0);
+  if (direct_) {
+    setTransform(QTransform());
+    // Centred, with the bars on the rest as when scaled.
+    screen_.move((viewport()->width() - main_window_size.width()) / 2,
+                 (viewport()->height() - main_window_size.height()) / 2);
+    QPixmapCache::setCacheLimit(qt_own_cache_kb());
+    return;
+  }
   setTransform(QTransform::fromScale(scale, scale));
   // The kept picture lives in the process's pixmap cache, which must hold it (a 4K screen's
   // is 30 MB) or it would be drawn afresh every time, beside what Qt keeps there itself. The
   // room follows the window: made smaller, it gives the memory back.
-  static const int own_kb = QPixmapCache::cacheLimit();
+  const int own_kb = qt_own_cache_kb();
   const qint64 picture_kb = qint64(std::ceil(main_window_size.width() * scale) + 2) *
                             qint64(std::ceil(main_window_size.height() * scale) + 2) * 4 / 1024;
   QPixmapCache::setCacheLimit(static_cast<int>(own_kb + picture_kb));

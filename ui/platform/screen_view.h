@@ -7,6 +7,10 @@
 // The window opens where the user left it at the last run (when that is still on a screen),
 // else at the largest size of the screen's proportions that the screen's free area holds.
 // F11 toggles full screen, Ctrl+0 brings the screen back to 100 %.
+//
+// At exactly 100 % (Ctrl+0, or a window the screen's own size) nothing is scaled: the screen
+// is then a plain child of the window, drawn as any widget is, with no picture kept beside
+// the window's own. Any other size takes it back into the scaled drawing.
 #pragma once
 
 #include <QGraphicsScene>
@@ -41,7 +45,9 @@ class screen_view : public QGraphicsView {
   // 100 %: the screen's own size, when the free area of the window's screen holds it.
   void show_actual_size();
   // How large the screen is drawn now (1 at 100 %).
-  double screen_scale() const { return transform().m11(); }
+  double screen_scale() const { return direct_ ? 1.0 : transform().m11(); }
+  // Whether the screen is drawn as a plain child of the window (at 100 %), not scaled.
+  bool drawn_directly() const { return direct_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +57,9 @@ class screen_view : public QGraphicsView {
 
  private:
   void fit();
+  // Takes the screen out of the scaled drawing into the window as a plain child (true), or
+  // back.
+  void draw_directly(bool direct);
   void keep_geometry();
   void scene_changed(const QList<QRectF>& rects);
   // Shows the parts of the screen (in its own coordinates) touched up in the picture.
@@ -66,6 +75,7 @@ class screen_view : public QGraphicsView {
   // The window's place before full screen, to go back to.
   QRect normal_geometry_;
   bool full_screen_ = false;
+  bool direct_ = false;
 };
 
 }  // namespace vorante

@@ -110,7 +110,7 @@ void channel_nav::arrow_clicked(int which) {
 
 void channel_nav::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), rounded_box(size(), nav_look(checked_)));
+  draw_rounded_box(p, rect(), nav_look(checked_));
 }
 
 // --- bank group ---------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void bank_group::resizeEvent(QResizeEvent* event) {
 
 void bank_group::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), rounded_box(size(), nav_look(isDown() || isChecked())));
+  draw_rounded_box(p, rect(), nav_look(isDown() || isChecked()));
   p.setPen(Qt::white);
   p.setFont(title_font_);
   p.drawText(QRect(0, 0, width(), title_height()), Qt::AlignCenter, title_);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace vorante {
@@ -87,6 +88,92 @@ const QImage& rounded_box(QSize size, const box_look& look) {
   }
   cache_bytes += image.sizeInBytes();
   return c.emplace(k, entry{size, look, std::move(image)})->second.image;
+}
+
+bool draws_scaled(const QPainter& p) { return p.deviceTransform().type() > QTransform::TxTranslate; }
+
+QRect device_pixels(const QPainter& p, const QRect& r) {
+  // The rounding Qt gives a widget's clip under a scale (QTransform::mapRect of a QRect):
+  // a card drawn on other pixels would lose its far edge to the clip or leave a seam.
+  QRect d = p.deviceTransform().mapRect(r);
+  if (!r.isEmpty()) d.setSize(d.size().expandedTo(QSize(1, 1)));
+  return d;
+}
+
+void draw_card_on_device(QPainter& p, const QRect& target, const QColor& top, const QColor& bottom,
+                         const QColor& border, int border_width, qreal radius) {
+  if (target.isEmpty()) return;
+  const QTransform to_device = p.deviceTransform();
+  const double scale = std::sqrt(std::abs(to_device.determinant()));
+  const QRectF outer(device_pixels(p, target));
+  const qreal r = std::max(0.0, radius * scale);
+  p.save();
+  // The painter draws in the device's pixels from here: its world is what undoes the rest
+  // of its way to the device (the offset and scale it was handed).
+  p.setWorldTransform(to_device.inverted() * p.worldTransform());
+  p.setRenderHint(QPainter::Antialiasing, r > 0);
+  p.setPen(Qt::NoPen);
+  QPainterPath face;
+  if (r > 0) face.addRoundedRect(outer, r, r);
+  else face.addRect(outer);
+  if (top.isValid() && bottom.isValid()) {
+    if (top == bottom) {
+      p.fillPath(face, top);
+    } else {
+      QLinearGradient fill(outer.topLeft(), outer.bottomLeft());
+      fill.setColorAt(0, top);
+      fill.setColorAt(1, bottom);
+      p.fillPath(face, fill);
+    }
+  }
+  if (border.isValid() && border.alpha() > 0 && border_width > 0) {
+    const qreal w = std::max<qreal>(1, std::round(border_width * scale));
+    QPainterPath ring = face;
+    const QRectF inner = outer.adjusted(w, w, -w, -w);
+    if (!inner.isEmpty()) {
+      QPainterPath hole;
+      const qreal ir = std::max<qreal>(0, r - w);
+      if (ir > 0) hole.addRoundedRect(inner, ir, ir);
+      else hole.addRect(inner);
+      ring = ring.subtracted(hole);
+    }
+    p.fillPath(ring, border);
+  }
+  p.restore();
+}
+
+void draw_rounded_box(QPainter& p, const QRect& target, const box_look& look) {
+  if (!draws_scaled(p)) {
+    p.drawImage(target.topLeft(), rounded_box(target.size(), look));
+    return;
+  }
+  // The 1x picture's border is a pixel of its own; scaled smooth it would fade into the fill
+  // below 2x and blur above. So the card is kept at the device's own size instead, its
+  // radius and border scaled and rounded (the border never under a pixel), and copied onto
+  // the device's pixels where the window clips the widget.
+  if (target.isEmpty()) return;
+  const QRect device = device_pixels(p, target);
+  const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+  box_look on_device = look;
+  on_device.radius = static_cast<int>(std::lround(look.radius * scale));
+  if (look.border_width > 0) on_device.border_width = std::max(1, static_cast<int>(std::lround(look.border_width * scale)));
+  p.save();
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  p.drawImage(device.topLeft(), rounded_box(device.size(), on_device));
+  p.restore();
+}
+
+void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColor& border, qreal radius) {
+  if (draws_scaled(p)) {
+    draw_card_on_device(p, target, fill, fill, border, 1, radius);
+    return;
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
+  p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+  p.drawRoundedRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
 }
 
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line) {

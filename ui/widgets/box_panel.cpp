@@ -31,13 +31,20 @@ void box_panel::set_fill(rgb565 fill) {
   update();
 }
 
+void box_panel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A 1 px line is drawn over its neighbours: scaled below 100 %, the line and the edge of
+  // the panel beside it can fall on the same row of the window's pixels, and the one drawn
+  // last keeps it.
+  if (width() == 1 || height() == 1 || minimumWidth() == 1 || minimumHeight() == 1) raise();
+}
+
 void box_panel::paintEvent(QPaintEvent* event) {
   (void)event;
   QPainter p(this);
   const panel_look& l = look_;
   if (l.cached) {
-    p.drawImage(QPoint(0, 0),
-                rounded_box(size(), {l.fill, l.fill, l.filled, l.border, l.border_alpha, l.border_width, l.radius}));
+    draw_rounded_box(p, rect(), {l.fill, l.fill, l.filled, l.border, l.border_alpha, l.border_width, l.radius});
     return;
   }
   if (l.antialiased) p.setRenderHint(QPainter::Antialiasing);
@@ -47,6 +54,15 @@ void box_panel::paintEvent(QPaintEvent* event) {
     paint_glow(p, card, l);
   }
   const bool bordered = l.border_alpha > 0 && l.border_width > 0;
+  if (draws_scaled(p)) {
+    // Scaled, the card's edges and border go on whole pixels of the window, at least one
+    // each: a 1 px line or border drawn through the scale would fall between pixels, fade,
+    // or miss every pixel and vanish.
+    const QColor fill = l.filled ? to_qcolor(l.fill, l.fill_alpha) : QColor();
+    draw_card_on_device(p, card.toRect(), fill, fill, bordered ? to_qcolor(l.border, l.border_alpha) : QColor(),
+                        l.border_width, l.radius);
+    return;
+  }
   p.setPen(bordered ? QPen(to_qcolor(l.border, l.border_alpha), l.border_width) : QPen(Qt::NoPen));
   p.setBrush(l.filled ? QBrush(to_qcolor(l.fill, l.fill_alpha)) : QBrush(Qt::NoBrush));
   // A pen is centred on its path: moving the path in by half the pen keeps the whole

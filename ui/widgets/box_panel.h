@@ -37,6 +37,7 @@ class box_panel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   panel_look look_;

@@ -87,7 +87,7 @@ void face_button::paintEvent(QPaintEvent*) {
 
   const face_look lk = look(highlighted());
   const QSize sz = size();
-  p.drawImage(QPoint(0, 0), rounded_box(sz, {lk.background, lk.gradient, true, 0, 0, 0, face_radius}));
+  draw_rounded_box(p, QRect(QPoint(0, 0), sz), {lk.background, lk.gradient, true, 0, 0, 0, face_radius});
 
   // The bar is clipped by the rounded corners; the label stays clear of them.
   if (progress_) {
@@ -109,7 +109,7 @@ void face_button::paintEvent(QPaintEvent*) {
   }
 
   // The frame goes over everything inside, as a container's border does.
-  p.drawImage(QPoint(0, 0), rounded_box(sz, {0, 0, false, lk.border, lk.border_alpha, face_border_width, face_radius}));
+  draw_rounded_box(p, QRect(QPoint(0, 0), sz), {0, 0, false, lk.border, lk.border_alpha, face_border_width, face_radius});
 }
 
 }  // namespace vorante

@@ -65,8 +65,7 @@ class panel : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(QPoint(0, 0),
-                rounded_box(size(), {panel_background, panel_background, true, panel_border, 255, 1, panel_radius}));
+    draw_rounded_box(p, rect(), {panel_background, panel_background, true, panel_border, 255, 1, panel_radius});
   }
 };
 

@@ -42,7 +42,7 @@ QSize level_readout::minimumSizeHint() const { return {0, sizeHint().height()}; 
 void level_readout::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (dimmed_) p.setOpacity(theme::offline_opacity);
-  p.drawImage(QPoint(0, 0), rounded_box(size(), {readout_top, readout_bottom, true, 0, 0, 0, readout_radius}));
+  draw_rounded_box(p, rect(), {readout_top, readout_bottom, true, 0, 0, 0, readout_radius});
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(to_qcolor(theme::white));
   p.setFont(font());

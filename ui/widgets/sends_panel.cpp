@@ -56,8 +56,8 @@ class send_box : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!framed_) return;
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), rounded_box(size(), {box_top, box_bottom, true, theme::card_border,
-                                                   box_border_alpha, 1, box_radius}));
+    draw_rounded_box(p, rect(), {box_top, box_bottom, true, theme::card_border,
+                                                   box_border_alpha, 1, box_radius});
   }
 
  private:

@@ -15,8 +15,7 @@ constexpr int strip_frame_radius = 4;
 }  // namespace
 
 void paint_strip_frame(QPainter& p, QRect r, const strip_frame_colours& c) {
-  p.drawImage(r.topLeft(), rounded_box(r.size(), {c.background, c.background, true, c.border, c.border_alpha,
-                                                  1, strip_frame_radius}));
+  draw_rounded_box(p, r, {c.background, c.background, true, c.border, c.border_alpha, 1, strip_frame_radius});
 }
 
 framed_strip::framed_strip(QWidget* parent, QSize default_size, QSizePolicy::Policy upright,

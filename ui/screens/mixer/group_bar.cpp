@@ -1,5 +1,8 @@
 #include "ui/screens/mixer/group_bar.h"
 
+#include "ui/widgets/box_cache.h"
+#include "ui/widgets/box_panel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -66,9 +69,7 @@ class bar_tile : public QAbstractButton {
       fill = QColor::fromRgb(group_tile_checked);
       fill.setAlpha(checked_alpha);
     }
-    p.setBrush(fill);
-    p.setPen(bordered_ ? QPen(to_qcolor(group_tile_border), 1) : Qt::NoPen);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tile_radius, tile_radius);
+    draw_card(p, rect(), fill, bordered_ ? to_qcolor(group_tile_border) : QColor(), tile_radius);
   }
 
  private:
@@ -164,9 +165,9 @@ group_bar::group_bar(navigator& nav, QWidget* parent) : QWidget(parent), nav_(na
     row->addWidget(tile);
   }
 
-  auto* separator = new QWidget(this);
+  // A line of the screen, whole at any scale (see box_panel).
+  auto* separator = new box_panel({.fill = group_separator, .antialiased = false}, this);
   separator->setFixedWidth(1);
-  fill_background(separator, to_qcolor(group_separator));
   row->addWidget(separator);
 
   const std::array<std::pair<const char*, const char*>, 2> shortcuts{{

@@ -179,8 +179,7 @@ void meter_bridge::show_link_state(bool online) {
 
 void meter_bridge::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), rounded_box(size(), {bridge_background, bridge_background, true, bridge_border, 255, 1,
-                                                 bridge_radius}));
+  draw_rounded_box(p, rect(), {bridge_background, bridge_background, true, bridge_border, 255, 1, bridge_radius});
   p.setPen(Qt::NoPen);
   p.setBrush(to_qcolor(bridge_separator));
   p.drawRect(1, 1 + bridge_label_row_height, width() - 2, 1);

@@ -197,8 +197,8 @@ void strips_main_section::redraw_link() { link_->setChecked(stereo_bit(env_.sess
 
 void strips_main_section::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), rounded_box(size(), {section_background, section_background, true, 0, 0, 0,
-                                                 section_radius}));
+  draw_rounded_box(p, rect(), {section_background, section_background, true, 0, 0, 0,
+                                                 section_radius});
 }
 
 void strips_main_section::resizeEvent(QResizeEvent* e) {

@@ -1,5 +1,7 @@
 #include "ui/screens/scenes/set_scene.h"
 
+#include "ui/widgets/box_cache.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QButtonGroup>
@@ -110,11 +112,9 @@ class scene_row : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool on = isDown() || isChecked();
-    p.setPen(on ? QPen(to_qcolor(scene_row_checked_border), 1) : QPen(to_qcolor(theme::card_border, 102), 1));
-    p.setBrush(to_qcolor(on ? scene_row_checked : scene_row_background));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), row_radius, row_radius);
+    draw_card(p, rect(), to_qcolor(on ? scene_row_checked : scene_row_background),
+              on ? to_qcolor(scene_row_checked_border) : to_qcolor(theme::card_border, 102), row_radius);
   }
   QSize sizeHint() const override { return {200, 20}; }
 };

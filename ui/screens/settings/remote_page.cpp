@@ -1,5 +1,7 @@
 #include "ui/screens/settings/remote_page.h"
 
+#include "ui/widgets/box_cache.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -117,11 +119,9 @@ class mix_entry : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool on = isDown() || isChecked();
-    p.setPen(QPen(to_qcolor(theme::card_border, on ? 255 : 102), 1));
-    p.setBrush(to_qcolor(on ? row_checked : row_background));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), mix_row_radius, mix_row_radius);
+    draw_card(p, rect(), to_qcolor(on ? row_checked : row_background), to_qcolor(theme::card_border, on ? 255 : 102),
+              mix_row_radius);
   }
   QSize sizeHint() const override { return {mix_list_width, 56}; }
 };

@@ -79,6 +79,7 @@ void value_field::restyle() {
 QWidget* make_separator(QWidget* parent, bool vertical) {
   constexpr int separator_alpha = 102;
   auto* line = new box_panel(white_line_look(separator_alpha), parent);
+  line->setObjectName("separator");
   if (vertical) line->setFixedWidth(1); else line->setFixedHeight(1);
   return line;
 }
