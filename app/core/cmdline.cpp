@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/core/address_port.h"
 #include "app/core/log.h"
 #include "app/core/numbers.h"
 
@@ -150,16 +151,10 @@ std::optional<std::string_view> without_suffix(std::string_view value, char sepa
 }
 
 std::optional<connect_request> parse_connect(std::string_view value) {
-  connect_request req;
-  const auto address = without_suffix(value, ':', [&](std::string_view text) {
-    const auto port = parse_port(text);
-    if (!port) return suffix::bad;
-    req.port = static_cast<uint16_t>(*port);
-    return suffix::taken;
-  });
-  if (!address) return std::nullopt;
-  req.address = *address;
-  return req;
+  // The address is judged where the console is aimed at: a name is refused there.
+  const address_port given = read_address_port(value);
+  if (!given.port_ok || given.address.empty()) return std::nullopt;
+  return connect_request{given.address, given.port};
 }
 
 // "2x.png": a dot and letters after it at the end.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/address_port.h"
 #include "app/core/numbers.h"
 #include "app/core/program_info.h"
-#include "app/os/socket_util.h"
 #include "tools/cli/commands.h"
 
 namespace vorante::cli {
@@ -51,17 +51,14 @@ int parse_args(int argc, char** argv, cli_args& a) {
     const std::string_view arg = argv[i];
     if (arg == "--console") {
       if (++i >= argc) return usage_error("missing value for '%s'\n", "--console");
-      const std::string_view v = argv[i];
-      const auto colon = v.rfind(':');
-      uint32_t address = 0;
-      if (!parse_ipv4(v.substr(0, colon), address)) return usage_error("bad console address '%s'\n", argv[i]);
-      if (colon != std::string_view::npos) {
-        const auto port = parse_port(v.substr(colon + 1));
-        if (!port) return usage_error("bad console port in '%s'\n", argv[i]);
-        a.console_port = *port;
+      const address_port given = read_address_port(argv[i]);
+      if (!given.address_ok) return usage_error("bad console address '%s'\n", argv[i]);
+      if (!given.port_ok) return usage_error("bad console port in '%s'\n", argv[i]);
+      if (given.port) {
+        a.console_port = *given.port;
         a.port_given = true;
       }
-      a.console_address = address;
+      a.console_address = given.ipv4;
     } else if (arg == "--tcp" || arg.starts_with("--tcp=")) {
       a.tcp = true;
       if (arg.size() > 5) {
