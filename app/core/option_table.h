@@ -41,7 +41,8 @@ struct option {
   // The help's lines apart by '\n'; empty: the option is not listed (the row before it
   // names it, or the usage line does).
   std::string_view help;
-  // Nothing to do (an option read elsewhere) when null.
+  // Nothing to do (an option read elsewhere) when null. An optional value that was not
+  // given reaches it as a null view ("--tcp"), an empty one as an empty view ("--tcp=").
   option_verdict (*apply)(Target&, std::string_view value) = nullptr;
   // The help's left column when not "NAME ARGUMENT".
   std::string_view label = {};
