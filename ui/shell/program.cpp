@@ -46,6 +46,22 @@ void use_screen_fonts() {
   QApplication::setFont(font_20());
 }
 
+void show_console_on_pages(qt_ui_port& port, shell_navigator& nav) {
+  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &shell_navigator::on_param);
+  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &shell_navigator::on_name);
+  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &shell_navigator::on_scene_name);
+  QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
+}
+
+void take_console_input(qt_ui_port& port, shell_navigator& nav) {
+  port.set_surface_state_source([&nav] { return nav.surface_state(); });
+  QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
+  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
+  scene_service& scenes = nav.env().services.scenes;
+  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
+  listen_to_settings(port, nav);
+}
+
 program::program(clock_fn clock) : clock_(clock ? std::move(clock) : clock_fn(steady_ms)) {}
 
 // The pages and the dialog see the link: it closes before they go.
@@ -96,16 +112,8 @@ void program::build_pages() {
   registry_ = std::make_unique<page_registry>(program_page_registry());
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
   shell_navigator& nav = *nav_;
-  port.set_surface_state_source([&nav] { return nav.surface_state(); });
-  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &shell_navigator::on_param);
-  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &shell_navigator::on_name);
-  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &shell_navigator::on_scene_name);
-  QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
-  QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
-  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
-  scene_service& scenes = services_->scenes;
-  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
-  listen_to_settings(port, nav);
+  show_console_on_pages(port, nav);
+  take_console_input(port, nav);
 
   if (link_.options().group_bar) {
     auto* bar = new group_bar(nav);

@@ -37,6 +37,14 @@ class shell_services;
 // widget's: once, before the first page is built, by main() and the journeys alike.
 void use_screen_fonts();
 
+// What the program connects between the link's reports and the pages, used by start() and
+// by the tests that put the link and the pages together without the window.
+// The console's values, channel names, scene names and the link's state reach the pages.
+void show_console_on_pages(qt_ui_port& port, shell_navigator& nav);
+// The console's keys, encoders, scene key lock and settings reports reach the pages, and the
+// link asks the navigator what the surface shows.
+void take_console_input(qt_ui_port& port, shell_navigator& nav);
+
 class program {
  public:
   using clock_fn = std::function<uint32_t()>;
