@@ -24,7 +24,6 @@
 #include "app/protocol/engine.h"
 #include "app/protocol/ticks.h"
 #include "app/os/probe.h"
-#include "ui/foundation/fonts.h"
 #include "ui/foundation/res_images.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/foundation/user_settings.h"
@@ -34,7 +33,6 @@
 #include "ui/platform/splash.h"
 #include "ui/shell/headless.h"
 #include "ui/shell/program.h"
-#include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 namespace {
@@ -152,8 +150,7 @@ int main(int argc, char** argv) {
   launch_requests requests;
   if (!parse_cmdline(argc, argv, options, requests)) return 1;
 
-  fonts_init();
-  QApplication::setFont(font_20());
+  use_screen_fonts();
 
   if (const auto status = prog.start(options, requests, capture, !splash)) return *status;
   if (splash) {

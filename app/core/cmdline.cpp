@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
+#include "app/core/address_port.h"
 #include "app/core/log.h"
 #include "app/core/numbers.h"
+#include "app/core/option_table.h"
 
 namespace vorante {
 
@@ -29,94 +32,6 @@ std::optional<int> first_cmdline_pass(int argc, const char* const* argv,
     }
   }
   return std::nullopt;
-}
-
-namespace {
-
-// The options without a value; "-mkdef" ends the start in the first pass, before this one.
-constexpr std::string_view flag_options[] = {"-mkdef", "-wdc", "--home", "--help", "--version", "--takeover",
-                                            "--no-window", "--no-splash"};
-constexpr std::string_view value_options[] = {"-ps", "-pr", "-gbar", "-log6951",
-                                              "--connect", "--screenshot", "--show", "--web",
-                                              "--osc"};
-
-template <std::size_t n>
-bool is_one_of(std::string_view arg, const std::string_view (&names)[n]) {
-  for (std::string_view name : names)
-    if (arg == name) return true;
-  return false;
-}
-
-}  // namespace
-
-early_options scan_early_options(int argc, const char* const* argv) {
-  early_options found;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.empty() || arg.front() != '-') continue;
-    if (arg == "--help" || arg == "--version") {
-      found.info = arg == "--help" ? info_request::help : info_request::version;
-      return found;
-    }
-    if (arg == "--home") {
-      found.home = true;
-    } else if (arg == "-mkdef" || is_one_of(arg, flag_options)) {
-      continue;
-    } else if (is_one_of(arg, value_options)) {
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return found;
-}
-
-std::string help_text() {
-  return "usage: vorante [OPTION...]\n"
-         "  -mkdef                  check preset.bin in the temporary directory ($TMPDIR or /tmp),\n"
-         "                          rewrite it when missing or wrong, and exit\n"
-         "  -wdc                    wait for a local parameter service (127.0.0.1:8086) first\n"
-         "  -ps N, -pr N            print every sent / received frame when N is not 0\n"
-         "  -gbar N                 show the group bar when N is not 0\n"
-         "  -log6951 N              verbosity of the USB media scanner\n"
-         "  --connect ADDR[:PORT]   talk to the console at ADDR without the connect dialog\n"
-         "  --show PAGE[:ARG[:PART]]\n"
-         "                          show a page at start by its name, without the connect dialog;\n"
-         "                          PART picks a tab or view by its name or its number from 1:\n"
-         "                          edit_input OVERVIEW PEQ GATE COMP PHANTOM FADER,\n"
-         "                          edit_output PEQ COMP GEQ FADER, edit_efx TYPES PEQ FADER,\n"
-         "                          edit_dca PARAM FADER, brief_fader A B C AUX1..AUX8 FX1 FX2\n"
-         "                          (C: the sends of AUX1, or of the bus chosen before)\n"
-         "  --screenshot FILE[@MS]  save the window as PNG after MS milliseconds (default 1000)\n"
-         "                          and quit; FILE@read: once the console has been read\n"
-         "  --web [ADDR:]PORT       serve the musicians' monitor mixes (AUX1..AUX8) to phones'\n"
-         "                          browsers at http://ADDR:PORT/mix/N; ADDR defaults to every IPv4\n"
-         "                          interface, PORT 0 takes any free port\n"
-         "  --osc [ADDR:]PORT       take show control over OSC (UDP) on ADDR:PORT; ADDR defaults\n"
-         "                          to 127.0.0.1 (this machine only), PORT 0 takes any free port\n"
-         "  --no-window             run the link (and the remote with --web) without a window,\n"
-         "                          on a machine without a display; ends on SIGINT or SIGTERM\n"
-         "  --no-splash             start without the splash (the SYSTEM page has the same switch)\n"
-         "  --takeover              drive the console's key lights and motor faders (surface\n"
-         "                          takeover), as the debug launcher's switch does\n"
-         "  --home                  work in $XDG_DATA_HOME/vorante (~/.local/share/vorante),\n"
-         "                          made when missing; the desktop menu starts it so\n"
-         "  --help, --version       print this text or the version and exit\n"
-         "keys: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+1..Ctrl+5 the fader banks,\n"
-         "  Ctrl+F the fader overview, Ctrl+M the media page, Ctrl+comma the settings,\n"
-         "  Left and Right turn the first encoder, Escape closes an editor to the strips,\n"
-         "  Return and Escape answer the question or dialog on screen, Ctrl+Q quits,\n"
-         "  Up/Down and Page Up/Page Down step an editor's selected cell or move through a list,\n"
-         "  Return or a double-click on a value opens it for typing, F11 toggles full screen,\n"
-         "  Ctrl+0 shows the screen at 100 %\n"
-         "mouse: Shift while dragging moves a tenth as far, the wheel over a control steps it\n"
-         "  (Shift finer, Ctrl coarser), Ctrl+click or a double-click on a control sets its default,\n"
-         "  a press held on a channel's name renames it, a right-click on a strip's name picks its\n"
-         "  colour, a right-click or a press held on the link icon shows the link's health\n"
-         "files: nativecfg.ini and playlist.json in the working directory, the user's settings in\n"
-         "$XDG_CONFIG_HOME/vorante/vorante.conf, preset.bin in the temporary directory\n"
-         "status: 0 done, 1 an unknown option, a bad value, or a file that cannot be written\n"
-         "(-mkdef, --screenshot), 2 an unknown page or part (--show)\n";
 }
 
 std::optional<int> pick_part(std::span<const char* const> names, std::string_view part) {
@@ -150,16 +65,10 @@ std::optional<std::string_view> without_suffix(std::string_view value, char sepa
 }
 
 std::optional<connect_request> parse_connect(std::string_view value) {
-  connect_request req;
-  const auto address = without_suffix(value, ':', [&](std::string_view text) {
-    const auto port = parse_port(text);
-    if (!port) return suffix::bad;
-    req.port = static_cast<uint16_t>(*port);
-    return suffix::taken;
-  });
-  if (!address) return std::nullopt;
-  req.address = *address;
-  return req;
+  // The address is judged where the console is aimed at: a name is refused there.
+  const address_port given = read_address_port(value);
+  if (!given.port_ok || given.address.empty()) return std::nullopt;
+  return connect_request{given.address, given.port};
 }
 
 // "2x.png": a dot and letters after it at the end.
@@ -227,76 +136,168 @@ std::optional<show_request> parse_show(std::string_view value) {
   return req;
 }
 
+// What the options fill in.
+struct program_args {
+  runtime_options& options;
+  launch_requests& requests;
+};
+
+// A whole number of the options' own (-ps N ...).
+template <class Set>
+option_verdict number_option(std::string_view value, Set set) {
+  const auto number = parse_integer_as<int>(value);
+  if (!number) return option_refused();
+  set(*number);
+  return option_taken();
+}
+
+// A long option's value read by `parse` into its request.
+template <class Request>
+option_verdict request_option(std::optional<Request> parsed, std::optional<Request>& request) {
+  request = std::move(parsed);
+  return request ? option_taken() : option_refused();
+}
+
+using program_option = option<program_args>;
+
+// In the order of the help; "-mkdef", "-wdc", "--home", "--help" and "--version" do their
+// work before the second pass, which only steps over them.
+const program_option program_options[] = {
+    {"-mkdef", option_value::none, {},
+     "check preset.bin in the temporary directory ($TMPDIR or /tmp),\n"
+     "rewrite it when missing or wrong, and exit"},
+    {"-wdc", option_value::none, {}, "wait for a local parameter service (127.0.0.1:8086) first"},
+    {"-ps", option_value::required, "N", "print every sent / received frame when N is not 0",
+     [](program_args& a, std::string_view v) { return number_option(v, [&](int n) { a.options.print_sent = n != 0; }); },
+     "-ps N, -pr N"},
+    {"-pr", option_value::required, "N", {},
+     [](program_args& a, std::string_view v) {
+       return number_option(v, [&](int n) { a.options.print_received = n != 0; });
+     }},
+    {"-gbar", option_value::required, "N", "show the group bar when N is not 0",
+     [](program_args& a, std::string_view v) { return number_option(v, [&](int n) { a.options.group_bar = n != 0; }); }},
+    {"-log6951", option_value::required, "N", "verbosity of the USB media scanner",
+     [](program_args& a, std::string_view v) { return number_option(v, [&](int n) { a.options.media_log_level = n; }); }},
+    {"--connect", option_value::required, "ADDR[:PORT]", "talk to the console at ADDR without the connect dialog",
+     [](program_args& a, std::string_view v) { return request_option(parse_connect(v), a.requests.connect); }},
+    {"--show", option_value::required, "PAGE[:ARG[:PART]]",
+     "show a page at start by its name, without the connect dialog;\n"
+     "PART picks a tab or view by its name or its number from 1:\n"
+     "edit_input OVERVIEW PEQ GATE COMP PHANTOM FADER,\n"
+     "edit_output PEQ COMP GEQ FADER, edit_efx TYPES PEQ FADER,\n"
+     "edit_dca PARAM FADER, brief_fader A B C AUX1..AUX8 FX1 FX2\n"
+     "(C: the sends of AUX1, or of the bus chosen before)",
+     [](program_args& a, std::string_view v) { return request_option(parse_show(v), a.requests.show); }},
+    {"--screenshot", option_value::required, "FILE[@MS]",
+     "save the window as PNG after MS milliseconds (default 1000)\n"
+     "and quit; FILE@read: once the console has been read",
+     [](program_args& a, std::string_view v) { return request_option(parse_screenshot(v), a.requests.screenshot); }},
+    {"--web", option_value::required, "[ADDR:]PORT",
+     "serve the musicians' monitor mixes (AUX1..AUX8) to phones'\n"
+     "browsers at http://ADDR:PORT/mix/N; ADDR defaults to every IPv4\n"
+     "interface, PORT 0 takes any free port",
+     [](program_args& a, std::string_view v) { return request_option(parse_web(v), a.requests.web); }},
+    {"--osc", option_value::required, "[ADDR:]PORT",
+     "take show control over OSC (UDP) on ADDR:PORT; ADDR defaults\n"
+     "to 127.0.0.1 (this machine only), PORT 0 takes any free port",
+     [](program_args& a, std::string_view v) {
+       const auto r = parse_web(v);
+       if (!r) return option_refused();
+       a.requests.osc = osc_request{r->address.empty() ? default_osc_address : r->address, r->port};
+       return option_taken();
+     }},
+    {"--no-window", option_value::none, {},
+     "run the link (and the remote with --web) without a window,\n"
+     "on a machine without a display; ends on SIGINT or SIGTERM",
+     [](program_args& a, std::string_view) {
+       a.requests.no_window = true;
+       return option_taken();
+     }},
+    {"--no-splash", option_value::none, {}, "start without the splash (the SYSTEM page has the same switch)",
+     [](program_args& a, std::string_view) {
+       a.requests.no_splash = true;
+       return option_taken();
+     }},
+    {"--takeover", option_value::none, {},
+     "drive the console's key lights and motor faders (surface\n"
+     "takeover), as the debug launcher's switch does",
+     [](program_args& a, std::string_view) {
+       a.options.surface_takeover = true;
+       return option_taken();
+     }},
+    {"--home", option_value::none, {},
+     "work in $XDG_DATA_HOME/vorante (~/.local/share/vorante),\n"
+     "made when missing; the desktop menu starts it so"},
+    {"--help", option_value::none, {}, "print this text or the version and exit", nullptr, "--help, --version"},
+    {"--version", option_value::none, {}, {}},
+};
+
+constexpr std::size_t program_help_column = 26;
+
+const program_option* find_program_option(std::string_view name) {
+  for (const auto& o : program_options)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
 }  // namespace
+
+early_options scan_early_options(int argc, const char* const* argv) {
+  early_options found;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.empty() || arg.front() != '-') continue;
+    if (arg == "--help" || arg == "--version") {
+      found.info = arg == "--help" ? info_request::help : info_request::version;
+      return found;
+    }
+    const program_option* o = find_program_option(arg);
+    if (!o) break;
+    if (arg == "--home") found.home = true;
+    if (o->value == option_value::required) ++i;
+  }
+  return found;
+}
+
+std::string help_text() {
+  return "usage: vorante [OPTION...]\n" + option_help<program_args>(program_options, program_help_column) +
+         "keys: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+1..Ctrl+5 the fader banks,\n"
+         "  Ctrl+F the fader overview, Ctrl+M the media page, Ctrl+comma the settings,\n"
+         "  Left and Right turn the first encoder, Escape closes an editor to the strips,\n"
+         "  Return and Escape answer the question or dialog on screen, Ctrl+Q quits,\n"
+         "  Up/Down and Page Up/Page Down step an editor's selected cell or move through a list,\n"
+         "  Return or a double-click on a value opens it for typing, F11 toggles full screen,\n"
+         "  Ctrl+0 shows the screen at 100 %\n"
+         "mouse: Shift while dragging moves a tenth as far, the wheel over a control steps it\n"
+         "  (Shift finer, Ctrl coarser), Ctrl+click or a double-click on a control sets its default,\n"
+         "  a press held on a channel's name renames it, a right-click on a strip's name picks its\n"
+         "  colour, a right-click or a press held on the link icon shows the link's health\n"
+         "files: nativecfg.ini and playlist.json in the working directory, the user's settings in\n"
+         "$XDG_CONFIG_HOME/vorante/vorante.conf, preset.bin in the temporary directory\n"
+         "status: 0 done, 1 an unknown option, a bad value, or a file that cannot be written\n"
+         "(-mkdef, --screenshot), 2 an unknown page or part (--show)\n";
+}
 
 bool second_cmdline_pass(int argc, const char* const* argv, runtime_options& options,
                          launch_requests& requests) {
-  for (int i = 1; i < argc; ++i) {
-    const char* name = argv[i];
-    const std::string_view arg = name;
-    if (arg.empty() || arg.front() != '-') continue;
-    if (arg == "--takeover") {
-      options.surface_takeover = true;
-      continue;
-    }
-    if (arg == "--no-window") {
-      requests.no_window = true;
-      continue;
-    }
-    if (arg == "--no-splash") {
-      requests.no_splash = true;
-      continue;
-    }
-    if (is_one_of(arg, flag_options)) continue;
-
-    if (!is_one_of(arg, value_options)) {
-      log_print("unknow parameter '%s'!\n", name);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  program_args target{options, requests};
+  const option_outcome r = parse_options<program_args>(program_options, {}, args, target);
+  switch (r.fault) {
+    case option_fault::none:
+      return true;
+    case option_fault::missing_value:
+      log_print("missing value for '%s'!\n", r.arg.c_str());
       return false;
-    }
-    // Every remaining option takes the next argument as its value.
-    if (i + 1 >= argc) {
-      log_print("missing value for '%s'!\n", name);
+    case option_fault::bad_value:
+      log_print("bad value '%s' for '%s'!\n", r.value.c_str(), r.arg.c_str());
       return false;
-    }
-    const char* value = argv[++i];
-
-    if (arg == "-ps" || arg == "-pr" || arg == "-gbar" || arg == "-log6951") {
-      const auto number = parse_integer_as<int>(value);
-      if (!number) {
-        log_print("bad value '%s' for '%s'!\n", value, name);
-        return false;
-      }
-      if (arg == "-ps") options.print_sent = *number != 0;
-      if (arg == "-pr") options.print_received = *number != 0;
-      if (arg == "-gbar") options.group_bar = *number != 0;
-      if (arg == "-log6951") options.media_log_level = *number;
-    } else {
-      bool ok = false;
-      if (arg == "--connect") {
-        requests.connect = parse_connect(value);
-        ok = requests.connect.has_value();
-      } else if (arg == "--web") {
-        requests.web = parse_web(value);
-        ok = requests.web.has_value();
-      } else if (arg == "--osc") {
-        if (const auto r = parse_web(value)) {
-          requests.osc = osc_request{r->address.empty() ? default_osc_address : r->address, r->port};
-          ok = true;
-        }
-      } else if (arg == "--screenshot") {
-        requests.screenshot = parse_screenshot(value);
-        ok = requests.screenshot.has_value();
-      } else {
-        requests.show = parse_show(value);
-        ok = requests.show.has_value();
-      }
-      if (!ok) {
-        log_print("bad value '%s' for '%s'!\n", value, name);
-        return false;
-      }
-    }
+    case option_fault::unknown:
+    case option_fault::takes_no_value:
+      log_print("unknow parameter '%s'!\n", r.arg.c_str());
+      return false;
   }
-  return true;
+  return false;
 }
 
 }  // namespace vorante

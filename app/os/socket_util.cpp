@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "app/core/address_port.h"
+
 namespace vorante {
 
 void unique_fd::reset(int fd) {
@@ -31,12 +33,9 @@ std::string ipv4_text(uint32_t address) {
 }
 
 bool parse_ipv4(std::string_view text, uint32_t& address) {
-  if (text.size() >= INET_ADDRSTRLEN) return false;
-  const std::string copy(text);
-  in_addr a{};
-  if (inet_pton(AF_INET, copy.c_str(), &a) != 1) return false;
-  address = ntohl(a.s_addr);
-  return true;
+  const auto parsed = parse_ipv4_text(text);
+  if (parsed) address = *parsed;
+  return parsed.has_value();
 }
 
 unique_fd open_udp_socket(uint32_t bind_address, uint16_t bind_port) {

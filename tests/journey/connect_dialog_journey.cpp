@@ -17,7 +17,7 @@
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
 #include "ui/widgets/button.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
 using namespace vorante;

@@ -12,7 +12,7 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/widgets/channel_strip.h"

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/platform/main_frame.h"
 #include "ui/platform/screen_view.h"
 

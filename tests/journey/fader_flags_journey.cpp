@@ -8,7 +8,7 @@
 
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/screens/mixer/strips_page.h"
 #include "ui/screens/mixer/strips_page_main.h"

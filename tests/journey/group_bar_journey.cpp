@@ -5,7 +5,7 @@
 
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/widgets/button.h"

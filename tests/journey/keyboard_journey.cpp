@@ -2,7 +2,7 @@
 // Escape out of an editor. Where each key leads is checked on screen.
 #include <QtTest>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"

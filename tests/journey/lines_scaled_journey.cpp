@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/platform/screen_view.h"
 #include "ui/widgets/strip_frame.h"

@@ -9,7 +9,7 @@
 #include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/screens/mixer/connect_dialog.h"

@@ -6,7 +6,7 @@
 #include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"

@@ -22,7 +22,7 @@
 #include "app/core/identity.h"
 #include "app/os/socket_util.h"
 #include "app/protocol/messages.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/platform/input.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/mixer/connect_dialog.h"

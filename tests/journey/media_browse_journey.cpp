@@ -15,7 +15,7 @@
 
 #include "app/media/playlist.h"
 #include "app/protocol/messages.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/screens/media/player.h"
 #include "ui/screens/media/player_parts.h"
 #include "ui/widgets/text_list.h"

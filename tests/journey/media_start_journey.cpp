@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "app/media/playlist.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/screens/media/player.h"
 #include "ui/widgets/text_list.h"
 

@@ -7,7 +7,7 @@
 #include "app/params/bus_editors.h"
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/name_button_fader_strip.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/protocol/messages.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 
 using namespace vorante;
 using journey::reachable_named;

@@ -6,7 +6,7 @@
 
 #include "app/link/session.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/widgets/button.h"

@@ -17,7 +17,7 @@
 #include "app/params/ids.h"
 #include "osc/osc_packet.h"
 #include "osc/osc_server.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"

@@ -10,7 +10,7 @@
 
 #include "app/link/session.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/channel_strip.h"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <map>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
 using namespace vorante;

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/fader.h"
 

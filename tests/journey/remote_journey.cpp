@@ -12,7 +12,7 @@
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "remote/remote_server.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 
 namespace vorante::journey {
 
@@ -81,8 +81,7 @@ class remote_journey : public QObject {
   void initTestCase() {
     qputenv("XDG_CONFIG_HOME", config_home_.path().toUtf8());
     resource_volume_mount();
-    fonts_init();
-    QApplication::setFont(font_20());
+    use_screen_fonts();
     console_ = std::make_unique<console_peer>(std::vector<std::string>{"--meters"});
     QVERIFY(console_->ready());
     prog_ = std::make_unique<program>();

@@ -16,7 +16,7 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/scenes/scene_service.h"
 #include "ui/shell/services.h"

@@ -21,7 +21,7 @@
 #include "app/protocol/scene_transfer.h"
 #include "app/scenes/scene_exchange.h"
 #include "app/scenes/scene_file.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"
 #include "ui/widgets/text_list.h"

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 
 using namespace vorante;
 using journey::widgets_showing;

@@ -10,7 +10,7 @@
 #include "app/params/ids.h"
 #include "app/protocol/messages.h"
 #include "app/settings/routing_rules.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/widgets/channel_button.h"
 

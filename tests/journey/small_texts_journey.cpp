@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/support/drawn_contrast.h"
 #include "ui/widgets/level_meter.h"
 

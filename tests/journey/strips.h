@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "tests/journey/user.h"
+#include "tests/support/journey_user.h"
 #include "ui/widgets/channel_strip.h"
 
 namespace vorante::journey {

@@ -11,7 +11,7 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/widgets/button.h"

@@ -11,7 +11,7 @@
 
 #include "app/params/convert.h"
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/bank_nav.h"
 #include "ui/widgets/button.h"

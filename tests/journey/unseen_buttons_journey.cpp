@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/params/ids.h"
-#include "tests/journey/journey_rig.h"
+#include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/widgets/channel_strip.h"
 #include "ui/widgets/fader.h"

@@ -9,7 +9,7 @@
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
 #include "app/params/solo.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "app/params/channel_colours.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/param_ids.h"

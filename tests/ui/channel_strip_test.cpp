@@ -8,7 +8,7 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "tests/support/pointer.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/fader_math.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/channel_strip.h"

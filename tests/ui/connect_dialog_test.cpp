@@ -19,7 +19,7 @@
 #include "app/protocol/messages.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/drawn_contrast.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/mixer/connect_dialog.h"
 #include "ui/widgets/button.h"

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/shell/control_gestures.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/screens/mixer/strips_page.h"

@@ -8,8 +8,8 @@
 
 #include "app/params/ids.h"
 #include "app/settings/copy_groups.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/screens/settings/group_page.h"
 #include "ui/screens/settings/set_copy_page.h"
 #include "ui/screens/settings/signal_page.h"

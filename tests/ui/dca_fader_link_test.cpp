@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "app/params/convert.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/pages/container_page.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"

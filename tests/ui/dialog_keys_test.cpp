@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 

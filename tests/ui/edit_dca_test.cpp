@@ -6,8 +6,8 @@
 
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/editor_rigs.h"
+#include "tests/support/host_window.h"
+#include "tests/support/editor_rigs.h"
 #include "ui/screens/editors/edit_cont.h"
 #include "ui/screens/editors/edit_dca.h"
 #include "ui/widgets/button.h"

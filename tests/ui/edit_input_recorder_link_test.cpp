@@ -16,8 +16,8 @@
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 
-#include "tests/ui/editor_rigs.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/editor_rigs.h"
+#include "tests/support/memory_rig.h"
 #include "tests/support/pointer.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/platform/qt_ui_port.h"

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "app/core/translate.h"
-#include "tests/ui/editor_rigs.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/editor_rigs.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/fonts.h"
 #include "ui/screens/editors/edit_efx.h"
 #include "ui/screens/editors/edit_output.h"

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "tests/support/pointer.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/fader_math.h"
 #include "ui/foundation/fonts.h"
 #include "ui/widgets/button.h"

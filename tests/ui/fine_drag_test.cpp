@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/widgets/dyn_curves.h"
 #include "ui/widgets/eq_graph.h"
 #include "ui/widgets/fader.h"

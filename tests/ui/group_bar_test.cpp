@@ -10,7 +10,7 @@
 #include "app/link/session.h"
 #include "app/params/convert.h"
 #include "app/protocol/messages.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"

@@ -11,9 +11,9 @@
 
 #include "app/params/ids.h"
 #include "app/protocol/link_stats.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/linked_rig.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/linked_rig.h"
+#include "tests/support/memory_rig.h"
 #include "ui/screens/mixer/connect_dialog.h"
 
 using namespace vorante;

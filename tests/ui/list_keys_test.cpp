@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/list_keys.h"
 

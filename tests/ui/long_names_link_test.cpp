@@ -10,8 +10,8 @@
 #include <map>
 
 #include "app/params/ids.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/pages/page.h"
 #include "ui/widgets/channel_button.h"
 #include "ui/widgets/elide.h"

@@ -6,7 +6,7 @@
 
 #include "tests/support/drawn_contrast.h"
 #include "tests/support/pointer.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/colour.h"
 #include "ui/widgets/disc.h"
 #include "ui/widgets/param_tag.h"

@@ -16,7 +16,7 @@
 #include "app/params/levels.h"
 #include "app/params/solo.h"
 #include "app/protocol/messages.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "app/params/channel_colours.h"
 #include "ui/pages/container_page.h"

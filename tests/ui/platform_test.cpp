@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "app/protocol/frame.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/platform/debug_launcher.h"
 #include "ui/platform/incompatible_overlay.h"
 #include "ui/platform/input.h"

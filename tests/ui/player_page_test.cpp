@@ -13,7 +13,7 @@
 #include "app/link/session.h"
 #include "app/media/playlist.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/media_test_support.h"
 #include "ui/shell/shell_navigator.h"

@@ -23,7 +23,7 @@
 #include "remote/remote_admin.h"
 #include "remote/remote_server.h"
 #include "tests/support/page_rig.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/screens/settings/remote_page.h"
 #include "ui/screens/settings/setting_page.h"
 #include "ui/screens/settings/settings_widgets.h"

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "app/params/convert.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/screens/scenes/set_scene.h"
 #include "ui/widgets/face_button.h"

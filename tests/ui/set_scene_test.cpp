@@ -22,7 +22,7 @@
 #include "app/scenes/scene_diff.h"
 #include "app/scenes/scene_file_read.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/foundation/colour.h"
 #include "ui/foundation/fonts.h"
 #include "tests/support/page_rig.h"

@@ -12,8 +12,8 @@
 #include "app/link/session.h"
 #include "app/params/ids.h"
 
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
 #include "ui/screens/shared/page_ids.h"

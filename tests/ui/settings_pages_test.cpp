@@ -20,7 +20,7 @@
 #include "app/protocol/messages.h"
 #include "app/settings/factory_reset.h"
 #include "app/settings/start_splash.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/link/session.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_rig.h"
 #include "ui/foundation/colour.h"
 #include "ui/shell/shell_navigator.h"

@@ -4,8 +4,8 @@
 // does not have).
 #include <QtTest>
 
-#include "tests/ui/editor_rigs.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/editor_rigs.h"
+#include "tests/support/host_window.h"
 #include "ui/shell/start_pages.h"
 #include "ui/screens/editors/edit_dca.h"
 #include "ui/screens/editors/edit_efx.h"

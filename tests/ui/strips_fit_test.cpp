@@ -8,7 +8,7 @@
 
 #include "app/core/options.h"
 #include "app/link/session.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_rig.h"
 #include "ui/foundation/fonts.h"
 #include "ui/shell/shell_navigator.h"

@@ -4,8 +4,8 @@
 
 #include "app/link/session.h"
 #include "app/params/convert.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "tests/support/pointer.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/shell/shell_navigator.h"

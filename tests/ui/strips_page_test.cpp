@@ -12,7 +12,7 @@
 #include "app/params/convert.h"
 #include "app/protocol/engine.h"
 #include "app/protocol/messages.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
 #include "app/params/channel_colours.h"

@@ -20,8 +20,8 @@
 #include "app/params/solo.h"
 #include "app/protocol/frame.h"
 #include "app/protocol/surface.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/screens/shared/page_ids.h"
 #include "ui/shell/page_table.h"
@@ -41,16 +41,12 @@ namespace {
 // arrived the key has been handled too (both come in order on the one link).
 constexpr unsigned barrier_id = 2772;
 
-// What main() connects for the console's keys, encoders, scene keys and media keys, with
-// the surface taken over so that the key lights are computed and sent.
+// What the program connects for the console's keys, encoders and scene keys (the rig's
+// wire_settings), and its media keys, with the surface taken over so that the key lights
+// are computed and sent.
 void wire_surface(test::memory_rig& rig) {
   test::wire_settings(rig);
-  shell_navigator* nav = rig.nav.get();
-  rig.port.set_surface_state_source([nav] { return nav->surface_state(); });
-  QObject::connect(&rig.port, &qt_ui_port::surface_encoder, nav, &shell_navigator::console_encoder);
-  scene_service& scenes = rig.services->scenes;
-  QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
-  install_media_keys(*nav, rig.services->keys);
+  install_media_keys(*rig.nav, rig.services->keys);
 }
 
 channel_ref strip(int layer, int slot) { return fader_banks[static_cast<std::size_t>(layer)].channels[static_cast<std::size_t>(slot)]; }

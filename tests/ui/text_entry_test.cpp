@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/widgets/overlays.h"
 
 using namespace vorante;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "tests/support/drawn_contrast.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/widgets/overlays.h"
 
 using namespace vorante;

@@ -7,8 +7,8 @@
 
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
-#include "tests/ui/host_window.h"
-#include "tests/ui/memory_rig.h"
+#include "tests/support/host_window.h"
+#include "tests/support/memory_rig.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/screens/mixer/strips_page.h"

@@ -9,7 +9,7 @@
 
 #include "app/params/convert.h"
 #include "tests/support/page_rig.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "ui/platform/input.h"
 #include "ui/screens/editors/edit_input.h"
 #include "ui/screens/shared/page_ids.h"

@@ -5,6 +5,7 @@
 
 #include "app/core/identity.h"
 #include "app/core/numbers.h"
+#include "app/core/option_table.h"
 #include "app/os/socket_util.h"
 
 namespace vorante::sim {
@@ -30,139 +31,164 @@ bool read_real(std::string_view text, double& out, double lo, double hi) {
 
 bool is_loopback(uint32_t address) { return (address >> 24) == 127; }
 
+namespace {
+
+using sim_option = option<parse_result>;
+
+// Sets `out` from `value` read by `read`, or refuses it.
+template <class T, class Read>
+option_verdict set_from(std::string_view value, T& out, Read read) {
+  const auto v = read(value);
+  if (!v) return option_refused();
+  out = *v;
+  return option_taken();
+}
+
+option_verdict integer_into(std::string_view value, auto& out, auto lo, auto hi) {
+  return read_integer(value, out, lo, hi) ? option_taken() : option_refused();
+}
+
+option_verdict real_into(std::string_view value, double& out, double lo, double hi) {
+  return read_real(value, out, lo, hi) ? option_taken() : option_refused();
+}
+
+option_verdict switch_on(bool& flag) {
+  flag = true;
+  return option_taken();
+}
+
+option_verdict ends_with(parse_result& r, parse_status status) {
+  r.status = status;
+  return option_stops();
+}
+
+std::optional<uint16_t> any_port(std::string_view v) { return parse_port(v, port_zero::allowed); }
+
+const sim_option sim_options_table[] = {
+    {"--port", option_value::required, "N", "UDP port of the console (default 8086, 0 = any free port)",
+     [](parse_result& r, std::string_view v) { return set_from(v, r.options.port, any_port); }},
+    {"--bind", option_value::required, "ADDR", "loopback address to listen on (127.0.0.0/8, default 127.0.0.1)",
+     [](parse_result& r, std::string_view v) {
+       uint32_t address = 0;
+       if (!parse_ipv4(v, address)) return option_refused();
+       if (!is_loopback(address))
+         return option_refused("--bind takes a loopback address (127.0.0.0/8) only, not '" + std::string(v) + "'");
+       r.options.bind_address = address;
+       return option_taken();
+     }},
+    {"--name", option_value::required, "NAME", "device name (default \"unnamed\")",
+     [](parse_result& r, std::string_view v) {
+       r.options.console.name = std::string(v.substr(0, max_name_bytes));
+       return option_taken();
+     }},
+    {"--tcp-port", option_value::required, "N", "also serve the datacenter on TCP port N",
+     [](parse_result& r, std::string_view v) { return set_from(v, r.options.tcp_port, any_port); }},
+    {"--local", option_value::none, {}, "answer the local-device probe",
+     [](parse_result& r, std::string_view) { return switch_on(r.options.console.answer_probe); }},
+    {"--serial", option_value::none, {}, "open a pseudo-terminal and serve the link on it",
+     [](parse_result& r, std::string_view) { return switch_on(r.options.serial); }},
+    {"--random-values", option_value::required, "S", "start from varied values made from seed S",
+     [](parse_result& r, std::string_view v) {
+       if (!read_integer<uint32_t>(v, r.options.console.random_seed, 0, UINT32_MAX)) return option_refused();
+       r.options.console.random_values = true;
+       return option_taken();
+     }},
+    {"--meters", option_value::none, {}, "animate the meters and the MAIN level",
+     [](parse_result& r, std::string_view) { return switch_on(r.options.console.meters); }},
+    {"--activity", option_value::required, "RATE", "console-side moves per second",
+     [](parse_result& r, std::string_view v) {
+       return real_into(v, r.options.console.activity_rate, 0, max_activity_rate);
+     }},
+    {"--disk", option_value::required, "DIR", "the u-disk is this directory tree (default: a demo disk)",
+     [](parse_result& r, std::string_view v) {
+       r.options.console.disk_dir = std::string(v);
+       return option_taken();
+     }},
+    {"--endless-disk", option_value::required, "HOW",
+     "the media module answers the disk walk for ever: every folder\n"
+     "holds one more folder (deeper), or folders never end (wider)",
+     [](parse_result& r, std::string_view v) { return set_from(v, r.options.console.walk, disk_walk_named); }},
+    {"--password", option_value::required, "PWD", "lock password (default empty)",
+     [](parse_result& r, std::string_view v) {
+       if (v.size() > password_limit || v.find(' ') != std::string_view::npos) return option_refused();
+       r.options.console.password = std::string(v);
+       return option_taken();
+     }},
+    {"--seed", option_value::required, "N", "seed of meters, activity and faults (default 1)",
+     [](parse_result& r, std::string_view v) {
+       if (!read_integer<uint32_t>(v, r.options.console.seed, 0, UINT32_MAX)) return option_refused();
+       r.options.faults.seed = r.options.console.seed;
+       return option_taken();
+     }},
+    {"--drop", option_value::required, "P", "lose frames with probability P, both ways",
+     [](parse_result& r, std::string_view v) { return real_into(v, r.options.faults.drop, 0, 1); }},
+    {"--delay", option_value::required, "MS", "send everything MS milliseconds late",
+     [](parse_result& r, std::string_view v) { return integer_into(v, r.options.faults.delay_ms, 0u, max_delay_ms); }},
+    {"--corrupt", option_value::required, "P", "damage one byte of a frame with probability P, both ways",
+     [](parse_result& r, std::string_view v) { return real_into(v, r.options.faults.corrupt, 0, 1); }},
+    {"--model", option_value::required, "CODE", "identify with another model code (an incompatible console)",
+     [](parse_result& r, std::string_view v) {
+       return integer_into(v, r.options.console.model, uint8_t{0}, uint8_t{0xFF});
+     }},
+    {"--mute-after", option_value::required, "S", "stop answering after S seconds",
+     [](parse_result& r, std::string_view v) {
+       const auto s = parse_seconds(v);
+       if (!s) return option_refused();
+       r.options.faults.mute_after_ms = static_cast<int64_t>(std::llround(*s * 1000));
+       return option_taken();
+     }},
+    {"--short-replies", option_value::required, "N", "answer a scene values read with at most N values",
+     [](parse_result& r, std::string_view v) {
+       return integer_into(v, r.options.console.scene_values_limit, 1, static_cast<int>(max_scene_values));
+     }},
+    {"--log", option_value::required, "FILE", "write one line per frame received and sent",
+     [](parse_result& r, std::string_view v) {
+       if (v.empty()) return option_refused();
+       r.options.log_path = std::string(v);
+       return option_taken();
+     }},
+    // In the usage line.
+    {"--help", option_value::none, {}, {},
+     [](parse_result& r, std::string_view) { return ends_with(r, parse_status::help); }, {}, true},
+    {"-h", option_value::none, {}, {},
+     [](parse_result& r, std::string_view) { return ends_with(r, parse_status::help); }, {}, true},
+    {"--version", option_value::none, {}, {},
+     [](parse_result& r, std::string_view) { return ends_with(r, parse_status::version); }, {}, true},
+};
+
+constexpr std::size_t sim_help_column = 22;
+
+}  // namespace
+
 std::string sim_usage() {
   return "usage: vorante-sim [OPTION...]\n"
-         "       vorante-sim --help | --version\n"
-         "  --port N            UDP port of the console (default 8086, 0 = any free port)\n"
-         "  --bind ADDR         loopback address to listen on (127.0.0.0/8, default 127.0.0.1)\n"
-         "  --name NAME         device name (default \"unnamed\")\n"
-         "  --tcp-port N        also serve the datacenter on TCP port N\n"
-         "  --local             answer the local-device probe\n"
-         "  --serial            open a pseudo-terminal and serve the link on it\n"
-         "  --random-values S   start from varied values made from seed S\n"
-         "  --meters            animate the meters and the MAIN level\n"
-         "  --activity RATE     console-side moves per second\n"
-         "  --disk DIR          the u-disk is this directory tree (default: a demo disk)\n"
-         "  --endless-disk HOW  the media module answers the disk walk for ever: every folder\n"
-         "                      holds one more folder (deeper), or folders never end (wider)\n"
-         "  --password PWD      lock password (default empty)\n"
-         "  --seed N            seed of meters, activity and faults (default 1)\n"
-         "  --drop P            lose frames with probability P, both ways\n"
-         "  --delay MS          send everything MS milliseconds late\n"
-         "  --corrupt P         damage one byte of a frame with probability P, both ways\n"
-         "  --model CODE        identify with another model code (an incompatible console)\n"
-         "  --mute-after S      stop answering after S seconds\n"
-         "  --short-replies N   answer a scene values read with at most N values\n"
-         "  --log FILE          write one line per frame received and sent\n"
+         "       vorante-sim --help | --version\n" +
+         option_help<parse_result>(sim_options_table, sim_help_column) +
          "status: 0 stopped (SIGINT, SIGTERM or \"quit\" on standard input), 1 a socket or the\n"
          "serial link could not be opened, 2 usage or an unreadable --disk\n";
 }
 
 parse_result parse_sim_args(std::span<const std::string_view> args) {
   parse_result r;
-  sim_options& o = r.options;
-  o.console.product = identity().product;
-  o.console.model = identity().model;
-  auto fail = [&](std::string message) {
-    r.status = parse_status::error;
-    r.message = std::move(message);
-    return r;
-  };
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view opt = args[i];
-    std::optional<std::string_view> inline_value;
-    if (const std::size_t eq = opt.find('='); opt.starts_with("--") && eq != std::string_view::npos) {
-      inline_value = opt.substr(eq + 1);
-      opt = opt.substr(0, eq);
-    }
-    auto flag = [&]() { return !inline_value.has_value(); };
-    std::string_view value;
-    auto take = [&]() -> bool {
-      if (inline_value) {
-        value = *inline_value;
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return true;
-    };
-    const std::string name(opt);
-    auto bad = [&]() { return fail("invalid value '" + std::string(value) + "' for " + name); };
-
-    if (opt == "--help" || opt == "-h") {
-      r.status = parse_status::help;
-      return r;
-    } else if (opt == "--version") {
-      r.status = parse_status::version;
-      return r;
-    } else if (opt == "--local" && flag()) {
-      o.console.answer_probe = true;
-    } else if (opt == "--serial" && flag()) {
-      o.serial = true;
-    } else if (opt == "--meters" && flag()) {
-      o.console.meters = true;
-    } else if (opt == "--local" || opt == "--serial" || opt == "--meters") {
-      return fail(name + " takes no value");
-    } else if (opt == "--port" || opt == "--tcp-port" || opt == "--bind" || opt == "--name" || opt == "--random-values" ||
-               opt == "--activity" || opt == "--disk" || opt == "--endless-disk" || opt == "--password" || opt == "--seed" || opt == "--drop" ||
-               opt == "--delay" || opt == "--corrupt" || opt == "--model" || opt == "--mute-after" || opt == "--log" ||
-               opt == "--short-replies") {
-      if (!take()) return fail(name + " needs a value");
-      if (opt == "--port") {
-        const auto port = parse_port(value, port_zero::allowed);
-        if (!port) return bad();
-        o.port = *port;
-      } else if (opt == "--tcp-port") {
-        const auto port = parse_port(value, port_zero::allowed);
-        if (!port) return bad();
-        o.tcp_port = *port;
-      } else if (opt == "--bind") {
-        uint32_t address = 0;
-        if (!parse_ipv4(value, address)) return bad();
-        if (!is_loopback(address))
-          return fail("--bind takes a loopback address (127.0.0.0/8) only, not '" + std::string(value) + "'");
-        o.bind_address = address;
-      } else if (opt == "--name") {
-        o.console.name = std::string(value.substr(0, max_name_bytes));
-      } else if (opt == "--random-values") {
-        if (!read_integer<uint32_t>(value, o.console.random_seed, 0, UINT32_MAX)) return bad();
-        o.console.random_values = true;
-      } else if (opt == "--activity") {
-        if (!read_real(value, o.console.activity_rate, 0, max_activity_rate)) return bad();
-      } else if (opt == "--disk") {
-        o.console.disk_dir = std::string(value);
-      } else if (opt == "--endless-disk") {
-        const std::optional<disk_walk> walk = disk_walk_named(value);
-        if (!walk) return bad();
-        o.console.walk = *walk;
-      } else if (opt == "--password") {
-        if (value.size() > password_limit || value.find(' ') != std::string_view::npos) return bad();
-        o.console.password = std::string(value);
-      } else if (opt == "--seed") {
-        if (!read_integer<uint32_t>(value, o.console.seed, 0, UINT32_MAX)) return bad();
-        o.faults.seed = o.console.seed;
-      } else if (opt == "--drop") {
-        if (!read_real(value, o.faults.drop, 0, 1)) return bad();
-      } else if (opt == "--corrupt") {
-        if (!read_real(value, o.faults.corrupt, 0, 1)) return bad();
-      } else if (opt == "--delay") {
-        if (!read_integer<uint32_t>(value, o.faults.delay_ms, 0, max_delay_ms)) return bad();
-      } else if (opt == "--model") {
-        if (!read_integer<uint8_t>(value, o.console.model, 0, 0xFF)) return bad();
-      } else if (opt == "--mute-after") {
-        const auto s = parse_seconds(value);
-        if (!s) return bad();
-        o.faults.mute_after_ms = static_cast<int64_t>(std::llround(*s * 1000));
-      } else if (opt == "--short-replies") {
-        if (!read_integer<int>(value, o.console.scene_values_limit, 1, static_cast<int>(max_scene_values))) return bad();
-      } else if (opt == "--log") {
-        if (value.empty()) return bad();
-        o.log_path = std::string(value);
-      }
-    } else {
-      return fail("unknown option '" + std::string(args[i]) + "'");
-    }
+  r.options.console.product = identity().product;
+  r.options.console.model = identity().model;
+  const option_syntax syntax{option_syntax::inline_values::every, option_syntax::operands::refused};
+  const option_outcome out = parse_options<parse_result>(sim_options_table, syntax, args, r);
+  if (out.fault == option_fault::none) return r;
+  r.status = parse_status::error;
+  switch (out.fault) {
+    case option_fault::unknown:
+      r.message = "unknown option '" + out.arg + "'";
+      break;
+    case option_fault::takes_no_value:
+      r.message = out.name + " takes no value";
+      break;
+    case option_fault::missing_value:
+      r.message = out.name + " needs a value";
+      break;
+    default:
+      r.message = !out.message.empty() ? out.message : "invalid value '" + out.value + "' for " + out.name;
+      break;
   }
   return r;
 }

@@ -11,20 +11,13 @@
 #include "app/core/identity.h"
 #include "app/core/log.h"
 #include "app/core/version.h"
-#include "app/link/session.h"
+#include "app/core/steady_clock.h"
 #include "app/link/startup.h"
 #include "app/os/probe.h"
-#include "app/os/socket_util.h"
-#include "app/os/transport_factory.h"
-#include "app/os/udp_transport.h"
-#include "osc/osc_server.h"
 #include "remote/remote_server.h"
 #include "ui/foundation/last_console.h"
 #include "ui/foundation/user_settings.h"
-#include "ui/platform/main_loop.h"
-#include "ui/platform/qt_ui_port.h"
-#include "ui/shell/osc_link.h"
-#include "ui/shell/remote_link.h"
+#include "ui/shell/program_link.h"
 
 namespace vorante {
 
@@ -68,13 +61,7 @@ bool choose_console(const launch_requests& requests, const user_settings& settin
     text = ipv4_text(kept->address);
     port = kept->port;
   }
-  uint32_t address = 0;
-  if (!parse_ipv4(text, address) || address == 0) {
-    log_print("bad value '%s' for '%s'!\n", text.c_str(), "--connect");
-    return false;
-  }
-  console.set_address(address);
-  console.set_port(port.value_or(default_console_port));
+  if (!aim_at_console(text, port, console)) return false;
   log_print("console %s:%u\n", text.c_str(), console.port());
   return true;
 }
@@ -103,37 +90,15 @@ int run_headless(int argc, char** argv) {
   }
 
   user_settings settings;
-  console_target console;
-  if (!choose_console(requests, settings, console)) return 1;
-
-  qt_ui_port port;
-  link_session session(options, port);
-  link_endpoints endpoints;
-  endpoints.console = &console;
-  const loop_waker waker;
-  session.engine.set_transport_factory([&options, endpoints, waker] { return make_transport(options, waker, endpoints); });
-  session.engine.set_wake(waker);
-  session.engine.open_link();
-  log_print("%s\n", startup_summary(session.store, options).c_str());
-
-  std::unique_ptr<remote_server> remote = make_remote(session, port, settings, requests.web);
-  if (!remote) {
-    session.engine.close_link();
-    return 1;
-  }
-  if (!remote->running()) log_print("the remote is not serving: %s\n", remote->status_text().toUtf8().constData());
-  std::unique_ptr<osc_server> osc = make_osc(session, port, settings, requests.osc);
-
-  main_loop loop([&session](uint32_t now) { session.engine.step(now); }, steady_ms, waker);
-  session.engine.enable();
-  loop.start();
+  program_link link;
+  if (!choose_console(requests, settings, link.console())) return 1;
+  link.open(options);
+  if (!link.serve(settings, requests)) return 1;
+  if (!link.remote().running()) log_print("the remote is not serving: %s\n", link.remote().status_text().toUtf8().constData());
+  link.run(steady_ms);
   quit_on_signals(app);
-  const int status = QCoreApplication::exec();
-  osc.reset();
-  remote.reset();
-  // The receive thread wakes the loop until it has stopped.
-  session.engine.close_link();
-  return status;
+  // The link closes as it goes, before the remote and OSC server that read it.
+  return QCoreApplication::exec();
 }
 
 }  // namespace vorante

@@ -1,5 +1,6 @@
 #include "ui/shell/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <string>
@@ -8,11 +9,8 @@
 #include "app/core/log.h"
 #include "app/core/steady_clock.h"
 #include "app/link/session.h"
-#include "app/link/startup.h"
-#include "app/os/socket_util.h"
-#include "app/os/transport_factory.h"
-#include "osc/osc_server.h"
 #include "remote/remote_server.h"
+#include "ui/foundation/fonts.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/input.h"
 #include "ui/platform/list_key_filter.h"
@@ -26,14 +24,13 @@
 #include "ui/screens/mixer/group_bar.h"
 #include "ui/shell/control_gestures.h"
 #include "ui/shell/page_table.h"
-#include "ui/shell/osc_link.h"
-#include "ui/shell/remote_link.h"
 #include "ui/shell/services.h"
 #include "ui/shell/settings_link.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/shortcuts.h"
 #include "ui/shell/start_pages.h"
 #include "ui/shell/value_typing.h"
+#include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
 
@@ -42,31 +39,36 @@ namespace {
 constexpr int exit_bad_option = 1;
 constexpr int exit_unknown_page = 2;
 
-// "--connect ADDR[:PORT]": the console to talk to, without the connect dialog.
-bool aim_at_console(const connect_request& request, console_target& console) {
-  uint32_t address = 0;
-  if (!parse_ipv4(request.address, address) || address == 0) {
-    log_print("bad value '%s' for '%s'!\n", request.address.c_str(), "--connect");
-    return false;
-  }
-  console.set_address(address);
-  console.set_port(request.port.value_or(default_console_port));
-  return true;
+}  // namespace
+
+void use_screen_fonts() {
+  fonts_init();
+  QApplication::setFont(font_20());
 }
 
-}  // namespace
+void show_console_on_pages(qt_ui_port& port, shell_navigator& nav) {
+  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &shell_navigator::on_param);
+  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &shell_navigator::on_name);
+  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &shell_navigator::on_scene_name);
+  QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
+}
+
+void take_console_input(qt_ui_port& port, shell_navigator& nav) {
+  port.set_surface_state_source([&nav] { return nav.surface_state(); });
+  QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
+  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
+  scene_service& scenes = nav.env().services.scenes;
+  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
+  listen_to_settings(port, nav);
+}
 
 program::program(clock_fn clock) : clock_(clock ? std::move(clock) : clock_fn(steady_ms)) {}
 
-uint64_t program::loop_steps() const { return loop_ ? loop_->steps_run() : 0; }
-
-program::~program() {
-  if (session_) session_->engine.close_link();
-}
+// The pages and the dialog see the link: it closes before they go.
+program::~program() { link_.close(); }
 
 std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size,
                                   bool show_window) {
-  options_ = options;
   full_size_ = full_size;
   // The window was made before main() chose the screen font, and Qt hands a new application
   // font to the widgets that exist only once the event loop runs. The window takes it now,
@@ -74,42 +76,47 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // first shows, and its labels with a style sheet would keep the old font for good.
   QEvent font_change(QEvent::ApplicationFontChange);
   QCoreApplication::sendEvent(&window_, &font_change);
-  if (requests.connect && !aim_at_console(*requests.connect, console_)) return exit_bad_option;
+  link_.options() = options;
+  // "--connect ADDR[:PORT]": the console to talk to, without the connect dialog.
+  if (requests.connect && !aim_at_console(requests.connect->address, requests.connect->port, link_.console()))
+    return exit_bad_option;
 
-  // UI and data.
-  port_ = std::make_unique<qt_ui_port>();
-  session_ = std::make_unique<link_session>(options_, *port_);
-  link_session& session = *session_;
-  link_endpoints endpoints;
-  endpoints.console = &console_;
-  session.engine.set_transport_factory([this, endpoints] { return make_transport(options_, waker_, endpoints); });
-  session.engine.set_wake(waker_);
-  session.engine.open_link();
-  log_print("%s\n", startup_summary(session.store, options_).c_str());
+  link_.open(options);
+  services_ = std::make_unique<shell_services>(link_.session(), &window_, clock_);
+  if (!link_.serve(services_->settings, requests)) return exit_bad_option;
+  services_->remote = &link_.remote();
+  services_->osc = &link_.osc_settings_admin();
+  build_pages();
+  if (requests.show)
+    if (const auto status = show_requested_page(*requests.show)) return status;
+  window_.listen_to(link_.port(), services_->overlays);
+  build_connect_dialog(requests);
 
-  // The pages: every slot of the registry named, the built pages in place of their
-  // placeholders; the navigation owns the root host and the current bank.
+  // The console reports its name after every full read: another console (or the same name
+  // at another address) makes the journal's steps meaningless.
+  QObject::connect(&link_.port(), &qt_ui_port::device_name, &window_, [this](const QString& name) {
+    const console_target& console = link_.console();
+    link_.session().store.journal().console_is(std::to_string(console.address()) + ":" +
+                                               std::to_string(console.port()) + " " + name.toStdString());
+  });
+
+  link_.run(clock_);
+  if (show_window) show();
+  return std::nullopt;
+}
+
+void program::build_pages() {
+  link_session& session = link_.session();
+  qt_ui_port& port = link_.port();
+  // Every slot of the registry named, the built pages in place of their placeholders; the
+  // navigation owns the root host and the current bank.
   registry_ = std::make_unique<page_registry>(program_page_registry());
-  services_ = std::make_unique<shell_services>(session, &window_, clock_);
-  remote_ = make_remote(session, *port_, services_->settings, requests.web);
-  if (!remote_) return exit_bad_option;
-  services_->remote = remote_.get();
-  osc_ = make_osc(*session_, *port_, services_->settings, requests.osc);
   nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
   shell_navigator& nav = *nav_;
-  qt_ui_port& port = *port_;
-  port.set_surface_state_source([&nav] { return nav.surface_state(); });
-  QObject::connect(&port, &qt_ui_port::param_changed, &nav, &shell_navigator::on_param);
-  QObject::connect(&port, &qt_ui_port::channel_name_changed, &nav, &shell_navigator::on_name);
-  QObject::connect(&port, &qt_ui_port::scene_name_changed, &nav, &shell_navigator::on_scene_name);
-  QObject::connect(&port, &qt_ui_port::link_state, &nav, &shell_navigator::show_link_state);
-  QObject::connect(&port, &qt_ui_port::surface_key, &nav, [&nav](uint16_t code) { nav.console_key(code); });
-  QObject::connect(&port, &qt_ui_port::surface_encoder, &nav, &shell_navigator::console_encoder);
-  scene_service& scenes = services_->scenes;
-  QObject::connect(&port, &qt_ui_port::scene_key_lock, &nav, [&scenes](bool locked) { scenes.set_key_lock(locked); });
-  listen_to_settings(port, nav);
+  show_console_on_pages(port, nav);
+  take_console_input(port, nav);
 
-  if (options_.group_bar) {
+  if (link_.options().group_bar) {
     auto* bar = new group_bar(nav);
     window_.frame()->set_group_bar(bar);
     port.set_group_bar_present(true);
@@ -123,29 +130,31 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // The media keys work before the player page is first opened (the page is made then).
   install_media_keys(nav, services_->keys);
   nav.go_to_strips(0);
-  if (requests.show)
-    if (const auto status = show_requested_page(*requests.show)) return status;
-  window_.listen_to(port, services_->overlays);
+}
 
-  // The dialog that chooses the console. A console given on the command line skips it, and
-  // so does a page asked for by name: that run is for looking at the page.
+void program::build_connect_dialog(const launch_requests& requests) {
+  link_session& session = link_.session();
+  qt_ui_port& port = link_.port();
+  console_target& console = link_.console();
+  // A console given on the command line skips the dialog, and so does a page asked for by
+  // name: that run is for looking at the page.
   connect_links links{.store = session.store,
                       .engine = session.engine,
-                      .console = console_,
-                      .console_port = console_.port(),
+                      .console = console,
+                      .console_port = console.port(),
                       .open_changed = [&port](bool open) { port.set_connect_dialog_open(open); },
                       .console_name = [&session] { return session.config.device_name(); },
                       .host = &window_,
                       .settings = &services_->settings};
   links.clock = clock_;
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
-  nav.set_connect_dialog_opener([this] { dialog_->open(); });
-  nav.set_link_health_opener([this] { dialog_->show_health(); });
+  nav_->set_connect_dialog_opener([this] { dialog_->open(); });
+  nav_->set_link_health_opener([this] { dialog_->show_health(); });
   // A console named on the command line is the last used once it has answered, as one
   // chosen in the dialog is: an address where nothing answers is not offered first next time.
   if (requests.connect) {
-    const uint32_t address = console_.address();
-    const uint16_t console_port = console_.port();
+    const uint32_t address = console.address();
+    const uint16_t console_port = console.port();
     QObject::connect(&port, &qt_ui_port::link_state, dialog_.get(), [this, address, console_port](bool up) {
       if (up && !kept_connect_) {
         kept_connect_ = true;
@@ -154,19 +163,6 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
     });
   }
   if (!requests.connect && !requests.show) dialog_->open();
-
-  // The console reports its name after every full read: another console (or the same name
-  // at another address) makes the journal's steps meaningless.
-  QObject::connect(&port, &qt_ui_port::device_name, &window_, [this](const QString& name) {
-    session_->store.journal().console_is(std::to_string(console_.address()) + ":" + std::to_string(console_.port()) +
-                                         " " + name.toStdString());
-  });
-
-  loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, clock_, waker_);
-  session.engine.enable();
-  loop_->start();
-  if (show_window) show();
-  return std::nullopt;
 }
 
 void program::show() {
@@ -206,11 +202,11 @@ std::optional<int> program::show_requested_page(const show_request& show) {
       log_print("unknown page '%s' (known: %s)\n", show.page.c_str(),
                 known.isEmpty() ? "none" : known.join(", ").toUtf8().constData());
     }
-    session_->engine.close_link();
+    link_.close();
     return exit_unknown_page;
   }
   if (!show.part.empty() && !show_start_part(*nav_, name, show.part)) {
-    session_->engine.close_link();
+    link_.close();
     return exit_unknown_page;
   }
   return std::nullopt;

@@ -12,10 +12,10 @@
 
 #include "app/core/cmdline.h"
 #include "app/core/options.h"
-#include "app/os/udp_transport.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_view.h"
+#include "ui/shell/program_link.h"
 
 namespace vorante {
 
@@ -32,6 +32,18 @@ class osc_server;
 class remote_server;
 class shell_navigator;
 class shell_services;
+
+// The screen's fonts from the resource volume (mounted before), and its text font as every
+// widget's: once, before the first page is built, by main() and the journeys alike.
+void use_screen_fonts();
+
+// What the program connects between the link's reports and the pages, used by start() and
+// by the tests that put the link and the pages together without the window.
+// The console's values, channel names, scene names and the link's state reach the pages.
+void show_console_on_pages(qt_ui_port& port, shell_navigator& nav);
+// The console's keys, encoders, scene key lock and settings reports reach the pages, and the
+// link asks the navigator what the surface shows.
+void take_console_input(qt_ui_port& port, shell_navigator& nav);
 
 class program {
  public:
@@ -63,40 +75,41 @@ class program {
   main_window& window() { return window_; }
   // Null with `full_size`.
   screen_view* view() { return view_.get(); }
-  runtime_options& options() { return options_; }
-  console_target& console() { return console_; }
+  runtime_options& options() { return link_.options(); }
+  console_target& console() { return link_.console(); }
   // These exist once start() has run.
-  qt_ui_port& port() { return *port_; }
-  link_session& session() { return *session_; }
+  qt_ui_port& port() { return link_.port(); }
+  link_session& session() { return link_.session(); }
   shell_navigator& nav() { return *nav_; }
   shell_services& services() { return *services_; }
   connect_dialog& dialog() { return *dialog_; }
   // The window's input beyond the widgets: the keypad codes and the wheel as the encoder.
   input_router& input() { return *input_; }
   // The monitor-mix remote (serving or not).
-  remote_server& remote() { return *remote_; }
+  remote_server& remote() { return link_.remote(); }
   // The OSC server; null unless --osc asked for it.
-  osc_server* osc() { return osc_.get(); }
+  osc_server* osc() { return link_.osc(); }
   // How many steps the link has taken.
-  uint64_t loop_steps() const;
+  uint64_t loop_steps() const { return link_.loop_steps(); }
   // Asks the loop for a step now, as the receive thread does when a frame comes in.
-  void wake_loop() const { waker_(); }
+  void wake_loop() const { link_.wake_loop(); }
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
 
+  // The pages: the registry, the navigator over it, its parts on the window.
+  void build_pages();
+  // The dialog that chooses the console, and the console --connect named kept once it answers.
+  void build_connect_dialog(const launch_requests& requests);
+
   clock_fn clock_;
-  runtime_options options_;
-  console_target console_;
   // Before the window: the pages keep references to the services (the window's overlays
   // among them) until they go.
   std::unique_ptr<shell_services> services_;
   main_window window_;
-  std::unique_ptr<qt_ui_port> port_;
-  std::unique_ptr<link_session> session_;
-  // After the session it reads; the pages that see it (in the navigator) go first.
-  std::unique_ptr<remote_server> remote_;
-  std::unique_ptr<osc_server> osc_;
+  // The link, the remote and OSC, and the loop that steps the link; the pages that see
+  // them (in the navigator) go first.
+  program_link link_;
   std::unique_ptr<page_registry> registry_;
   std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;
@@ -104,9 +117,6 @@ class program {
   bool kept_connect_ = false;
   bool full_size_ = false;
   bool shown_ = false;
-  // Made before the link, which wakes the loop through it; the loop is made last.
-  loop_waker waker_;
-  std::unique_ptr<main_loop> loop_;
   std::unique_ptr<input_router> input_;
   std::unique_ptr<edit_gestures> gestures_;
   std::unique_ptr<value_typing> typing_;

@@ -1,5 +1,6 @@
-// The program's link and pages as main() puts them together, aimed at a console simulator
-// running as a process on loopback: for UI tests that drive real pages over a real link.
+// The program's link and pages, the pages told of the console as program::start tells them,
+// aimed at a console simulator running as a process on loopback: for UI tests that drive
+// real pages over a real link.
 //
 //   rig_ = std::make_unique<test::linked_rig>(host_, sim_->udp_port());
 //   QTRY_VERIFY_WITH_TIMEOUT(rig_->session.engine.read_finished(), 20000);
@@ -26,16 +27,17 @@
 #include "app/link/session.h"
 #include "app/os/transport_factory.h"
 #include "tests/support/sim_process.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
-#include "tests/ui/program_wiring.h"
+#include "tests/support/program_wiring.h"
 #include "ui/pages/page_registry.h"
 #include "ui/platform/main_loop.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/settings_link.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/program.h"
 #include "ui/shell/services.h"
 #include "ui/widgets/overlays.h"
 
@@ -76,9 +78,7 @@ struct linked_rig {
 
     services = std::make_unique<shell_services>(session, host, how.clock);
     nav = std::make_unique<shell_navigator>(session, registry, services->refs(), how.clock);
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
+    show_console_on_pages(port, *nav);
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
 
@@ -119,7 +119,7 @@ class linked_test : public QObject, protected host_window {
   std::unique_ptr<linked_rig> rig_;
 };
 
-// The program's settings wiring, as main() adds it.
+// The console's input and the settings screens' reports, as the program wires them.
 inline void wire_settings(linked_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the simulator holds for `id` (it answers "ID VALUE").

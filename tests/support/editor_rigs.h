@@ -1,5 +1,5 @@
 // The channel editors in a test: a navigator over a session whose refreshes reach the page on
-// screen and no link at all (tests/ui/linked_rig.h has the real UDP link to the simulator).
+// screen and no link at all (tests/support/linked_rig.h has the real UDP link to the simulator).
 #pragma once
 
 #include <QtTest>

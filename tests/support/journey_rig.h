@@ -1,5 +1,6 @@
-// A journey: the whole program as `vorante` builds it, aimed at the simulator on loopback,
-// driven by a user through its window. A test object derives from journey_test, calls
+// A journey: the whole program started as `vorante` starts it (program::start, after the
+// same preparation as main()), aimed at the simulator on loopback, driven by a user
+// through its window. A test object derives from journey_test, calls
 // start_program from initTestCase (or init) and walks through the program in its test
 // functions:
 //
@@ -27,14 +28,12 @@
 #include "app/core/steady_clock.h"
 #include "app/link/session.h"
 #include "app/params/ids.h"
-#include "tests/journey/console.h"
-#include "tests/journey/user.h"
-#include "ui/foundation/fonts.h"
+#include "tests/support/journey_console.h"
+#include "tests/support/journey_user.h"
 #include "ui/foundation/resource_volume.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/shell/program.h"
 #include "ui/platform/main_loop.h"
-#include "ui/widgets/widget_fonts.h"
 
 namespace vorante::journey {
 
@@ -64,8 +63,7 @@ class journey_test : public QObject {
     // What main() does before it builds the program.
     static const bool prepared = [] {
       resource_volume_mount();
-      fonts_init();
-      QApplication::setFont(font_20());
+      use_screen_fonts();
       return true;
     }();
     Q_UNUSED(prepared);

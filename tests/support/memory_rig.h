@@ -1,4 +1,5 @@
-// The program's link and pages as main() puts them together, with the simulated console in
+// The program's link and pages, the pages told of the console as program::start tells them
+// (and, through wire_settings, taking its input as it does), with the simulated console in
 // this process on a clock that moves only by hand (tests/support/memory_console.h): for UI
 // tests that drive real pages against a console without waiting out a real link.
 //
@@ -29,11 +30,12 @@
 #include "app/core/options.h"
 #include "app/link/session.h"
 #include "tests/support/memory_console.h"
-#include "tests/ui/host_window.h"
+#include "tests/support/host_window.h"
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
-#include "tests/ui/program_wiring.h"
+#include "tests/support/program_wiring.h"
 #include "ui/shell/page_table.h"
+#include "ui/shell/program.h"
 #include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
 #include "ui/pages/page_registry.h"
@@ -68,9 +70,7 @@ struct memory_rig {
     if (how.load_defaults) session.store.load_defaults();
     services = std::make_unique<shell_services>(session, host, [this] { return console.now(); });
     nav = std::make_unique<shell_navigator>(session, registry, services->refs(), [this] { return console.now(); });
-    QObject::connect(&port, &qt_ui_port::param_changed, nav.get(), &shell_navigator::on_param);
-    QObject::connect(&port, &qt_ui_port::channel_name_changed, nav.get(), &shell_navigator::on_name);
-    QObject::connect(&port, &qt_ui_port::link_state, nav.get(), &shell_navigator::show_link_state);
+    show_console_on_pages(port, *nav);
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
     session.engine.enable();
@@ -152,7 +152,7 @@ class memory_linked_test : public QObject, protected host_window {
   memory_console* sim_ = nullptr;  // the console, as the tests on a simulator process call it
 };
 
-// The program's settings wiring, as main() adds it.
+// The console's input and the settings screens' reports, as the program wires them.
 inline void wire_settings(memory_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
 
 // The value the console holds for `id`.
