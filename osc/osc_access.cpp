@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/os/socket_util.h"
+#include "osc/osc_admin.h"
 
 namespace vorante {
 
@@ -64,6 +65,12 @@ std::string osc_writers_text(const std::vector<osc_network>& networks) {
     if (n.prefix != 32) out += "/" + std::to_string(n.prefix);
   }
   return out;
+}
+
+std::string osc_writers_normalised(std::string_view typed, std::string& fault) {
+  const osc_writers w = osc_writers_of(typed);
+  fault = w.fault;
+  return w ? osc_writers_text(w.networks) : std::string();
 }
 
 }  // namespace vorante

@@ -167,6 +167,7 @@ void osc_server::stop() {
   if (fd_ >= 0) {
     ::close(fd_);
     log_print("osc: stopped\n");
+    status_ = "off";
   }
   fd_ = -1;
   port_ = 0;

@@ -10,7 +10,7 @@ namespace vorante {
 
 namespace {
 
-constexpr std::array<translation_pair, 392> zh_cn_table{{
+constexpr std::array<translation_pair, 407> zh_cn_table{{
     {"Local Scene", "本地场景"},
     {"SOLO", "监听"},
     {"MUTE", "静音"},
@@ -411,6 +411,22 @@ constexpr std::array<translation_pair, 392> zh_cn_table{{
     {"an effect is chosen with its buttons", "效果请用按钮选择"},
     {"no such parameter", "没有此参数"},
     {"; OFF switches the filter off", "；输入OFF可关闭滤波器"},
+    // The OSC page.
+    {"OSC", "OSC 控制"},
+    {"LISTEN ON", "监听地址"},
+    {"PORT (UDP)", "端口 (UDP)"},
+    {"WHO MAY WRITE", "允许写入"},
+    {"every client", "所有客户端"},
+    {"listening on %1:%2 (UDP)", "正在监听 %1:%2 (UDP)"},
+    {"1 subscriber", "1 个订阅者"},
+    {"%1 subscribers", "%1 个订阅者"},
+    {"not serving: %1", "未开启：%1"},
+    {"OSC could not start: %1", "OSC 无法启动：%1"},
+    {"Not an IPv4 address: %1", "不是 IPv4 地址：%1"},
+    {"A port is 1 to 65535.", "端口须为 1 到 65535。"},
+    {"Who may write: %1", "允许写入：%1"},
+    {"Show control is not available in this program.", "本程序不提供演出控制。"},
+    {"Button decks, tablet layouts, cue software and scripts read and write the mix over OSC. 127.0.0.1 is this computer only; 0.0.0.0 every network it is on. Who may write: addresses and networks such as 192.168.1.0/24, separated by spaces; empty lets every client write. The others may only ask and subscribe.", "按键面板、平板布局、演出提示软件和脚本可通过 OSC 读写调音。127.0.0.1 仅限本机；0.0.0.0 为本机所在的所有网络。允许写入：地址或网段，例如 192.168.1.0/24，以空格分隔；留空则所有客户端均可写入。其他客户端只能查询和订阅。"},
 }};
 
 }  // namespace

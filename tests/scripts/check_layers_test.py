@@ -62,8 +62,10 @@ CLEAN_TREE = {
     "ui/shell/remote_link.cpp": ["remote/server.h"],
     "ui/screens/settings/remote_page.cpp": ["remote/remote_admin.h"],
     "osc/server.cpp": ["osc/server.h", "app/link/session.h", "app/params/fader_laws.h", "<QSocketNotifier>"],
-    "osc/server.h": [],
+    "osc/server.h": ["osc/osc_admin.h"],
+    "osc/osc_admin.h": [],
     "ui/shell/osc_link.cpp": ["osc/server.h"],
+    "ui/screens/settings/osc_page.cpp": ["osc/osc_admin.h"],
 }
 
 # One breach per row: the file and include added to the clean tree, and words of the rule
@@ -108,7 +110,7 @@ BREACHES = [
     ("app/link/session.cpp", "osc/server.h", "includes nothing of osc/"),
     ("osc/server.cpp", "ui/widgets/fader.h", "osc/ includes nothing of ui/"),
     ("osc/server.cpp", "ui/foundation/fader_math.h", "osc/ includes nothing of ui/"),
-    ("ui/screens/settings/remote_page.cpp", "osc/server.h", "only ui/shell/ includes osc/"),
+    ("ui/screens/settings/remote_page.cpp", "osc/server.h", "ui/ includes only osc/osc_admin.h outside ui/shell/"),
 ]
 
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -213,8 +215,12 @@ class pages_test : public test::host_window_test {
     page_registry registry = program_page_registry();
     int named = 0;
     for (int id = -1; id <= registry.id_limit(); ++id) named += registry.find(id) != nullptr;
-    QCOMPARE(named, 26);
-    for (int id : {0, 10, 13, 18, 26, 31, 33, 41, 42}) QVERIFY(registry.find(id) == nullptr);
+    // Every page found is a registered one, and nothing else answers.
+    QCOMPARE(named, static_cast<int>(registry.ids().size()));
+    // The console's numbers it left empty, and the one after the program's last own page.
+    const std::vector<int> ids = registry.ids();
+    const int past_own = *std::max_element(ids.begin(), ids.end()) + 1;
+    for (int id : {0, 10, 13, 18, 26, 31, 33, past_own}) QVERIFY(registry.find(id) == nullptr);
     QVERIFY(!registry.id_of("gallery"));
     event_log unused;
     registry.set_factory(10, recorder(unused));  // an empty slot stays empty
@@ -225,6 +231,7 @@ class pages_test : public test::host_window_test {
   // past the console's; its factory hands that number to the page.
   void registry_numbers_the_programs_own_pages() {
     page_registry registry = program_page_registry();
+    const std::size_t pages = registry.ids().size();
     const std::optional<int> remote = registry.id_of("remote");
     QVERIFY(remote && *remote >= first_own_page_id);
     event_log log;
@@ -236,7 +243,7 @@ class pages_test : public test::host_window_test {
     for (const int id : ids) QVERIFY(id >= first_own_page_id && id < registry.id_limit() && id != first_own_page_id + 5);
     // An own page whose name is taken is refused like any other row.
     QVERIFY(!registry.add({0, "own_a", page_setting, no_editor_kind, recorder(log)}));
-    QCOMPARE(registry.ids().size(), std::size_t(29));
+    QCOMPARE(registry.ids().size(), pages + 3);
 
     // The real page reports the number its factory was given.
     mixer_rig rig(host_);

@@ -109,7 +109,7 @@ const QRegularExpression kept_latin_word(QStringLiteral(
     "^(?:[A-Za-z]"
     "|[0-9]*(?:dB|Hz|kHz|K|ms|mS|s|V|v|x)[0-9]*"
     "|(?:CH|AUX|FX|DCA|IN|A|REC|MIX|Scene)[0-9]*|ST|STEREO|MAIN|LEFT|RIGHT|DIGI"
-    "|EQ|PEQ|GEQ|IP|DNS|SSID|URL|UDP|TCP|MP3|USB|ID|http|VORANTE9M)$"));
+    "|EQ|PEQ|GEQ|IP|IPv4|DNS|SSID|URL|UDP|TCP|OSC|MP3|USB|ID|http|VORANTE9M)$"));
 const QRegularExpression latin_word(QStringLiteral("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*"));
 // Texts the console shows in English in both languages: its translation table keeps them.
 const QStringList english_in_both{QStringLiteral("New Password:"), QStringLiteral("Confirm Password:")};

@@ -434,9 +434,9 @@ TEST_F(language_zh_cn, translations_keep_the_conversions_in_order) {
   // could not start, a mix's phones and since when a phone is there, and the link's health:
   // an address that does not answer or is being tried, its gaps and its background check;
   // the strip's gain, the record and playback paths and the microphone input, the remote's
-  // failed start, the numbered parameter names of the toasts and lists, and the reasons a
-  // typed value is refused.
-  EXPECT_EQ(with_conversions, 72);
+  // failed start, the numbered parameter names of the toasts and lists, the reasons a
+  // typed value is refused, and the OSC page's address, subscribers and refusals.
+  EXPECT_EQ(with_conversions, 78);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class overlays;
 class scene_service;
 class security_dialogs;
 class remote_admin;
+class osc_admin;
 class tap_clock;
 class user_settings;
 struct surface_key_actions;
@@ -62,6 +63,8 @@ struct page_services {
   remote_admin* remote = nullptr;
   // The user's own settings, for the choices a page keeps there; none in rigs without them.
   user_settings* settings = nullptr;
+  // Show control over OSC, for the OSC page; none in rigs without it.
+  osc_admin* osc = nullptr;
 };
 
 // What a page may use: the store and the engine of the link, the navigation (bank, page

@@ -84,4 +84,25 @@ void apply_osc_settings(std::unique_ptr<osc_server>& server, link_session& sessi
   if (!server->listen(values.address, values.port)) log_print("OSC is off: %s\n", server->status_text().c_str());
 }
 
+osc_settings osc_control::settings() const { return load_osc_settings(settings_); }
+
+bool osc_control::apply(const osc_settings& s, std::string& why) {
+  save_osc_settings(settings_, s);
+  apply_osc_settings(server_, session_, port_, s);
+  if (s.on && (!server_ || !server_->running())) {
+    why = server_ ? server_->status_text() : std::string("no server");
+    return false;
+  }
+  return true;
+}
+
+bool osc_control::running() const { return server_ && server_->running(); }
+
+std::string osc_control::status() const {
+  if (!server_) return {};
+  return server_->status_text();
+}
+
+std::size_t osc_control::subscribers() const { return server_ ? server_->subscribers() : 0; }
+
 }  // namespace vorante

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/core/cmdline.h"
+#include "osc/osc_admin.h"
 
 namespace vorante {
 
@@ -18,16 +19,6 @@ class osc_server;
 class qt_ui_port;
 class user_settings;
 
-constexpr uint16_t default_osc_port = 9000;
-
-struct osc_settings {
-  bool on = false;
-  std::string address = default_osc_address;
-  uint16_t port = default_osc_port;
-  std::string writers;  // addresses and networks that may write; empty: every client
-  bool read_only = false;
-  bool operator==(const osc_settings&) const = default;
-};
 osc_settings load_osc_settings(const user_settings& settings);
 bool save_osc_settings(user_settings& settings, const osc_settings& values);
 
@@ -37,9 +28,28 @@ bool save_osc_settings(user_settings& settings, const osc_settings& values);
 std::unique_ptr<osc_server> make_osc(link_session& session, qt_ui_port& port, const user_settings& settings,
                                      const std::optional<osc_request>& request);
 
-// Puts the settings into effect on a running program's server (the SYSTEM page's switch):
+// Puts the settings into effect on a running program's server (the OSC page's switch):
 // listens, moves or stops; `server` is made when it is null and OSC is turned on.
 void apply_osc_settings(std::unique_ptr<osc_server>& server, link_session& session, qt_ui_port& port,
                         const osc_settings& values);
+
+// The OSC page's view of the program's server: the program owns the server, this carries
+// the page's choices out on it and keeps them in the settings.
+class osc_control final : public osc_admin {
+ public:
+  osc_control(std::unique_ptr<osc_server>& server, link_session& session, qt_ui_port& port, user_settings& settings)
+      : server_(server), session_(session), port_(port), settings_(settings) {}
+  osc_settings settings() const override;
+  bool apply(const osc_settings& s, std::string& why) override;
+  bool running() const override;
+  std::string status() const override;
+  std::size_t subscribers() const override;
+
+ private:
+  std::unique_ptr<osc_server>& server_;
+  link_session& session_;
+  qt_ui_port& port_;
+  user_settings& settings_;
+};
 
 }  // namespace vorante

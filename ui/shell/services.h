@@ -34,7 +34,7 @@ class shell_services {
   shell_services(const shell_services&) = delete;
   shell_services& operator=(const shell_services&) = delete;
 
-  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, taps, native_config, remote, &settings}; }
+  page_services refs() { return {keys, scenes, clipboard, dialogs, overlays, taps, native_config, remote, &settings, osc}; }
 
   // The user's own settings; before the services that keep choices in them.
   user_settings settings;
@@ -49,6 +49,8 @@ class shell_services {
   std::string native_config = native_config_file;
   // The program's remote, set before the pages are made.
   remote_admin* remote = nullptr;
+  // The program's show control over OSC, set before the pages are made.
+  osc_admin* osc = nullptr;
 };
 
 }  // namespace vorante

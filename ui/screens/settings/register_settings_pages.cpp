@@ -3,6 +3,7 @@
 #include "ui/pages/page_registry.h"
 #include "ui/screens/settings/group_page.h"
 #include "ui/screens/settings/network_page.h"
+#include "ui/screens/settings/osc_page.h"
 #include "ui/screens/settings/remote_page.h"
 #include "ui/screens/settings/routing_pages.h"
 #include "ui/screens/settings/set_copy_page.h"
@@ -35,6 +36,7 @@ bool register_settings_pages(page_registry& registry) {
       {page_factory_mode, "factory_mode", page_setting, no_editor_kind, create_factory_mode_page,
        {70, "工厂模式", "工厂模式", true}},
       {0, "remote", page_setting, no_editor_kind, make_page<remote_page>, {80, "REMOTE", "REMOTE"}},
+      {0, "osc", page_setting, no_editor_kind, make_page<osc_page>, {90, "OSC", "OSC"}},
   };
   for (const page_row& r : rows)
     if (!registry.add(r)) return false;
