@@ -18,6 +18,7 @@
 #include "ui/screens/settings/setting_page.h"
 #include "ui/screens/settings/settings_widgets.h"
 #include "ui/shell/osc_link.h"
+#include "ui/widgets/face_button.h"
 
 using namespace vorante;
 
@@ -37,12 +38,13 @@ class fake_osc : public osc_admin {
   }
   bool running() const override { return serving; }
   std::string status() const override { return serving ? "listening" : refusal.empty() ? "off" : refusal; }
-  std::size_t subscribers() const override { return serving ? 2 : 0; }
+  std::size_t subscribers() const override { return serving ? clients : 0; }
 
   osc_settings kept;
   bool serving = false;
   std::string refusal;
   int applied = 0;
+  std::size_t clients = 2;
 };
 
 struct osc_rig : test::navigator_rig {
@@ -70,6 +72,12 @@ struct osc_rig : test::navigator_rig {
   edit->setText(text);
   QTest::keyClick(edit, Qt::Key_Return);
   return true;
+}
+
+// What a switch shows on its face.
+QString face(QAbstractButton* b) {
+  auto* f = qobject_cast<face_button*>(b);
+  return f ? f->label_text() : b->text();
 }
 
 bool text_shown(QWidget* window, const QString& text) {
@@ -115,13 +123,19 @@ class osc_page_test : public test::host_window_test {
     osc_rig rig(host_, &osc);
     osc_page* p = rig.page();
     QCOMPARE(p->status_label()->text(), QString("not serving"));
+    QCOMPARE(face(p->serving_switch()), QString("OFF"));
     QVERIFY(click(p->serving_switch()));
     QVERIFY(osc.kept.on);
     QVERIFY(p->serving_switch()->isChecked());
+    QCOMPARE(face(p->serving_switch()), QString("ON"));
     QCOMPARE(p->status_label()->text(), QString("listening on 127.0.0.1:9000 (UDP) · 2 subscribers"));
+    // Clients that come and go show while the page is on screen.
+    osc.clients = 5;
+    QTRY_COMPARE(p->status_label()->text(), QString("listening on 127.0.0.1:9000 (UDP) · 5 subscribers"));
     QVERIFY(click(p->serving_switch()));
     QVERIFY(!osc.kept.on);
     QVERIFY(!p->serving_switch()->isChecked());
+    QCOMPARE(face(p->serving_switch()), QString("OFF"));
     osc.refusal = "cannot listen on 127.0.0.1:9000: Address already in use";
     QVERIFY(click(p->serving_switch()));
     QVERIFY(text_shown(host_, "OSC could not start: cannot listen on 127.0.0.1:9000"));
@@ -169,6 +183,7 @@ class osc_page_test : public test::host_window_test {
     QVERIFY(click(p->read_only_switch()));
     QVERIFY(osc.kept.read_only);
     QVERIFY(p->read_only_switch()->isChecked());
+    QCOMPARE(face(p->read_only_switch()), QString("ON"));
   }
 
   // The program's own control over a real server: turned on from the page it listens on

@@ -26,6 +26,7 @@ constexpr int control_height = 48;
 constexpr int label_width = 260;
 constexpr int switch_on_type = 3;  // green while serving, as the REMOTE page's
 constexpr rgb565 muted_text = 0xBDF7;
+constexpr int status_refresh_ms = 1000;
 
 constexpr const char* unavailable_text = "Show control is not available in this program.";
 
@@ -104,10 +105,19 @@ osc_page::osc_page(QWidget* parent, page_env& env, int id) : page(parent, id), e
   hint->setWordWrap(true);
   column->addWidget(hint);
   column->addStretch(1);
+  // Clients subscribe and lapse on their own: the status follows them while it is seen.
+  status_timer_.setInterval(status_refresh_ms);
+  connect(&status_timer_, &QTimer::timeout, this, [this] {
+    if (isVisible()) refill();
+    else status_timer_.stop();
+  });
   refill();
 }
 
-void osc_page::page_shown() { refill(); }
+void osc_page::page_shown() {
+  refill();
+  status_timer_.start();
+}
 
 QAbstractButton* osc_page::serving_switch() const { return switch_; }
 QAbstractButton* osc_page::read_only_switch() const { return read_only_; }
@@ -122,9 +132,9 @@ void osc_page::refill() {
   const osc_settings s = osc_->settings();
   const bool running = osc_->running();
   switch_->setChecked(running);
-  switch_->setText(tr_text(running ? "ON" : "OFF"));
+  switch_->set_text(tr_text(running ? "ON" : "OFF"));
   read_only_->setChecked(s.read_only);
-  read_only_->setText(tr_text(s.read_only ? "ON" : "OFF"));
+  read_only_->set_text(tr_text(s.read_only ? "ON" : "OFF"));
   address_->setText(QString::fromStdString(s.address));
   port_->setText(QString::number(s.port));
   writers_->setText(s.writers.empty() ? tr_text("every client") : QString::fromStdString(s.writers));

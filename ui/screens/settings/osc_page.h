@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include "osc/osc_admin.h"
 #include "ui/pages/page.h"
@@ -50,6 +51,7 @@ class osc_page : public page {
   value_field* address_ = nullptr;
   value_field* port_ = nullptr;
   value_field* writers_ = nullptr;
+  QTimer status_timer_;
 };
 
 }  // namespace vorante
