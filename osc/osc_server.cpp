@@ -427,25 +427,15 @@ void osc_server::subscribe(const sockaddr_in& from, const std::string& path, con
     if (!port) return refuse(from, path, usage);
     to.sin_port = htons(*port);
   }
-  const uint64_t key = client_key(to);
-  auto it = subscribers_.find(key);
   if (!on) {
-    if (it != subscribers_.end()) {
-      it->second.values = false;
-      if (it->second.meters.empty()) subscribers_.erase(it);
-    }
-    drop_lapsed(now);
+    if (auto it = subscribers_.find(client_key(to)); it != subscribers_.end()) it->second.values = false;
+    drop_lapsed(now);  // gone once nothing is left to tell it
     return send(from, path, {{out::kind::integer, 0, {}}});
   }
-  if (it == subscribers_.end()) {
-    if (subscribers_.size() >= static_cast<std::size_t>(osc_max_subscribers))
-      return refuse(from, path, std::to_string(osc_max_subscribers) + " clients subscribe already");
-    it = subscribers_.emplace(key, subscriber{}).first;
-    it->second.to = to;
-    log_print("osc: %s subscribes\n", address_text(to).c_str());
-  }
-  it->second.values = true;
-  it->second.values_renewed = now;
+  subscriber* s = admit(from, to, path);
+  if (s == nullptr) return;
+  s->values = true;
+  s->values_renewed = now;
   // The answer says how long the subscription lasts without a renewal, in seconds.
   send(to, path, {{out::kind::integer, static_cast<double>(osc_subscription_ms / 1000), {}}});
 }
@@ -486,26 +476,34 @@ void osc_server::subscribe_meters(const sockaddr_in& from, const std::string& pa
       if (!known) meters.push_back(n);
     }
   }
-  const uint64_t key = client_key(to);
-  auto it = subscribers_.find(key);
   if (stop) {
-    if (it != subscribers_.end()) {
-      it->second.meters.clear();
-      if (!it->second.values) subscribers_.erase(it);
-    }
-    drop_lapsed(now);
+    if (auto it = subscribers_.find(client_key(to)); it != subscribers_.end()) it->second.meters.clear();
+    drop_lapsed(now);  // gone once nothing is left to tell it
     return send(from, path, {{out::kind::integer, 0, {}}});
   }
-  if (it == subscribers_.end()) {
-    if (subscribers_.size() >= static_cast<std::size_t>(osc_max_subscribers))
-      return refuse(from, path, std::to_string(osc_max_subscribers) + " clients subscribe already");
-    it = subscribers_.emplace(key, subscriber{}).first;
-    it->second.to = to;
-  }
-  it->second.meters = std::move(meters);
-  it->second.meters_renewed = now;
+  subscriber* s = admit(from, to, path);
+  if (s == nullptr) return;
+  s->meters = std::move(meters);
+  s->meters_renewed = now;
   if (!meters_timer_.isActive()) meters_timer_.start();
-  send(to, path, {{out::kind::integer, static_cast<double>(it->second.meters.size()), {}}});
+  send(to, path, {{out::kind::integer, static_cast<double>(s->meters.size()), {}}});
+}
+
+osc_server::subscriber* osc_server::admit(const sockaddr_in& from, const sockaddr_in& to, const std::string& path) {
+  const uint64_t key = client_key(to);
+  if (auto it = subscribers_.find(key); it != subscribers_.end()) return &it->second;
+  if (subscribers_.size() >= static_cast<std::size_t>(osc_max_subscribers)) {
+    refuse(from, path, std::to_string(osc_max_subscribers) + " clients subscribe already");
+    return nullptr;
+  }
+  subscriber& s = subscribers_[key];
+  s.to = to;
+  log_print("osc: %s subscribes\n", address_text(to).c_str());
+  return &s;
+}
+
+bool osc_server::tells_values() const {
+  return std::any_of(subscribers_.begin(), subscribers_.end(), [](const auto& s) { return s.second.values; });
 }
 
 void osc_server::drop_lapsed(uint32_t now) {
@@ -540,7 +538,7 @@ void osc_server::param_changed(uint16_t id) {
     fades_.erase(f);
     if (fades_.empty()) fade_timer_.stop();
   }
-  if (subscribers_.empty() || !is_valid_id(id) || is_meter_id(id)) return;
+  if (!is_valid_id(id) || is_meter_id(id) || !tells_values()) return;
   if (pending_ids_.empty()) pending_ids_.assign(last_param_id + 1, false);
   if (!pending_ids_[id]) {
     pending_ids_[id] = true;
@@ -550,14 +548,14 @@ void osc_server::param_changed(uint16_t id) {
 }
 
 void osc_server::name_changed(int logical) {
-  if (subscribers_.empty() || osc_name_path_of(logical).empty()) return;
+  if (osc_name_path_of(logical).empty() || !tells_values()) return;
   if (std::find(pending_names_.begin(), pending_names_.end(), logical) == pending_names_.end())
     pending_names_.push_back(logical);
   if (!feedback_timer_.isActive()) feedback_timer_.start();
 }
 
 void osc_server::scene_name_changed(int scene) {
-  if (subscribers_.empty() || scene < 1 || scene > osc_scene_count) return;
+  if (scene < 1 || scene > osc_scene_count || !tells_values()) return;
   if (std::find(pending_scenes_.begin(), pending_scenes_.end(), scene) == pending_scenes_.end())
     pending_scenes_.push_back(scene);
   if (!feedback_timer_.isActive()) feedback_timer_.start();

@@ -126,6 +126,11 @@ class osc_server : public QObject {
   void start_fade(const sockaddr_in& from, const std::string& path, const osc_target& t, const osc_message& m);
   void end_fade(uint16_t id);
   void scene_name(const sockaddr_in& from, const std::string& path, const osc_message& m);
+  // The subscriber told at `to`, made when there is room; null (and `from` refused) when
+  // there is none.
+  subscriber* admit(const sockaddr_in& from, const sockaddr_in& to, const std::string& path);
+  // Whether any subscriber is told of changes: nothing gathers while none is.
+  bool tells_values() const;
   // Drops the subscriptions that have lapsed, and the timers nobody needs any more.
   void drop_lapsed(uint32_t now);
   void tell(const sockaddr_in& to, const std::vector<std::vector<uint8_t>>& messages);

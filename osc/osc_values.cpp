@@ -45,6 +45,14 @@ std::optional<bool> switch_of(const osc_value& v) {
   return std::nullopt;
 }
 
+// The position of a level word on its fader, 0 for off.
+double position_of_word(unsigned id, uint16_t raw) {
+  const value_type type = param_value_type(id);
+  const auto law = law_for(type);
+  if (!law || (raw & level_mask) == 0) return 0;
+  return law_permille(*law, to_physical(type, raw)) / 1000.0;
+}
+
 osc_word position_word(const param_store& store, const osc_target& t, const osc_value& v) {
   if (v.type != osc_value::kind::number && v.type != osc_value::kind::integer)
     return refused(t.label + ": a position is a number 0..1");
@@ -118,24 +126,12 @@ osc_reading osc_read(const param_store& store, const osc_target& t) {
     r.value = to_physical(type, raw);
   }
   if (is_level_type(type) && (raw & level_mask) == 0) r.value = -INFINITY;
-  if (const auto law = law_for(type))
-    r.position = (raw & level_mask) == 0 ? 0.0 : law_permille(*law, to_physical(type, raw)) / 1000.0;
+  if (law_for(type))
+    r.position = position_of_word(t.id, raw);
   else if (!ladder_of(type).empty())
     r.position = position_of(type, raw) / 100.0;
   return r;
 }
-
-namespace {
-
-// The position of a level word on its fader, 0 for off.
-double position_of_word(unsigned id, uint16_t raw) {
-  const value_type type = param_value_type(id);
-  const auto law = law_for(type);
-  if (!law || (raw & level_mask) == 0) return 0;
-  return law_permille(*law, to_physical(type, raw)) / 1000.0;
-}
-
-}  // namespace
 
 osc_fade_plan osc_plan_fade(const param_store& store, const osc_target& t, const osc_value& level,
                             const osc_value& seconds, uint32_t now_ms) {

@@ -59,14 +59,15 @@ bool save_osc_settings(user_settings& settings, const osc_settings& values) {
 
 std::unique_ptr<osc_server> make_osc(link_session& session, qt_ui_port& port, const user_settings& settings,
                                      const std::optional<osc_request>& request) {
-  const osc_settings saved = load_osc_settings(settings);
-  if (!request && !saved.on) return nullptr;
-  auto server = std::make_unique<osc_server>(session);
-  server->set_access(access_of(saved));
-  listen_to(*server, port);
-  const std::string address = request ? request->address : saved.address;
-  const uint16_t wanted = request ? request->port : saved.port;
-  if (!server->listen(address, wanted)) log_print("OSC is off: %s\n", server->status_text().c_str());
+  // --osc serves for this run where it says, whatever the settings keep.
+  osc_settings wanted = load_osc_settings(settings);
+  if (request) {
+    wanted.on = true;
+    wanted.address = request->address;
+    wanted.port = request->port;
+  }
+  std::unique_ptr<osc_server> server;
+  if (wanted.on) apply_osc_settings(server, session, port, wanted);
   return server;
 }
 
