@@ -25,6 +25,10 @@ struct runtime_options {
   // (else a second after the link-up). The command-line client, whose commands are over in
   // a moment, keeps the second: that read drops the writes still on their way.
   bool resync_at_identification = true;
+  // A gap in the link (a missed heartbeat, a write given up) has the whole copy read again.
+  // The command-line client has no copy to keep: it reads back what it wrote instead, and a
+  // whole read would hold those read-backs up behind 3518 values on a slow link.
+  bool heal_gaps = true;
   bool print_panel_data = false;  // kept for the launcher; nothing reads it
   bool print_sent = false;
   bool print_received = false;

@@ -84,7 +84,7 @@ void sync_engine::step(uint32_t now) {
     stepped_ = true;
     if (stats_.full_read_running) stats_.full_read_started = now;
   }
-  healing_.set_enabled(!ui_.connect_dialog_open());
+  healing_.set_enabled(options_.heal_gaps && !ui_.connect_dialog_open());
   supervision_.step(now);
   // Also when the connect dialog forgot the console between two steps.
   const bool alive = supervision_.alive();

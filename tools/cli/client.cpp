@@ -26,6 +26,7 @@ client::client(const cli_args& a) : args_(a), session_(options_) {
   // A command is over in a moment: the whole read after the link-up, which drops writes
   // still on their way, waits its second rather than following the identification.
   options_.resync_at_identification = false;
+  options_.heal_gaps = false;
   target_.set_address(a.console_address.value_or(0));
   target_.set_port(a.console_port);
   link_endpoints endpoints;
