@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -27,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/foundation/user_settings.h"
@@ -434,11 +434,18 @@ class screen_view_test : public QObject {
     QVERIFY(open_view(window));
     QTRY_VERIFY(patches.back()->paints > 0);
 
+    // Each patch drawn again after its change, however often it was drawn before.
+    std::vector<int> drawn_before;
     for (paint_counter* patch : patches) {
+      drawn_before.push_back(patch->paints);
       patch->colour = QColor(250, 30, 60);
       patch->update();
     }
-    QTRY_VERIFY(std::all_of(patches.begin(), patches.end(), [](const paint_counter* p) { return p->paints > 1; }));
+    QTRY_VERIFY([&] {
+      for (std::size_t i = 0; i < patches.size(); ++i)
+        if (patches[i]->paints <= drawn_before[i]) return false;
+      return true;
+    }());
     const QImage touched_up = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(touched_up.size(), window);
     // The window on the desktop shows that picture, bars and all.
@@ -453,16 +460,66 @@ class screen_view_test : public QObject {
     QVERIFY2(touched_up == fresh, "a change left pixels of the old picture behind");
   }
 
-  // The room the scaled picture takes in the pixmap cache follows the window: made smaller,
-  // the window gives the memory back.
+  // Typing into a field of the scaled screen: the text cursor is drawn, moved and taken away
+  // many times over pixels of the window that only partly cover the screen's, and leaves
+  // nothing of itself behind (it left a dark seam at 150 %).
+  void typing_leaves_no_trace_of_the_text_cursor_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("80 %") << QSize(1024, 640);
+    QTest::newRow("96 %") << QSize(1229, 768);
+    QTest::newRow("150 %") << QSize(1920, 1200);
+  }
+  void typing_leaves_no_trace_of_the_text_cursor() {
+    QFETCH(QSize, window);
+    // A cursor that does not blink: what the picture shows is what a fresh drawing shows.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    auto* field = new QLineEdit(screen_.get());
+    field->setGeometry(401, 301, 303, 37);
+    QVERIFY(open_view(window));
+    QWindow* w = view_->windowHandle();
+    QTest::mouseClick(w, Qt::LeftButton, {}, drawn_at(*view_, {550, 320}));
+    QTRY_VERIFY(field->hasFocus());
+    const auto key = [&](int k, char c = 0) {
+      const int drawn = view_->parts_drawn();
+      if (c != 0)
+        QTest::keyClick(w, c);
+      else
+        QTest::keyClick(w, static_cast<Qt::Key>(k));
+      QTRY_VERIFY(view_->parts_drawn() > drawn);
+    };
+    for (const char c : std::string("192.168.1.20")) key(0, c);
+    for (const int k : {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_End,
+                        Qt::Key_Home, Qt::Key_Right})
+      key(k);
+    QCOMPARE(field->text(), QStringLiteral("192.168.1."));
+
+    // What the window shows round the field, against the screen drawn afresh at its scale.
+    const QImage shown = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage fresh(shown.size(), QImage::Format_RGB32);
+    fresh.fill(Qt::black);
+    {
+      QPainter painter(&fresh);
+      painter.setRenderHints(view_->renderHints());
+      painter.setTransform(view_->viewportTransform());
+      screen_->render(&painter);
+    }
+    QApplication::setCursorFlashTime(flash);
+    const QRect around = view_->viewportTransform().mapRect(QRectF(field->geometry())).toAlignedRect().adjusted(-4, -4, 4, 4);
+    QVERIFY2(shown.copy(around) == fresh.copy(around), "the text cursor left pixels behind");
+  }
+
+  // The picture of the scaled screen follows the window: made smaller, the window gives the
+  // memory back, and at 100 % there is none.
   void the_picture_s_room_follows_the_window() {
     QVERIFY(open_view({1920, 1200}));
-    const int large = QPixmapCache::cacheLimit();
+    QTRY_COMPARE(view_->picture().size(), QSize(1920, 1200));
     view_->resize(640, 400);
     QTRY_COMPARE(view_->size(), QSize(640, 400));
-    const int small = QPixmapCache::cacheLimit();
-    QVERIFY2(large - small >= (1920 * 1200 - 640 * 400) * 4 / 1024 * 9 / 10,
-             qPrintable(QString("%1 kB, then %2 kB").arg(large).arg(small)));
+    QCOMPARE(view_->picture().size(), QSize(640, 400));
+    view_->resize(1280, 800);
+    QTRY_VERIFY(view_->drawn_directly());
+    QVERIFY(view_->picture().isNull());
   }
 
   // --- the window's size and place ---

@@ -5,19 +5,55 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleOptionGraphicsItem>
+#include <QtWidgets/private/qgraphicsitem_p.h>
 
 #include <cmath>
-#include <functional>
 
 #include "ui/foundation/user_settings.h"
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_fit.h"
 
 namespace vorante {
+
+// The screen in the view's scene. The scene hands it the mouse, the keys and the focus, and
+// draws what is shown over it (drop-down lists, dialogs), but not the screen itself: that is
+// drawn by the view from a picture of its own (see screen_view::collect_changes).
+//
+// Which parts of the screen changed is known to the item: its widgets' repaint manager
+// tells it each changed rectangle, and an item with a cache keeps that list for the cache.
+// Qt's own cache would redraw the parts through a blank picture the size of the rectangle
+// round all of them: with a meter moving on the first strip and one on the meter bridge that
+// is most of the screen, cleared at every meter step, which cost more than all the drawing.
+// So the item keeps the list, draws nothing, and the view takes the list and draws just
+// those parts into its picture.
+class screen_proxy : public QGraphicsProxyWidget {
+ public:
+  screen_proxy() {
+    setFlag(QGraphicsItem::ItemHasNoContents);
+    // Only for the list of changed parts: with no contents, Qt never draws a picture of it.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  }
+
+  // The parts that changed since the last call, in the screen's own pixels (each rounded
+  // out and grown by one, so that every window pixel a change touches is drawn whole), or the
+  // whole screen.
+  QRegion take_changes() {
+    QGraphicsItemCache* cache = QGraphicsItemPrivate::get(this)->extraItemCache();
+    const QRect whole(QPoint(), main_window_size);
+    QRegion parts;
+    if (cache->allExposed) {
+      parts = whole;
+    } else {
+      for (const QRectF& r : std::as_const(cache->exposed)) parts += r.toAlignedRect().adjusted(-1, -1, 1, 1) & whole;
+    }
+    cache->exposed.clear();
+    cache->allExposed = false;
+    return parts;
+  }
+};
 
 namespace {
 
@@ -26,40 +62,6 @@ constexpr const char* full_screen_key = "window/full_screen";
 // What must stay on a screen of a window kept from the last run for it to open there: enough
 // to take hold of it and drag it back.
 constexpr QSize saved_grip{160, 100};
-
-// The screen in the view's scene. Qt keeps one picture of it at the window's scale and, for
-// what changed since the last paint, hands paint() the rectangle round all the changes with
-// the painter clipped to the changed parts themselves. A meter moving on the first strip and
-// one on the meter bridge make that rectangle most of the screen, and every widget in it
-// would draw, clipped away, for nothing: here only the widgets under a changed part draw.
-class screen_proxy : public QGraphicsProxyWidget {
- public:
-  // Told the parts drawn each time.
-  std::function<void(const QRegion&)> drawn;
-
-  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
-    QWidget* shown = widget();
-    if (shown == nullptr) return;
-    QRegion changed((option->exposedRect & rect()).toAlignedRect());
-    if (painter->hasClipping()) {
-      // The clip comes back in the screen's coordinates, each part rounded to whole pixels
-      // of it: one more on every side keeps the parts' edges in.
-      QRegion parts;
-      for (const QRect& part : painter->clipRegion()) parts += part.adjusted(-1, -1, 1, 1);
-      changed &= parts;
-    }
-    if (changed.isEmpty()) return;
-    shown->render(painter, changed.boundingRect().topLeft(), changed);
-    if (drawn) drawn(changed);
-  }
-};
-
-// What the process's pixmap cache holds before the window raises it for its picture: Qt's
-// own room.
-int qt_own_cache_kb() {
-  static const int own_kb = QPixmapCache::cacheLimit();
-  return own_kb;
-}
 
 QList<QRect> free_areas() {
   QList<QRect> areas;
@@ -89,7 +91,6 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   // The screen draws nothing outside its own rectangle.
   setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 
-  (void)qt_own_cache_kb();
   screen.resize(main_window_size);
   // The screen's widgets fill their grounds and draw their texts with the roles of a window
   // of their own wherever the screen is. A widget that names no role takes its parent's, and
@@ -97,18 +98,15 @@ screen_view::screen_view(main_window& screen, user_settings& settings)
   // every filled panel would turn white and the white texts on them vanish.
   screen.setBackgroundRole(QPalette::Window);
   screen.setForegroundRole(QPalette::WindowText);
-  auto* proxy = new screen_proxy;
-  proxy->drawn = [this](const QRegion& parts) { show_parts(parts); };
-  proxy_ = proxy;
+  proxy_ = new screen_proxy;
   proxy_->setWidget(&screen);
   scene_.addItem(proxy_);
-  // The window is brought up to date by scene_changed and show_parts, not by the view.
+  // The window is brought up to date by collect_changes and scene_changed, not by the view.
   setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
   connect(&scene_, &QGraphicsScene::changed, this, &screen_view::scene_changed);
-  // The screen is drawn once at the window's scale and kept; a change redraws only the parts
-  // that changed (see screen_proxy). Drawn afresh for every change, the meters alone would
-  // cost several times the program's whole drawing at 100 %.
-  proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  // The screen's widgets tell their changes to the item when their repaint manager runs,
+  // which is at the screen's update request: the parts are taken and drawn right after.
+  screen.installEventFilter(this);
   scene_.setSceneRect(QRectF(QPointF(), QSizeF(main_window_size)));
   setScene(&scene_);
   // The keys go to the screen from the first moment, as they did to its own window.
@@ -181,7 +179,7 @@ void screen_view::draw_directly(bool direct) {
   QWidget* focus = screen_.focusWidget();
   if (direct) {
     // The kept picture goes with the scaled drawing.
-    proxy_->setCacheMode(QGraphicsItem::NoCache);
+    picture_ = QImage();
     proxy_->setWidget(nullptr);
     screen_.setParent(viewport());
     screen_.show();
@@ -194,7 +192,6 @@ void screen_view::draw_directly(bool direct) {
     proxy_->setPos(0, 0);
     // Shown again, inside the view: the proxy takes the screen's visibility.
     screen_.show();
-    proxy_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     scene_.setFocusItem(proxy_);
   }
   if (focus) focus->setFocus();
@@ -209,40 +206,67 @@ void screen_view::fit() {
     // Centred, with the bars on the rest as when scaled.
     screen_.move((viewport()->width() - main_window_size.width()) / 2,
                  (viewport()->height() - main_window_size.height()) / 2);
-    QPixmapCache::setCacheLimit(qt_own_cache_kb());
     return;
   }
   setTransform(QTransform::fromScale(scale, scale));
-  // The kept picture lives in the process's pixmap cache, which must hold it (a 4K screen's
-  // is 30 MB) or it would be drawn afresh every time, beside what Qt keeps there itself. The
-  // room follows the window: made smaller, it gives the memory back.
-  const int own_kb = qt_own_cache_kb();
-  const qint64 picture_kb = qint64(std::ceil(main_window_size.width() * scale) + 2) *
-                            qint64(std::ceil(main_window_size.height() * scale) + 2) * 4 / 1024;
-  QPixmapCache::setCacheLimit(static_cast<int>(own_kb + picture_kb));
+  place_picture();
 }
 
-void screen_view::scene_changed(const QList<QRectF>& rects) {
-  // Qt tells the view the rectangle round everything that changed, most of the screen when
-  // meters far apart move together; the parts themselves are known once the picture has
-  // been touched up. So one pixel of the screen is drawn first, which touches the picture
-  // up, and then only the parts (show_parts). A drop-down list or a dialog drawn over the
-  // screen, or one just gone, is drawn with all that changed round it.
-  bool over = false;
-  for (const QGraphicsItem* item : proxy_->childItems()) over = over || item->isVisible();
-  if (over || drawn_over_) {
-    for (const QRectF& r : rects) viewport()->update(mapFromScene(r).boundingRect().adjusted(-2, -2, 2, 2));
-  } else if (!rects.isEmpty()) {
-    viewport()->update(QRect(mapFromScene(sceneRect().center()), QSize(1, 1)));
-  }
-  drawn_over_ = over;
+bool screen_view::place_picture() {
+  // In the window's own pixels: the screen's rectangle rounded out, and where the screen's
+  // origin falls in it.
+  const QRectF drawn = viewportTransform().mapRect(sceneRect());
+  const QRect place = drawn.toAlignedRect();
+  const QTransform to_picture = viewportTransform() * QTransform::fromTranslate(-place.left(), -place.top());
+  if (!picture_.isNull() && place == picture_place_ && to_picture == to_picture_) return false;
+  picture_place_ = place;
+  to_picture_ = to_picture;
+  // Made again at the new size: a smaller window gives the memory back.
+  picture_ = QImage(place.size(), QImage::Format_RGB32);
+  picture_.fill(Qt::black);
+  draw_parts(QRect(QPoint(), main_window_size));
+  viewport()->update();
+  return true;
 }
 
-void screen_view::show_parts(const QRegion& parts) {
+void screen_view::draw_parts(const QRegion& parts) {
+  if (parts.isEmpty() || picture_.isNull()) return;
+  QPainter painter(&picture_);
+  painter.setRenderHints(renderHints());
+  painter.setTransform(to_picture_);
+  screen_.render(&painter, parts.boundingRect().topLeft(), parts);
+  ++parts_drawn_;
+}
+
+void screen_view::collect_changes() {
+  const QRegion parts = proxy_->take_changes();
+  if (direct_ || parts.isEmpty()) return;
+  // A new place draws the whole screen, these parts with it.
+  if (place_picture()) return;
+  draw_parts(parts);
   QRegion window_parts;
   for (const QRect& part : parts)
     window_parts += viewportTransform().mapRect(QRectF(part)).toAlignedRect().adjusted(-1, -1, 1, 1);
   viewport()->update(window_parts);
+}
+
+bool screen_view::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &screen_ && event->type() == QEvent::UpdateRequest && !direct_) {
+    // The screen's repaint manager hands the changed parts to the item now; they are drawn
+    // into the picture at once, in the same turn of the event loop.
+    static_cast<QObject&>(screen_).event(event);
+    collect_changes();
+    return true;
+  }
+  return QGraphicsView::eventFilter(watched, event);
+}
+
+void screen_view::scene_changed(const QList<QRectF>& rects) {
+  // What the scene itself draws: a drop-down list or a dialog shown over the screen, or one
+  // just gone, drawn again with all round it. The screen under them comes from the picture.
+  for (const QRectF& r : rects) viewport()->update(mapFromScene(r).boundingRect().adjusted(-2, -2, 2, 2));
+  // The item may have been told a change of its own (a new size, shown again).
+  collect_changes();
 }
 
 void screen_view::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -251,11 +275,17 @@ void screen_view::drawBackground(QPainter* painter, const QRectF& rect) {
   const QRect covered(QPoint(static_cast<int>(std::ceil(drawn.left())), static_cast<int>(std::ceil(drawn.top()))),
                       QPoint(static_cast<int>(std::floor(drawn.right())) - 1,
                              static_cast<int>(std::floor(drawn.bottom())) - 1));
-  const QRegion bars = QRegion(viewportTransform().mapRect(rect).toAlignedRect()) - covered;
-  if (bars.isEmpty()) return;
+  const QRect exposed = viewportTransform().mapRect(rect).toAlignedRect();
   painter->save();
   painter->resetTransform();
-  for (const QRect& bar : bars) painter->fillRect(bar, backgroundBrush());
+  for (const QRect& bar : QRegion(exposed) - covered) painter->fillRect(bar, backgroundBrush());
+  if (!direct_) {
+    // Changes not yet drawn into the picture (none, mostly) are drawn now.
+    collect_changes();
+    const QRect shown = exposed & covered;
+    if (!shown.isEmpty() && !picture_.isNull())
+      painter->drawImage(shown.topLeft(), picture_, shown.translated(-picture_place_.topLeft()));
+  }
   painter->restore();
 }
 

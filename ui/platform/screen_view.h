@@ -8,6 +8,8 @@
 // else at the largest size of the screen's proportions that the screen's free area holds.
 // F11 toggles full screen, Ctrl+0 brings the screen back to 100 %.
 //
+// Scaled, the view keeps one picture of the screen at the window's scale and draws into it
+// only the parts that changed, each at the window's own resolution (text stays sharp).
 // At exactly 100 % (Ctrl+0, or a window the screen's own size) nothing is scaled: the screen
 // is then a plain child of the window, drawn as any widget is, with no picture kept beside
 // the window's own. Any other size takes it back into the scaled drawing.
@@ -15,14 +17,15 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImage>
 #include <QRect>
+#include <QTransform>
 #include <optional>
-
-class QGraphicsProxyWidget;
 
 namespace vorante {
 
 class main_window;
+class screen_proxy;
 class user_settings;
 
 class screen_view : public QGraphicsView {
@@ -48,9 +51,14 @@ class screen_view : public QGraphicsView {
   double screen_scale() const { return direct_ ? 1.0 : transform().m11(); }
   // Whether the screen is drawn as a plain child of the window (at 100 %), not scaled.
   bool drawn_directly() const { return direct_; }
+  // The picture of the screen at the window's scale (null at 100 %), and how many times
+  // parts of the screen were drawn into it.
+  const QImage& picture() const { return picture_; }
+  int parts_drawn() const { return parts_drawn_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // Only the bars: the screen covers the rest and draws its own background.
   void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -62,16 +70,25 @@ class screen_view : public QGraphicsView {
   void draw_directly(bool direct);
   void keep_geometry();
   void scene_changed(const QList<QRectF>& rects);
-  // Shows the parts of the screen (in its own coordinates) touched up in the picture.
-  void show_parts(const QRegion& parts);
+  // The picture at the window's present scale and place: made again, the whole screen
+  // drawn into it, when either changed (true).
+  bool place_picture();
+  // Draws the parts (in the screen's own coordinates) into the picture.
+  void draw_parts(const QRegion& parts);
+  // Takes the parts of the screen that changed, draws them into the picture and shows them.
+  void collect_changes();
   QRect free_area() const;
 
   main_window& screen_;
   user_settings& settings_;
   QGraphicsScene scene_;
-  QGraphicsProxyWidget* proxy_;
-  // Whether a drop-down list or a dialog was drawn over the screen at the last change.
-  bool drawn_over_ = false;
+  screen_proxy* proxy_;
+  // The screen at the window's scale, the window pixels it covers and the screen's
+  // coordinates to the picture's.
+  QImage picture_;
+  QRect picture_place_;
+  QTransform to_picture_;
+  int parts_drawn_ = 0;
   // The window's place before full screen, to go back to.
   QRect normal_geometry_;
   bool full_screen_ = false;
