@@ -24,7 +24,6 @@ namespace {
 using test::log_capture;
 using test::phone_client;
 using test::remote_rig;
-using test::turn_for;
 using test::turn_until;
 
 using test::in_id;
@@ -154,9 +153,14 @@ TEST(remote_hostile, nothing_a_phone_may_not_do_reaches_the_console) {
 
   // 33 phones: the 33rd is turned away with a reason, the others stay.
   std::vector<std::unique_ptr<phone_client>> crowd;
-  turn_for(100);
-  const int open_now = static_cast<int>(std::count_if(closed.begin(), closed.end(), [](auto& p) { return !p->closed; })) +
-                       3 + 1 + 1;  // good, bad, flood, stranger, own_page
+  const auto phones_open = [&] {
+    return static_cast<int>(std::count_if(closed.begin(), closed.end(), [](auto& p) { return !p->closed; })) + 3 + 1 +
+           1;  // good, bad, flood, stranger, own_page
+  };
+  // The server has seen every phone that was sent away go.
+  ASSERT_TRUE(turn_until([&] { return rig.server->open_connections() == phones_open(); }, 5000))
+      << rig.server->open_connections() << " open, " << phones_open() << " phones";
+  const int open_now = phones_open();
   for (int i = open_now; i < max_phones; ++i) {
     auto p = connected(rig);
     ASSERT_TRUE(p) << i;
