@@ -66,12 +66,8 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    test::memory_rig::setup how;
-    // The console's encoders reach the page on screen, as main() wires them.
-    how.wire = [](test::memory_rig& rig) {
-      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
-    };
-    open_link({}, how);
+    // The console's encoders reach the page on screen through the rig, as the program wires them.
+    open_link({});
     if (!rig_) return;
     QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 0"), std::string("ok"));
     e_ = open_editor_page<edit_input_page>(*rig_->nav, kind_input, 0);
