@@ -16,6 +16,7 @@
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 
+#include "tests/support/page_lookup.h"
 #include "tests/support/editor_rigs.h"
 #include "tests/support/memory_rig.h"
 #include "tests/support/pointer.h"
@@ -74,7 +75,7 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
     QVERIFY(e_);
     play_level_ = e_->findChild<button*>("playback_level");
     percent_ = e_->findChild<QLabel*>("playback_percent");
-    universal_ = e_->universal()->fader();
+    universal_ = test::part<fader_strip>(e_, "universal_fader")->fader();
     QVERIFY(play_level_ && percent_);
     // Playback off: the level cell stands for the input and can be selected.
     LINK_TRY_VERIFY(*rig_, play_level_->label_text().startsWith("MIC/LINE"));

@@ -496,8 +496,6 @@ void edit_input_page::refresh_link() {
 
 void edit_input_page::refill_fader_tab() { bank_tab_->fill(bank_fader_tab::bank_of(kind_input, index_)); }
 
-fader_strip* edit_input_page::bank_strip(int n) const { return bank_tab_->strip(n); }
-
 void edit_input_page::refresh_recorder() {
   const param_store& store = env_.session.store;
   record_track_ = -1;
