@@ -439,13 +439,13 @@ class edit_input_test : public test::host_window_test {
   void overview_and_return() {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(2);
-    QVERIFY(e->overview_shown());
+    QVERIFY(e->current_tab() == input_tab_overview);
     e->select_cell(static_cast<int>(in_id(2, 8)));
     click(e->findChild<QAbstractButton*>("select_fader"));
     QCOMPARE(e->current_tab(), int(input_tab_fader));
     QVERIFY(test::part<fader_strip>(e, "bank_strip", 0)->isVisible());
     e->return_to_overview();
-    QVERIFY(e->overview_shown());
+    QVERIFY(e->current_tab() == input_tab_overview);
     QCOMPARE(e->selected(), -1);
     QVERIFY(e->findChild<QAbstractButton*>("select_parameters")->isChecked());
   }

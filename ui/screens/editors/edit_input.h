@@ -96,7 +96,6 @@ class edit_input_page : public page {
   // "channel_meter_N", "peq_graph", "peq_thumbnail", "gate_curve", "comp_curve", "send_N",
   // "bank_strip_N", "dca_N", "mute_group_N", "universal_fader", "universal_target".
   int channel() const { return index_; }
-  bool overview_shown() const { return current_tab() == input_tab_overview; }
   int current_tab() const;
   int selected() const { return selected_; }
   const universal_fader_setup& universal_setup() const { return setup_; }
@@ -104,7 +103,6 @@ class edit_input_page : public page {
   bool meter_timer_running() const { return meter_timer_ && meter_timer_->isActive(); }
   // A redraw of the memberships or of the recorder paths is waiting for its 50 ms timer.
   bool redraw_pending() const { return refresh_timer_.isActive() || recorder_timer_.isActive(); }
-  int open_pushes() const { return open_pushes_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -164,7 +162,6 @@ class edit_input_page : public page {
   enum class phantom_asker : uint8_t { button, paste, link };
   phantom_asker phantom_asker_ = phantom_asker::button;
   void ask_phantom(phantom_asker asker, const std::vector<int>& inputs);
-  int open_pushes_ = 0;
   // Recorder tracks of this channel (-1 none).
   int record_track_ = -1;
   int play_track_ = -1;
