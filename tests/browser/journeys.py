@@ -11,7 +11,8 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The browser, the stand-in and the processes of a journey are the tests' shared rig.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'browser'))
 import browser  # noqa: E402
 import rig  # noqa: E402
 from browser import By  # noqa: E402

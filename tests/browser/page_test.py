@@ -7,7 +7,8 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The browser, the stand-in and the processes of a journey are the tests' shared rig.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support', 'browser'))
 import browser  # noqa: E402
 from browser import By  # noqa: E402
 from standin import Standin, sample_mix  # noqa: E402

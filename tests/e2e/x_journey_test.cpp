@@ -36,7 +36,7 @@
 #include "tests/support/frame_log.h"
 #include "tests/support/process.h"
 #include "tests/support/sim_process.h"
-#include "tests/e2e/x_display.h"
+#include "tests/support/x_display.h"
 
 namespace vorante {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/editors/edit_input.h"
@@ -238,7 +239,7 @@ class fine_control_journey : public journey::journey_test {
     QVERIFY(user().click_text("PEQ"));
     auto* editor = qobject_cast<edit_input_page*>(nav().page_on_screen());
     QVERIFY(editor);
-    eq_graph* graph = editor->peq_graph();
+    eq_graph* graph = test::part<eq_graph>(editor, "peq_graph");
     QTRY_VERIFY(journey::reachable(window(), graph));
 
     const int band = 1;

@@ -11,6 +11,7 @@
 #include "app/params/convert.h"
 #include "app/params/ids.h"
 #include "app/params/value_type.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/journey_rig.h"
 #include "tests/journey/strips.h"
 #include "ui/screens/editors/edit_input.h"
@@ -71,7 +72,7 @@ class handle_grab_journey : public journey::journey_test {
     QVERIFY(user().click(strip_named(window(), "CH1")->name_button()));
     QVERIFY(user().click_text("PEQ"));
     QVERIFY(editor());
-    eq_graph* graph = editor()->peq_graph();
+    eq_graph* graph = test::part<eq_graph>(editor(), "peq_graph");
     QTRY_VERIFY(journey::reachable(window(), graph));
     const uint16_t start_gain = to_raw(value_type::peq_gain, -7.0);
     const std::vector<std::pair<unsigned, uint16_t>> start{{frequency, 2500}, {gain, start_gain}};
@@ -119,7 +120,7 @@ class handle_grab_journey : public journey::journey_test {
 
   void the_compressor_threshold_handle() {
     QVERIFY(user().click_text("COMP"));
-    comp_curve* curve = editor()->comp_large();
+    comp_curve* curve = test::part<comp_curve>(editor(), "comp_curve");
     QTRY_VERIFY(journey::reachable(window(), curve));
     const uint16_t start_threshold = to_raw(value_type::compressor_threshold, -20.0);
     const std::vector<std::pair<unsigned, uint16_t>> start{{comp_threshold, start_threshold}};
@@ -147,7 +148,7 @@ class handle_grab_journey : public journey::journey_test {
 
   void the_gate_threshold_handle() {
     QVERIFY(user().click_text("GATE"));
-    gate_curve* curve = editor()->gate_large();
+    gate_curve* curve = test::part<gate_curve>(editor(), "gate_curve");
     QTRY_VERIFY(journey::reachable(window(), curve));
     const uint16_t start_threshold = to_raw(value_type::gate_threshold, -40.0);
     const uint16_t start_attack = to_raw(value_type::gate_attack, 20);

@@ -10,6 +10,10 @@
 //
 // The engine steps once per pace period, and again at the same time while the console
 // answers or the engine asks for it, as the program's loop steps when a datagram arrives.
+//
+// A console made before the engine exists (the program's own start makes it) is attached
+// to it there: `memory_console console(args);` then `console.attach(engine)` as the link's
+// seam (link_seams::attach).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +42,8 @@ class memory_console {
   // every request with another cannot hold the clock still.
   static constexpr int max_rounds_per_step = 8;
 
-  memory_console(sync_engine& engine, const std::vector<std::string>& args) : engine_(engine), link_(engine) {
+  memory_console(sync_engine& engine, const std::vector<std::string>& args) : memory_console(args) { attach(engine); }
+  explicit memory_console(const std::vector<std::string>& args) {
     std::vector<std::string_view> words(args.begin(), args.end());
     const sim::parse_result parsed = sim::parse_sim_args(words);
     ready_ = parsed.status == sim::parse_status::run;
@@ -51,7 +56,12 @@ class memory_console {
       if (disk) model_->replace_disk(std::move(*disk), now_);
     }
     faults_ = std::make_unique<sim::fault_injector>(parsed.options.faults, now_);
-    engine_.set_wake([this] { woken_ = true; });
+  }
+  // The engine's transport is this console from now on, and its link is opened; once.
+  void attach(sync_engine& engine) {
+    engine_ = &engine;
+    link_ = std::make_unique<memory_link>(engine);
+    engine.set_wake([this] { woken_ = true; });
   }
   memory_console(const memory_console&) = delete;
   memory_console& operator=(const memory_console&) = delete;
@@ -69,7 +79,7 @@ class memory_console {
     bool moved = false;
     for (int round = 0; round < max_rounds_per_step; ++round) {
       woken_ = false;
-      engine_.step(now_);
+      engine_->step(now_);
       const bool answered = to_console();
       moved = moved || answered || sent_in_round_;
       if (!answered && !woken_) break;
@@ -149,7 +159,7 @@ class memory_console {
   // The frames the engine sent go to the console; true when it answered any.
   bool to_console() {
     sent_in_round_ = false;
-    memory_transport* t = link_.get();
+    memory_transport* t = link_->get();
     if (t == nullptr || t->sent.empty()) return false;
     std::vector<std::vector<uint8_t>> sent;
     sent.swap(t->sent);
@@ -165,15 +175,15 @@ class memory_console {
   bool deliver(const sim::frame_list& frames) {
     bool any = false;
     for (const frame_bytes& f : frames) {
-      if (link_.get() == nullptr || faults_->lose()) continue;
-      link_.deliver(f);
+      if (link_->get() == nullptr || faults_->lose()) continue;
+      link_->deliver(f);
       any = true;
     }
     return any;
   }
 
-  sync_engine& engine_;
-  memory_link link_;
+  sync_engine* engine_ = nullptr;
+  std::unique_ptr<memory_link> link_;
   uint32_t now_ = start_ms;
   std::unique_ptr<sim::console_model> model_;
   std::unique_ptr<sim::fault_injector> faults_;

@@ -1,7 +1,9 @@
-// The program's link and pages, the pages told of the console as program::start tells them
-// (and, through wire_settings, taking its input as it does), with the simulated console in
-// this process on a clock that moves only by hand (tests/support/memory_console.h): for UI
-// tests that drive real pages against a console without waiting out a real link.
+// The program's link and pages as the program's own start puts them together (program_core:
+// the link with the remote and OSC, the services, the navigator, the console shown on the
+// pages and taking their input), over the rig's host window instead of the main window, with
+// the simulated console in this process on a clock that moves only by hand
+// (tests/support/memory_console.h) attached through the link's seam: for UI tests that drive
+// real pages against a console without waiting out a real link.
 //
 // A test object derives from memory_linked_test and calls open_link from init (last) and
 // close_link from cleanup; open_link returns once the console has been read. A test then
@@ -34,11 +36,10 @@
 #include "tests/support/page_lookup.h"
 #include "tests/support/pointer.h"
 #include "tests/support/program_wiring.h"
-#include "ui/shell/page_table.h"
 #include "ui/shell/program.h"
+#include "ui/shell/program_core.h"
 #include "ui/shell/services.h"
 #include "ui/shell/shell_navigator.h"
-#include "ui/pages/page_registry.h"
 #include "ui/platform/qt_ui_port.h"
 
 namespace vorante::test {
@@ -50,32 +51,32 @@ constexpr int read_wait_steps = 3000;
 
 struct memory_rig {
   struct setup {
-    bool load_defaults = true;  // start from the default image, as the program does
     // Runs after the navigator exists and before its root is shown, for the extra
-    // connections a test needs (wire_settings: settings, toasts, console keys).
+    // connections a test needs (wire_settings: the toasts).
     std::function<void(memory_rig&)> wire;
   };
 
-  runtime_options options;
-  qt_ui_port port;
-  link_session session{options, port};
   memory_console console;
-  page_registry registry = program_page_registry();
-  std::unique_ptr<shell_services> services;
-  std::unique_ptr<shell_navigator> nav;
+  program_core core{[this] { return console.now(); }};
+  // The core's parts, as the tests name them.
+  runtime_options& options;
+  qt_ui_port& port;
+  link_session& session;
+  shell_services* services;
+  shell_navigator* nav;
 
   memory_rig(QWidget* host, const std::vector<std::string>& sim_args) : memory_rig(host, sim_args, setup{}) {}
   memory_rig(QWidget* host, const std::vector<std::string>& sim_args, const setup& how)
-      : console(session.engine, sim_args) {
-    if (how.load_defaults) session.store.load_defaults();
-    services = std::make_unique<shell_services>(session, host, [this] { return console.now(); });
-    nav = std::make_unique<shell_navigator>(session, registry, services->refs(), [this] { return console.now(); });
-    show_console_on_pages(port, *nav);
+      : console(sim_args),
+        options(opened(core, console, host).options()),
+        port(core.port()),
+        session(core.session()),
+        services(&core.services()),
+        nav(&core.nav()) {
     if (how.wire) how.wire(*this);
     show_root(*nav, host);
-    session.engine.enable();
+    core.run();
   }
-  ~memory_rig() { session.engine.close_link(); }
   memory_rig(const memory_rig&) = delete;
   memory_rig& operator=(const memory_rig&) = delete;
 
@@ -103,6 +104,16 @@ struct memory_rig {
   bool read_console() {
     for (int i = 0; i < read_wait_steps && !session.engine.read_finished(); ++i) step();
     return session.engine.read_finished();
+  }
+
+ private:
+  // The core started on the console: what the program's start does up to its window's own
+  // parts.
+  static program_core& opened(program_core& core, memory_console& console, QWidget* host) {
+    const bool served = core.open(runtime_options{}, launch_requests{}, host,
+                                  link_seams{.attach = [&console](sync_engine& engine) { console.attach(engine); }});
+    QTEST_ASSERT(served);
+    return core;
   }
 };
 
@@ -152,8 +163,8 @@ class memory_linked_test : public QObject, protected host_window {
   memory_console* sim_ = nullptr;  // the console, as the tests on a simulator process call it
 };
 
-// The console's input and the settings screens' reports, as the program wires them.
-inline void wire_settings(memory_rig& rig) { wire_program_settings(rig.port, *rig.nav); }
+// The toasts, as the program's window shows them.
+inline void wire_settings(memory_rig& rig) { show_program_toasts(rig.port, *rig.nav); }
 
 // The value the console holds for `id`.
 inline int sim_value(const memory_console& console, unsigned id) { return console.value(id); }

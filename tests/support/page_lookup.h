@@ -11,6 +11,18 @@
 
 namespace vorante::test {
 
+// The widget of `page` named `name` (the object names a page gives its parts); nullptr when
+// it has none.
+template <class W = QWidget>
+W* part(const QObject* page, const QString& name) {
+  return page->findChild<W*>(name);
+}
+// Its numbered part "stem_n" ("list_3", "send_0", "dca_2").
+template <class W = QWidget>
+W* part(const QObject* page, const char* stem, int n) {
+  return part<W>(page, QString("%1_%2").arg(QLatin1String(stem)).arg(n));
+}
+
 // The navigator's root made over the whole of `host` and shown.
 inline page_host* show_root(shell_navigator& nav, QWidget* host) {
   page_host* root = nav.make_root(host);

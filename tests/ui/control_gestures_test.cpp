@@ -33,7 +33,7 @@ class control_gestures_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    open_link({}, test::memory_rig::setup{true, test::wire_settings});
+    open_link({}, test::memory_rig::setup{.wire = test::wire_settings});
     gestures_ = std::make_unique<edit_gestures>(host_, *rig_->nav);
     controls_ = std::make_unique<control_gestures>(host_, *rig_->nav);
   }

@@ -7,6 +7,7 @@
 #include "app/params/ids.h"
 #include "app/params/input_editor.h"
 #include "app/params/value_type.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/page_rig.h"
 #include "tests/support/editor_rigs.h"
 #include "tests/support/host_window.h"
@@ -43,12 +44,12 @@ class control_tags_test : public test::host_window_test {
       edit_input_page* e = rig.open(input);
       QVERIFY(e);
       // AUX1 and FX1 sends of the channel shown.
-      QCOMPARE(control_id(e->send_strip(0)->fader()), send_param_id(input, kind_bus, 0));
+      QCOMPARE(control_id(test::part<name_button_fader_strip>(e, "send", 0)->fader()), send_param_id(input, kind_bus, 0));
       for (int n = 0; n < edit_input_send_strips; ++n) {
-        const param_info p = info_of(control_id(e->send_strip(n)->fader()));
+        const param_info p = info_of(control_id(test::part<name_button_fader_strip>(e, "send", n)->fader()));
         QCOMPARE(int(p.kind), int(kind_input));
         QCOMPARE(int(p.index), input);
-        QCOMPARE(param_value_type(control_id(e->send_strip(n)->fader())), value_type::send_level);
+        QCOMPARE(param_value_type(control_id(test::part<name_button_fader_strip>(e, "send", n)->fader())), value_type::send_level);
       }
     }
   }

@@ -41,7 +41,7 @@ class copygroups_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    open_link({}, test::memory_rig::setup{true, test::wire_settings});
+    open_link({}, test::memory_rig::setup{.wire = test::wire_settings});
   }
   void cleanup() { close_link(); }
 

@@ -8,6 +8,7 @@
 #include "app/params/convert.h"
 #include "app/link/session.h"
 #include "app/params/bus_editors.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/editor_rigs.h"
 #include "tests/support/host_window.h"
 #include "tests/support/memory_rig.h"
@@ -52,7 +53,7 @@ class edit_input_link_test : public test::memory_linked_test {
   void band_drag_and_gain_reach_the_console() {
     edit_input_page* e = open_editor_page<edit_input_page>(*rig_->nav, kind_input, edited);
     e->show_tab(input_tab_peq);
-    eq_graph* g = e->peq_graph();
+    eq_graph* g = test::part<eq_graph>(e, "peq_graph");
     QTRY_VERIFY(g->isVisible() && !g->size().isEmpty());  // laid out: the handles are where they are drawn
     const int frequency_before = rig_->session.store.get(in_id(edited, 51));
     const int gain_before = rig_->session.store.get(in_id(edited, 52));
@@ -73,7 +74,7 @@ class edit_input_link_test : public test::memory_linked_test {
     // GAIN through the universal fader.
     e->select_cell(static_cast<int>(in_id(edited, code_input_gain)));
     const int wanted = test::sim_value(*sim_, in_id(edited, code_input_gain)) == 30 ? 31 : 30;
-    emit e->universal()->fader()->value_changed(wanted);
+    emit test::part<fader_strip>(e, "universal_fader")->fader()->value_changed(wanted);
     LINK_TRY_COMPARE(*rig_, test::sim_value(*sim_, in_id(edited, code_input_gain)), wanted);
   }
 
@@ -84,8 +85,8 @@ class edit_input_link_test : public test::memory_linked_test {
     const int raw = test::sim_value(*sim_, in_id(edited, 44)) == 590 ? 410 : 590;
     const double db = to_physical(value_type::peq_gain, static_cast<uint16_t>(raw));
     sim_->command("set " + std::to_string(in_id(edited, 44)) + " " + std::to_string(raw));
-    LINK_TRY_COMPARE(*rig_, band_gain(e->peq_graph(), 0), db);
-    QCOMPARE(band_gain(e->peq_thumbnail(), 0), db);
+    LINK_TRY_COMPARE(*rig_, band_gain(test::part<eq_graph>(e, "peq_graph"), 0), db);
+    QCOMPARE(band_gain(test::part<eq_graph>(e, "peq_thumbnail"), 0), db);
     rig_->nav->go_to_strips(edited);
     auto* strips = qobject_cast<strips_page*>(rig_->nav->page_on_screen());
     QVERIFY(strips);

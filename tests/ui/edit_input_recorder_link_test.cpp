@@ -16,6 +16,7 @@
 #include "app/protocol/frame.h"
 #include "app/protocol/messages.h"
 
+#include "tests/support/page_lookup.h"
 #include "tests/support/editor_rigs.h"
 #include "tests/support/memory_rig.h"
 #include "tests/support/pointer.h"
@@ -66,19 +67,15 @@ class edit_input_recorder_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    test::memory_rig::setup how;
-    // The console's encoders reach the page on screen, as main() wires them.
-    how.wire = [](test::memory_rig& rig) {
-      QObject::connect(&rig.port, &qt_ui_port::surface_encoder, rig.nav.get(), &shell_navigator::console_encoder);
-    };
-    open_link({}, how);
+    // The console's encoders reach the page on screen through the rig, as the program wires them.
+    open_link({});
     if (!rig_) return;
     QCOMPARE(sim_->command("set " + std::to_string(playback_switch) + " 0"), std::string("ok"));
     e_ = open_editor_page<edit_input_page>(*rig_->nav, kind_input, 0);
     QVERIFY(e_);
     play_level_ = e_->findChild<button*>("playback_level");
     percent_ = e_->findChild<QLabel*>("playback_percent");
-    universal_ = e_->universal()->fader();
+    universal_ = test::part<fader_strip>(e_, "universal_fader")->fader();
     QVERIFY(play_level_ && percent_);
     // Playback off: the level cell stands for the input and can be selected.
     LINK_TRY_VERIFY(*rig_, play_level_->label_text().startsWith("MIC/LINE"));

@@ -13,6 +13,7 @@
 #include "app/link/session.h"
 #include "app/params/channel_state.h"
 #include "app/params/convert.h"
+#include "tests/support/page_lookup.h"
 #include "tests/support/editor_rigs.h"
 #include "tests/support/host_window.h"
 #include "tests/support/param_ids.h"
@@ -86,16 +87,16 @@ class edit_input_test : public test::host_window_test {
       edit_input_page* e = rig.open(input);
       QVERIFY(e);
       QCOMPARE(e->channel(), input);
-      QCOMPARE(e->hiz_button()->isVisible(), input < 2);
+      QCOMPARE(test::part<button>(e, "hiz")->isVisible(), input < 2);
       const bool mono = input < 16;
-      QCOMPARE(e->phantom_button()->isVisible(), mono);
-      QCOMPARE(e->link_button()->isVisible(), mono);
-      QCOMPARE(e->channel_meter(1)->isVisible(), !mono);
-      if (mono) QCOMPARE(e->link_button()->label_text(), QString(input == 0 ? "CH1&2" : "CH3&4"));
-      for (int n = 0; n < 16; ++n) QCOMPARE(e->list_button(n)->isChecked(), n == input);
+      QCOMPARE(test::part<button>(e, "phantom")->isVisible(), mono);
+      QCOMPARE(test::part<button>(e, "link")->isVisible(), mono);
+      QCOMPARE(test::part<level_meter>(e, "channel_meter", 1)->isVisible(), !mono);
+      if (mono) QCOMPARE(test::part<button>(e, "link")->label_text(), QString(input == 0 ? "CH1&2" : "CH3&4"));
+      for (int n = 0; n < 16; ++n) QCOMPARE(test::part<button>(e, "list", n)->isChecked(), n == input);
       // Stereo inputs get the L/R pair on the aux sends only.
-      QCOMPARE(e->send_strip(1)->lr_shown(), !mono);
-      QVERIFY(!e->send_strip(10)->lr_shown());
+      QCOMPARE(test::part<name_button_fader_strip>(e, "send", 1)->lr_shown(), !mono);
+      QVERIFY(!test::part<name_button_fader_strip>(e, "send", 10)->lr_shown());
       QVERIFY(e->meter_timer_running());
       QCOMPARE(e->selected(), -1);
       QWidget* name = e->findChild<QWidget*>("channel_name");
@@ -134,7 +135,7 @@ class edit_input_test : public test::host_window_test {
     e->show_tab(input_tab_peq);
     e->select_cell(static_cast<int>(in_id(2, code)));
     QCOMPARE(int(e->universal_setup().mode), mode);
-    fader* f = e->universal()->fader();
+    fader* f = test::part<fader_strip>(e, "universal_fader")->fader();
     QCOMPARE(f->value(), universal_fader_value(e->universal_setup(), static_cast<uint16_t>(stored)));
     emit f->value_changed(moved_to);
     QCOMPARE(int(rig.store().get(in_id(2, code))), written);
@@ -159,8 +160,8 @@ class edit_input_test : public test::host_window_test {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(4);
     rig.arrives(in_id(4, 12), 1100);
-    QCOMPARE(e->universal()->fader()->value(), -10.0);
-    emit e->universal()->fader()->value_changed(0.0);
+    QCOMPARE(test::part<fader_strip>(e, "universal_fader")->fader()->value(), -10.0);
+    emit test::part<fader_strip>(e, "universal_fader")->fader()->value_changed(0.0);
     QCOMPARE(int(rig.store().get(in_id(4, 12))), 1200);
   }
 
@@ -172,14 +173,14 @@ class edit_input_test : public test::host_window_test {
     rig.store().set_local(in_id(17, 14), 0x8000 | 1100);
     rig.store().set_local(in_id(16, 14), 0);
     edit_input_page* e = rig.open(16);
-    name_button_fader_strip* aux2 = e->send_strip(1);
+    name_button_fader_strip* aux2 = test::part<name_button_fader_strip>(e, "send", 1);
     QCOMPARE(aux2->fader()->value(), -10.0);
     QVERIFY(aux2->s_button()->isChecked());  // PRE from the right member's bit 15
     QVERIFY(!aux2->l_button()->isChecked());
     QVERIFY(aux2->r_button()->isChecked());
     emit aux2->fader_clicked();
-    QCOMPARE(e->universal()->fader()->value(), -10.0);
-    emit e->universal()->fader()->value_changed(-5.0);
+    QCOMPARE(test::part<fader_strip>(e, "universal_fader")->fader()->value(), -10.0);
+    emit test::part<fader_strip>(e, "universal_fader")->fader()->value_changed(-5.0);
     QCOMPARE(int(rig.store().get(in_id(17, 14))), 0x8000 | 1150);
     QCOMPARE(int(rig.store().get(in_id(16, 14))), 0);
     // Unchecking both stores mode 0, which shows both checked.
@@ -200,20 +201,20 @@ class edit_input_test : public test::host_window_test {
     rig.store().set_local(in_id(17, 14), 1100);
     rig.store().set_local(in_id(16, 14), 0);
     edit_input_page* e = rig.open(16);
-    QCOMPARE(e->universal_target()->text(), QString("CH17/18 fader  -∞"));
+    QCOMPARE(test::part<QLabel>(e, "universal_target")->text(), QString("CH17/18 fader  -∞"));
     QCOMPARE(e->selected_cell(), static_cast<QWidget*>(e->findChild<QWidget*>("cell_vol")));
-    name_button_fader_strip* aux2 = e->send_strip(1);
+    name_button_fader_strip* aux2 = test::part<name_button_fader_strip>(e, "send", 1);
     emit aux2->fader_clicked();
     QCOMPARE(e->selected_param(), in_id(16, 14));
     QCOMPARE(e->selected_cell(), static_cast<QWidget*>(aux2));
-    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -10.0dB"));
+    QCOMPARE(test::part<QLabel>(e, "universal_target")->text(), QString("CH17/18 AUX2 send  -10.0dB"));
     QVERIFY(e->step_selected(1));
     QCOMPARE(int(rig.store().get(in_id(17, 14))), 1107);
-    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -9.3dB"));
+    QCOMPARE(test::part<QLabel>(e, "universal_target")->text(), QString("CH17/18 AUX2 send  -9.3dB"));
     QVERIFY(e->step_selected(-key_coarse_steps));
-    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -25.0dB"));
+    QCOMPARE(test::part<QLabel>(e, "universal_target")->text(), QString("CH17/18 AUX2 send  -25.0dB"));
     rig.arrives(in_id(17, 14), 1000);
-    QCOMPARE(e->universal_target()->text(), QString("CH17/18 AUX2 send  -20.0dB"));
+    QCOMPARE(test::part<QLabel>(e, "universal_target")->text(), QString("CH17/18 AUX2 send  -20.0dB"));
 
     // A linked pair's pan does not move, by the keys as by the encoder.
     e = rig.open(2);
@@ -252,7 +253,7 @@ class edit_input_test : public test::host_window_test {
     editor_rig rig(host_);
     rig.store().set_local(in_id(5, 25), 0x4000 | 1000);
     edit_input_page* e = rig.open(5);
-    name_button_fader_strip* fx1 = e->send_strip(8);
+    name_button_fader_strip* fx1 = test::part<name_button_fader_strip>(e, "send", 8);
     click(fx1->s_button());
     QCOMPARE(int(rig.store().get(in_id(5, 25))), 0xC000 | 1000);
     QCOMPARE(e->selected(), static_cast<int>(in_id(5, 25)));
@@ -267,15 +268,15 @@ class edit_input_test : public test::host_window_test {
     rig.store().set_local(in_id(2, 8), 44);
     edit_input_page* e = rig.open(2);
     e->select_cell(static_cast<int>(in_id(2, 11)));
-    click(e->link_button());
+    click(test::part<button>(e, "link"));
     QVERIFY(stereo_bit(rig.store(), kind_input, 2));
-    QVERIFY(e->link_button()->isChecked());
+    QVERIFY(test::part<button>(e, "link")->isChecked());
     QCOMPARE(int(rig.store().get(in_id(3, 8))), 44);
     QCOMPARE(int(rig.store().get(in_id(2, 11))), 0);
     QCOMPARE(int(rig.store().get(in_id(3, 11))), 200);
     QCOMPARE(e->selected(), -1);  // the PAN cell let go of the fader
     QCOMPARE(int(e->universal_setup().mode), int(universal_mode::channel_fader));
-    click(e->link_button());
+    click(test::part<button>(e, "link"));
     QVERIFY(!stereo_bit(rig.store(), kind_input, 2));
     QCOMPARE(int(rig.store().get(in_id(2, 11))), 100);
     QCOMPARE(int(rig.store().get(in_id(3, 11))), 100);
@@ -323,16 +324,16 @@ class edit_input_test : public test::host_window_test {
     QCOMPARE(int(rig.store().get(in_id(3, 8))), 20);
     e->console_encoder(3, 1);
     QCOMPARE(int(rig.store().get(in_id(3, 8))), 21);
-    QCOMPARE(e->universal()->fader()->value(), 21.0);
+    QCOMPARE(test::part<fader_strip>(e, "universal_fader")->fader()->value(), 21.0);
   }
 
   void hiz_changes_bit_0_only() {
     editor_rig rig(host_);
     rig.store().set_local(in_id(1, 0), 0x0006);
     edit_input_page* e = rig.open(1);
-    click(e->hiz_button());
+    click(test::part<button>(e, "hiz"));
     QCOMPARE(int(rig.store().get(in_id(1, 0))), 0x0007);
-    click(e->hiz_button());
+    click(test::part<button>(e, "hiz"));
     QCOMPARE(int(rig.store().get(in_id(1, 0))), 0x0006);
   }
 
@@ -340,18 +341,18 @@ class edit_input_test : public test::host_window_test {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(4);
     e->show_tab(input_tab_gate);
-    click(e->phantom_button());
+    click(test::part<button>(e, "phantom"));
     QCOMPARE(e->current_tab(), int(input_tab_phantom));
     QCOMPARE(int(rig.store().get(in_id(4, 1))), 0);
     // Leaving and coming back returns to the remembered tab.
     e = rig.open(5);
     QCOMPARE(e->current_tab(), int(input_tab_gate));
-    click(e->phantom_button());
+    click(test::part<button>(e, "phantom"));
     click(e->findChild<QAbstractButton*>("phantom_yes"));
     QCOMPARE(int(rig.store().get(in_id(5, 1))), 1);
     QCOMPARE(e->current_tab(), int(input_tab_gate));
-    QVERIFY(e->phantom_button()->isChecked());
-    click(e->phantom_button());  // switching off needs no question
+    QVERIFY(test::part<button>(e, "phantom")->isChecked());
+    click(test::part<button>(e, "phantom"));  // switching off needs no question
     QCOMPARE(int(rig.store().get(in_id(5, 1))), 0);
     QCOMPARE(e->current_tab(), int(input_tab_gate));
   }
@@ -415,7 +416,7 @@ class edit_input_test : public test::host_window_test {
   void phantom_question_box_as_on_the_strips_page() {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(0);
-    click(e->phantom_button());
+    click(test::part<button>(e, "phantom"));
     QCOMPARE(e->current_tab(), int(input_tab_phantom));
     auto* in_editor = e->findChild<QAbstractButton*>("phantom_yes");
     QString fault = phantom_box_faults(in_editor);
@@ -438,13 +439,13 @@ class edit_input_test : public test::host_window_test {
   void overview_and_return() {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(2);
-    QVERIFY(e->overview_shown());
+    QVERIFY(e->current_tab() == input_tab_overview);
     e->select_cell(static_cast<int>(in_id(2, 8)));
     click(e->findChild<QAbstractButton*>("select_fader"));
     QCOMPARE(e->current_tab(), int(input_tab_fader));
-    QVERIFY(e->bank_strip(0)->isVisible());
+    QVERIFY(test::part<fader_strip>(e, "bank_strip", 0)->isVisible());
     e->return_to_overview();
-    QVERIFY(e->overview_shown());
+    QVERIFY(e->current_tab() == input_tab_overview);
     QCOMPARE(e->selected(), -1);
     QVERIFY(e->findChild<QAbstractButton*>("select_parameters")->isChecked());
   }
@@ -522,10 +523,10 @@ class edit_input_test : public test::host_window_test {
     rig.nav->on_name(6, "Kick");
     QCOMPARE(static_cast<button*>(e->findChild<QWidget*>("channel_name"))->label_text(), QString("Kick"));
     QCOMPARE(e->findChild<tile*>("cell_vol")->title(), QString("Kick"));
-    QCOMPARE(e->list_button(6)->label_text(), QString("Kick"));
+    QCOMPARE(test::part<button>(e, "list", 6)->label_text(), QString("Kick"));
     rig.session.engine.names().set_channel_name(28, "Mon 1");
     rig.nav->on_name(28, "Mon 1");
-    QCOMPARE(e->send_strip(0)->name_button()->label_text(), QString("Mon 1"));
+    QCOMPARE(test::part<name_button_fader_strip>(e, "send", 0)->name_button()->label_text(), QString("Mon 1"));
     rig.session.engine.names().set_channel_name(6, "");
     rig.nav->on_name(6, "");
     QCOMPARE(e->findChild<tile*>("cell_vol")->title(), QString("CH7"));
@@ -535,12 +536,12 @@ class edit_input_test : public test::host_window_test {
     rig.arrives(colour_base_id + 30, 5);  // AUX3
     QTRY_COMPARE(static_cast<button*>(e->findChild<QWidget*>("channel_name"))->released_colours().background,
                  channel_colours[3]);
-    QCOMPARE(e->send_strip(2)->name_button()->released_colours().background, channel_colours[5]);
+    QCOMPARE(test::part<name_button_fader_strip>(e, "send", 2)->name_button()->released_colours().background, channel_colours[5]);
     write_membership(rig.store(), kind_dca, 2, 6, true);
     rig.nav->on_param(param_id(kind_dca, 0, code_dca_members), 0, true);
-    QTRY_VERIFY(e->dca_button(2)->isChecked());
-    QVERIFY(!e->dca_button(1)->isChecked());
-    click(e->mute_group_button(3));
+    QTRY_VERIFY(test::part<button>(e, "dca", 2)->isChecked());
+    QVERIFY(!test::part<button>(e, "dca", 1)->isChecked());
+    click(test::part<button>(e, "mute_group", 3));
     QVERIFY(is_member(rig.store(), kind_mute_group, 3, 6));
   }
 
@@ -548,8 +549,8 @@ class edit_input_test : public test::host_window_test {
     editor_rig rig(host_);
     edit_input_page* e = rig.open(2);
     e->show_tab(input_tab_peq);
-    QSignalSpy large(e->peq_graph(), &eq_graph::refreshed);
-    QSignalSpy small(e->peq_thumbnail(), &eq_graph::refreshed);
+    QSignalSpy large(test::part<eq_graph>(e, "peq_graph"), &eq_graph::refreshed);
+    QSignalSpy small(test::part<eq_graph>(e, "peq_thumbnail"), &eq_graph::refreshed);
     rig.arrives(in_id(2, 48), 620);  // L MID gain +12 dB
     QTRY_VERIFY(large.count() >= 1);
     QTRY_VERIFY(small.count() >= 1);
@@ -565,7 +566,7 @@ class edit_input_test : public test::host_window_test {
     rig.open(0);
     edit_input_page* e = rig.open(3);
     e->show_tab(input_tab_peq);
-    eq_graph* g = e->peq_graph();
+    eq_graph* g = test::part<eq_graph>(e, "peq_graph");
     QTimer* graph_tick = g->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(graph_tick);
     QTRY_VERIFY(!graph_tick->isActive());  // the opening refresh is done
@@ -588,7 +589,7 @@ class edit_input_test : public test::host_window_test {
              qPrintable(QString("%1 recomputations in %2 ticks").arg(refreshed.count()).arg(graph_ticks.count())));
 
     e->show_tab(input_tab_comp);
-    comp_curve* c = e->comp_large();
+    comp_curve* c = test::part<comp_curve>(e, "comp_curve");
     QTimer* curve_tick = c->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(curve_tick);
     QTRY_VERIFY(!curve_tick->isActive());

@@ -144,7 +144,7 @@ class long_names_link_test : public test::memory_linked_test {
   }
 
  private slots:
-  void init() { open_link({}, test::memory_rig::setup{true, test::wire_settings}); }
+  void init() { open_link({}, test::memory_rig::setup{.wire = test::wire_settings}); }
   void cleanup() { close_link(); }
 
   void a_long_name_moves_nothing_and_shows_its_start_data() {

@@ -84,7 +84,7 @@ class player_link_test : public test::memory_linked_test {
     // The page keeps its play list in the working directory.
     previous_cwd_ = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir_.string()));
-    open_link({"--disk", disk.string()}, test::memory_rig::setup{false, {}});
+    open_link({"--disk", disk.string()}, test::memory_rig::setup{});
   }
   void cleanup() {
     close_link();

@@ -29,7 +29,7 @@ class scene_diff_link_test : public test::memory_linked_test {
   Q_OBJECT
 
  private slots:
-  void init() { open_link({"--random-values", "7"}, test::memory_rig::setup{true, test::wire_settings}); }
+  void init() { open_link({"--random-values", "7"}, test::memory_rig::setup{.wire = test::wire_settings}); }
   void cleanup() {
     screen_overlays().hide_toast();
     close_link();

@@ -67,7 +67,7 @@ class settings_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    open_link({"--password", "first"}, test::memory_rig::setup{true, test::wire_settings});
+    open_link({"--password", "first"}, test::memory_rig::setup{.wire = test::wire_settings});
     rig_->services->native_config = QDir::temp().filePath("vorante-settings-link-nativecfg.ini").toStdString();
   }
   void cleanup() { close_link(); }

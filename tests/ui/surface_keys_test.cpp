@@ -41,9 +41,9 @@ namespace {
 // arrived the key has been handled too (both come in order on the one link).
 constexpr unsigned barrier_id = 2772;
 
-// What the program connects for the console's keys, encoders and scene keys (the rig's
-// wire_settings), and its media keys, with the surface taken over so that the key lights
-// are computed and sent.
+// The program's toasts and its media keys beside the console's keys, encoders and scene keys
+// that the rig connects, with the surface taken over so that the key lights are computed and
+// sent.
 void wire_surface(test::memory_rig& rig) {
   test::wire_settings(rig);
   install_media_keys(*rig.nav, rig.services->keys);
@@ -188,10 +188,10 @@ class surface_keys_test : public test::memory_linked_test {
     // Taken over unless the test watches an undriven surface.
     const bool driven = QTest::currentDataTag() == nullptr || std::string(QTest::currentDataTag()) != "watching";
     lock_answered_ = false;
-    test::memory_rig::setup how{true, [this, driven](test::memory_rig& rig) {
+    test::memory_rig::setup how{.wire = [this, driven](test::memory_rig& rig) {
                                   rig.options.surface_takeover = driven;
                                   wire_surface(rig);
-                                  QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, rig.nav.get(),
+                                  QObject::connect(&rig.port, &qt_ui_port::scene_key_lock, rig.nav,
                                                    [this](bool) { lock_answered_ = true; });
                                 }};
     open_link({}, how);

@@ -47,7 +47,7 @@ class undo_link_test : public test::memory_linked_test {
 
  private slots:
   void init() {
-    open_link({"--random-values", "11"}, test::memory_rig::setup{true, test::wire_settings});
+    open_link({"--random-values", "11"}, test::memory_rig::setup{.wire = test::wire_settings});
     gestures_ = std::make_unique<edit_gestures>(host_, *rig_->nav);
     install_shortcuts(*host_, *rig_->nav);
   }

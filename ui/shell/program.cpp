@@ -62,10 +62,21 @@ void take_console_input(qt_ui_port& port, shell_navigator& nav) {
   listen_to_settings(port, nav);
 }
 
-program::program(clock_fn clock) : clock_(clock ? std::move(clock) : clock_fn(steady_ms)) {}
+program::program(clock_fn clock) : core_(std::move(clock)) {}
 
-// The pages and the dialog see the link: it closes before they go.
-program::~program() { link_.close(); }
+// The pages and the dialog see the link: it closes before they go. What sees the pages goes
+// first, then the navigator and the link, then the window with the pages; the services last.
+program::~program() {
+  core_.close();
+  view_.reset();
+  controls_.reset();
+  list_keys_.reset();
+  typing_.reset();
+  gestures_.reset();
+  input_.reset();
+  dialog_.reset();
+  core_.end_pages_and_link();
+}
 
 std::optional<int> program::start(const runtime_options& options, const launch_requests& requests, bool full_size,
                                   bool show_window) {
@@ -76,47 +87,35 @@ std::optional<int> program::start(const runtime_options& options, const launch_r
   // first shows, and its labels with a style sheet would keep the old font for good.
   QEvent font_change(QEvent::ApplicationFontChange);
   QCoreApplication::sendEvent(&window_, &font_change);
-  link_.options() = options;
+  core_.options() = options;
   // "--connect ADDR[:PORT]": the console to talk to, without the connect dialog.
-  if (requests.connect && !aim_at_console(requests.connect->address, requests.connect->port, link_.console()))
+  if (requests.connect && !aim_at_console(requests.connect->address, requests.connect->port, core_.console()))
     return exit_bad_option;
 
-  link_.open(options);
-  services_ = std::make_unique<shell_services>(link_.session(), &window_, clock_);
-  if (!link_.serve(services_->settings, requests)) return exit_bad_option;
-  services_->remote = &link_.remote();
-  services_->osc = &link_.osc_settings_admin();
+  if (!core_.open(options, requests, &window_)) return exit_bad_option;
   build_pages();
   if (requests.show)
     if (const auto status = show_requested_page(*requests.show)) return status;
-  window_.listen_to(link_.port(), services_->overlays);
+  window_.listen_to(core_.port(), core_.services().overlays);
   build_connect_dialog(requests);
 
   // The console reports its name after every full read: another console (or the same name
   // at another address) makes the journal's steps meaningless.
-  QObject::connect(&link_.port(), &qt_ui_port::device_name, &window_, [this](const QString& name) {
-    const console_target& console = link_.console();
-    link_.session().store.journal().console_is(std::to_string(console.address()) + ":" +
+  QObject::connect(&core_.port(), &qt_ui_port::device_name, &window_, [this](const QString& name) {
+    const console_target& console = core_.console();
+    core_.session().store.journal().console_is(std::to_string(console.address()) + ":" +
                                                std::to_string(console.port()) + " " + name.toStdString());
   });
 
-  link_.run(clock_);
+  core_.run();
   if (show_window) show();
   return std::nullopt;
 }
 
 void program::build_pages() {
-  link_session& session = link_.session();
-  qt_ui_port& port = link_.port();
-  // Every slot of the registry named, the built pages in place of their placeholders; the
-  // navigation owns the root host and the current bank.
-  registry_ = std::make_unique<page_registry>(program_page_registry());
-  nav_ = std::make_unique<shell_navigator>(session, *registry_, services_->refs(), clock_);
-  shell_navigator& nav = *nav_;
-  show_console_on_pages(port, nav);
-  take_console_input(port, nav);
-
-  if (link_.options().group_bar) {
+  qt_ui_port& port = core_.port();
+  shell_navigator& nav = core_.nav();
+  if (core_.options().group_bar) {
     auto* bar = new group_bar(nav);
     window_.frame()->set_group_bar(bar);
     port.set_group_bar_present(true);
@@ -128,14 +127,14 @@ void program::build_pages() {
   add_start_pages(pages, nav);
   pages.show_page(QString::fromLatin1(mixer_root_name));
   // The media keys work before the player page is first opened (the page is made then).
-  install_media_keys(nav, services_->keys);
+  install_media_keys(nav, core_.services().keys);
   nav.go_to_strips(0);
 }
 
 void program::build_connect_dialog(const launch_requests& requests) {
-  link_session& session = link_.session();
-  qt_ui_port& port = link_.port();
-  console_target& console = link_.console();
+  link_session& session = core_.session();
+  qt_ui_port& port = core_.port();
+  console_target& console = core_.console();
   // A console given on the command line skips the dialog, and so does a page asked for by
   // name: that run is for looking at the page.
   connect_links links{.store = session.store,
@@ -145,11 +144,11 @@ void program::build_connect_dialog(const launch_requests& requests) {
                       .open_changed = [&port](bool open) { port.set_connect_dialog_open(open); },
                       .console_name = [&session] { return session.config.device_name(); },
                       .host = &window_,
-                      .settings = &services_->settings};
-  links.clock = clock_;
+                      .settings = &core_.services().settings};
+  links.clock = core_.clock();
   dialog_ = std::make_unique<connect_dialog>(std::move(links));
-  nav_->set_connect_dialog_opener([this] { dialog_->open(); });
-  nav_->set_link_health_opener([this] { dialog_->show_health(); });
+  core_.nav().set_connect_dialog_opener([this] { dialog_->open(); });
+  core_.nav().set_link_health_opener([this] { dialog_->show_health(); });
   // A console named on the command line is the last used once it has answered, as one
   // chosen in the dialog is: an address where nothing answers is not offered first next time.
   if (requests.connect) {
@@ -168,13 +167,14 @@ void program::build_connect_dialog(const launch_requests& requests) {
 void program::show() {
   if (shown_) return;
   shown_ = true;
-  shell_navigator& nav = *nav_;
+  shell_navigator& nav = core_.nav();
+  shell_services& services = core_.services();
   if (full_size_) {
     window_.show_full_size();
   } else {
-    view_ = std::make_unique<screen_view>(window_, services_->settings);
+    view_ = std::make_unique<screen_view>(window_, services.settings);
     // The scene page's file dialogs open over this window, the one the desktop shows.
-    services_->overlays.set_desktop_window(view_.get());
+    services.overlays.set_desktop_window(view_.get());
     view_->show_at_start();
   }
   input_ = std::make_unique<input_router>(&window_);
@@ -185,7 +185,7 @@ void program::show() {
   // The wheel, Ctrl+click and double-click on a tagged control.
   controls_ = std::make_unique<control_gestures>(&window_, nav);
   // After the gestures: the Return that opens a value for typing is not also an edit.
-  typing_ = std::make_unique<value_typing>(&window_, nav, services_->overlays);
+  typing_ = std::make_unique<value_typing>(&window_, nav, services.overlays);
   // Last, so it sees a key first: a list that takes it leaves nothing for the others.
   list_keys_ = std::make_unique<list_key_filter>(&window_);
   install_shortcuts(window_, nav);
@@ -194,19 +194,19 @@ void program::show() {
 std::optional<int> program::show_requested_page(const show_request& show) {
   page_stack& pages = *window_.frame()->pages();
   const QString name = QString::fromStdString(show.page);
-  if (!show_start_page(pages, *nav_, name, show.argument)) {
-    const QStringList known = start_page_names(pages, *nav_);
+  if (!show_start_page(pages, core_.nav(), name, show.argument)) {
+    const QStringList known = start_page_names(pages, core_.nav());
     if (known.contains(name)) {
       log_print("page '%s' has no %d to show\n", show.page.c_str(), show.argument);
     } else {
       log_print("unknown page '%s' (known: %s)\n", show.page.c_str(),
                 known.isEmpty() ? "none" : known.join(", ").toUtf8().constData());
     }
-    link_.close();
+    core_.close();
     return exit_unknown_page;
   }
-  if (!show.part.empty() && !show_start_part(*nav_, name, show.part)) {
-    link_.close();
+  if (!show.part.empty() && !show_start_part(core_.nav(), name, show.part)) {
+    core_.close();
     return exit_unknown_page;
   }
   return std::nullopt;

@@ -15,6 +15,7 @@
 #include "ui/platform/main_loop.h"
 #include "ui/platform/main_window.h"
 #include "ui/platform/screen_view.h"
+#include "ui/shell/program_core.h"
 #include "ui/shell/program_link.h"
 
 namespace vorante {
@@ -75,43 +76,37 @@ class program {
   main_window& window() { return window_; }
   // Null with `full_size`.
   screen_view* view() { return view_.get(); }
-  runtime_options& options() { return link_.options(); }
-  console_target& console() { return link_.console(); }
+  runtime_options& options() { return core_.options(); }
+  console_target& console() { return core_.console(); }
   // These exist once start() has run.
-  qt_ui_port& port() { return link_.port(); }
-  link_session& session() { return link_.session(); }
-  shell_navigator& nav() { return *nav_; }
-  shell_services& services() { return *services_; }
+  qt_ui_port& port() { return core_.port(); }
+  link_session& session() { return core_.session(); }
+  shell_navigator& nav() { return core_.nav(); }
+  shell_services& services() { return core_.services(); }
   connect_dialog& dialog() { return *dialog_; }
   // The window's input beyond the widgets: the keypad codes and the wheel as the encoder.
   input_router& input() { return *input_; }
   // The monitor-mix remote (serving or not).
-  remote_server& remote() { return link_.remote(); }
+  remote_server& remote() { return core_.link().remote(); }
   // The OSC server; null unless --osc asked for it.
-  osc_server* osc() { return link_.osc(); }
+  osc_server* osc() { return core_.link().osc(); }
   // How many steps the link has taken.
-  uint64_t loop_steps() const { return link_.loop_steps(); }
+  uint64_t loop_steps() const { return core_.link().loop_steps(); }
   // Asks the loop for a step now, as the receive thread does when a frame comes in.
-  void wake_loop() const { link_.wake_loop(); }
+  void wake_loop() const { core_.link().wake_loop(); }
 
  private:
   std::optional<int> show_requested_page(const show_request& show);
 
-  // The pages: the registry, the navigator over it, its parts on the window.
+  // The pages' parts on the window: the group bar, the start pages, the media keys.
   void build_pages();
   // The dialog that chooses the console, and the console --connect named kept once it answers.
   void build_connect_dialog(const launch_requests& requests);
 
-  clock_fn clock_;
-  // Before the window: the pages keep references to the services (the window's overlays
-  // among them) until they go.
-  std::unique_ptr<shell_services> services_;
+  // Before the window: the services (the window's overlays among them) outlive the pages in
+  // it. The link and the navigator go before the window (see ~program).
+  program_core core_;
   main_window window_;
-  // The link, the remote and OSC, and the loop that steps the link; the pages that see
-  // them (in the navigator) go first.
-  program_link link_;
-  std::unique_ptr<page_registry> registry_;
-  std::unique_ptr<shell_navigator> nav_;
   std::unique_ptr<connect_dialog> dialog_;
   // The console named by --connect has answered and is kept as the last used.
   bool kept_connect_ = false;

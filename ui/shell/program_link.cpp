@@ -34,15 +34,20 @@ void program_link::close() {
 
 uint64_t program_link::loop_steps() const { return loop_ ? loop_->steps_run() : 0; }
 
-void program_link::open(const runtime_options& options) {
+void program_link::open(const runtime_options& options, link_seams seams) {
   options_ = options;
   port_ = std::make_unique<qt_ui_port>();
   session_ = std::make_unique<link_session>(options_, *port_);
-  link_endpoints endpoints;
-  endpoints.console = &console_;
-  session_->engine.set_transport_factory([this, endpoints] { return make_transport(options_, waker_, endpoints); });
-  session_->engine.set_wake(waker_);
-  session_->engine.open_link();
+  stepped_by_hand_ = static_cast<bool>(seams.attach);
+  if (stepped_by_hand_) {
+    seams.attach(session_->engine);
+  } else {
+    link_endpoints endpoints;
+    endpoints.console = &console_;
+    session_->engine.set_transport_factory([this, endpoints] { return make_transport(options_, waker_, endpoints); });
+    session_->engine.set_wake(waker_);
+    session_->engine.open_link();
+  }
   log_print("%s\n", startup_summary(session_->store, options_).c_str());
 }
 
@@ -58,6 +63,10 @@ osc_admin& program_link::osc_settings_admin() { return *osc_control_; }
 
 void program_link::run(main_loop::clock_fn clock) {
   link_session& session = *session_;
+  if (stepped_by_hand_) {
+    session.engine.enable();
+    return;
+  }
   loop_ = std::make_unique<main_loop>([&session](uint32_t now) { session.engine.step(now); }, std::move(clock), waker_);
   session.engine.enable();
   loop_->start();

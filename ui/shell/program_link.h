@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,17 @@ class osc_control;
 class osc_server;
 class qt_ui_port;
 class remote_server;
+class sync_engine;
 class user_settings;
+
+// How the engine reaches the console. The program leaves it empty: the transport the options
+// and the console target name, woken by the loop, which steps the engine. A test rig hands in
+// `attach` to put a console of its own in their place (it sets the engine's transport and
+// wake and opens the link); the engine is then stepped by whoever attached it, and no loop
+// runs.
+struct link_seams {
+  std::function<void(sync_engine&)> attach;
+};
 
 // Aims `console` at `address` (four numbers; a name or 0.0.0.0 is no console) and `port`
 // (the console's usual one when none). A bad address is logged as --connect's bad value.
@@ -36,12 +47,14 @@ class program_link {
   program_link& operator=(const program_link&) = delete;
 
   // The steps in their order; each once.
-  // The store and the engine over a transport to console(), opened; the start is logged.
-  void open(const runtime_options& options);
+  // The store and the engine over a transport to console() (or what `seams` attaches),
+  // opened; the start is logged.
+  void open(const runtime_options& options, link_seams seams = {});
   // The remote (always made, serving as --web or the settings say) and --osc's server;
   // false when --web names an address that is none.
   [[nodiscard]] bool serve(user_settings& settings, const launch_requests& requests);
-  // The engine enabled and stepped by the loop on `clock` from now on.
+  // The engine enabled and stepped by the loop on `clock` from now on (by hand when a seam
+  // attached the console).
   void run(main_loop::clock_fn clock);
   // Before the members go; also what a start that ends early does.
   void close();
@@ -65,6 +78,7 @@ class program_link {
  private:
   runtime_options options_;
   console_target console_;
+  bool stepped_by_hand_ = false;
   std::unique_ptr<qt_ui_port> port_;
   std::unique_ptr<link_session> session_;
   // After the session they read.

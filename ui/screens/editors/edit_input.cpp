@@ -206,19 +206,16 @@ void edit_input_page::refill() {
   refresh_colours();
 
   const param_store& store = env_.session.store;
-  open_pushes_ = 0;
   const bool stereo = is_fixed_stereo_left(kind_input, index);
   for (int c = first_input_code; c <= last_input_code; ++c) {
     const unsigned id = input_id(c);
     const unsigned from = stereo && c == code_input_main_r_send ? param_id(kind_input, index + 1, c) : id;
     on_param(from, store.get(from), false);
-    ++open_pushes_;
   }
   if (stereo)
     for (int c = code_input_aux_send; c < code_input_aux_send + aux_send_count; ++c) {
       const unsigned id = param_id(kind_input, index + 1, c);
       on_param(id, store.get(id), false);
-      ++open_pushes_;
     }
   // Memberships, send modes, the link bit and the colour all land in the refreshes below.
   refresh_groups();
@@ -495,8 +492,6 @@ void edit_input_page::refresh_link() {
 }
 
 void edit_input_page::refill_fader_tab() { bank_tab_->fill(bank_fader_tab::bank_of(kind_input, index_)); }
-
-fader_strip* edit_input_page::bank_strip(int n) const { return bank_tab_->strip(n); }
 
 void edit_input_page::refresh_recorder() {
   const param_store& store = env_.session.store;

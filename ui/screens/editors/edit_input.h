@@ -91,32 +91,18 @@ class edit_input_page : public page {
   void send_pre(int strip, bool pre);
   void send_lr(int strip);
 
-  // ---- state, for tests ----
+  // ---- state ----
+  // Its widgets are found by their object names: "hiz", "phantom", "link", "list_N",
+  // "channel_meter_N", "peq_graph", "peq_thumbnail", "gate_curve", "comp_curve", "send_N",
+  // "bank_strip_N", "dca_N", "mute_group_N", "universal_fader", "universal_target".
   int channel() const { return index_; }
-  bool overview_shown() const { return current_tab() == input_tab_overview; }
   int current_tab() const;
   int selected() const { return selected_; }
   const universal_fader_setup& universal_setup() const { return setup_; }
-  fader_strip* universal() const { return right_.universal; }
-  QLabel* universal_target() const { return right_.target; }
   QAbstractButton* cell(int code) const;
-  eq_graph* peq_graph() const { return peq_large_; }
-  eq_graph* peq_thumbnail() const { return peq_small_; }
-  comp_curve* comp_large() const { return comp_large_; }
-  gate_curve* gate_large() const { return gate_large_; }
-  name_button_fader_strip* send_strip(int n) const { return sends_[static_cast<std::size_t>(n)]; }
-  fader_strip* bank_strip(int n) const;
-  button* list_button(int n) const { return list_[static_cast<std::size_t>(n)]; }
-  button* link_button() const { return link_; }
-  button* hiz_button() const { return hiz_; }
-  button* phantom_button() const { return phantom_; }
-  button* dca_button(int n) const { return right_.dca[static_cast<std::size_t>(n)]; }
-  button* mute_group_button(int n) const { return right_.mute_groups[static_cast<std::size_t>(n)]; }
-  level_meter* channel_meter(int n) const { return meters_[static_cast<std::size_t>(n)]; }
   bool meter_timer_running() const { return meter_timer_ && meter_timer_->isActive(); }
   // A redraw of the memberships or of the recorder paths is waiting for its 50 ms timer.
   bool redraw_pending() const { return refresh_timer_.isActive() || recorder_timer_.isActive(); }
-  int open_pushes() const { return open_pushes_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -176,7 +162,6 @@ class edit_input_page : public page {
   enum class phantom_asker : uint8_t { button, paste, link };
   phantom_asker phantom_asker_ = phantom_asker::button;
   void ask_phantom(phantom_asker asker, const std::vector<int>& inputs);
-  int open_pushes_ = 0;
   // Recorder tracks of this channel (-1 none).
   int record_track_ = -1;
   int play_track_ = -1;

@@ -8,8 +8,6 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHostInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "app/core/translate.h"
-#include "app/os/console_address.h"
 #include "app/os/socket_util.h"
 #include "app/params/store.h"
 #include "app/protocol/engine.h"
@@ -30,6 +27,7 @@
 #include "ui/widgets/widget_colours.h"
 #include "app/core/steady_clock.h"
 #include "ui/screens/mixer/connect_look.h"
+#include "ui/screens/mixer/console_address_field.h"
 #include "ui/screens/mixer/link_health_section.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
@@ -49,27 +47,6 @@ namespace {
 
 // Escape in the address field: a typed address is cleared first, as in a search field;
 // in an empty field Escape is the dialog's (back to the console, or Demo).
-class address_escape : public QObject {
- public:
-  address_escape(QLineEdit* field, QAbstractButton* cancel) : QObject(field), field_(field), cancel_(cancel) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != field_ || event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
-    if (!field_->text().isEmpty()) {
-      field_->clear();
-      emit field_->textEdited(QString());
-    } else if (cancel_) {
-      cancel_->click();
-    }
-    return true;
-  }
-
- private:
-  QLineEdit* field_;
-  QPointer<QAbstractButton> cancel_;
-};
 
 }  // namespace
 
@@ -85,11 +62,7 @@ constexpr double panel_width_share = 0.35;
 constexpr int panel_padding = 20;
 constexpr int panel_radius = 8;
 constexpr rgb565 panel_background = 0x10A3;
-constexpr rgb565 panel_border = 0x4228;
 constexpr int entry_height = 44;
-constexpr int entry_padding_x = 12;
-constexpr int entry_radius = 4;
-constexpr rgb565 entry_background = 0x2124;
 // The selection blue: the nearest to the program's palette blue 0x34DF on which white
 // reads at 4.5:1 (the palette blue itself gives 2.9:1).
 constexpr rgb565 entry_checked = 0x23D8;
@@ -104,8 +77,7 @@ constexpr rgb565 status_grey = 0xAD55;
 // The link section is refreshed while the dialog is open.
 constexpr int link_refresh_ms = 500;
 
-// The address field: the list's dark face, white text; what is wrong with it in red below.
-constexpr int address_field_px = 16;
+// What is wrong with a typed address, in red below the list.
 constexpr int address_message_px = 14;
 constexpr rgb565 address_message_red = 0xFA08;
 
@@ -449,8 +421,7 @@ void connect_dialog::build_commands(QWidget* layer, QWidget* panel, QVBoxLayout*
   // Return connects to the console picked in the list; Escape goes back to the console the
   // dialog was opened from, or on without one, as Demo, when there was none.
   dialog_keys::attach(layer, connect_b, back_button_ ? back_button_ : demo_b);
-  if (address_field_)
-    address_field_->installEventFilter(new address_escape(address_field_, back_button_ ? back_button_ : demo_b));
+  if (address_field_) address_field_->escape_clicks(back_button_ ? back_button_ : demo_b);
 }
 
 void connect_dialog::refresh() {
@@ -678,26 +649,15 @@ QAbstractButton* connect_dialog::build_back_button(QWidget* panel, QVBoxLayout* 
 // --- the address field -------------------------------------------------------------------
 
 void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
-  auto* field = new QLineEdit(panel);
-  field->setObjectName("connect_address");
-  field->setPlaceholderText(tr_text("Address or address:port"));
-  field->setFont(ui_font(address_field_px));
-  field->setFixedHeight(command_button_height);
-  field->setStyleSheet(QString("QLineEdit { background: %1; color: white; border: 1px solid %2; border-radius: %3px;"
-                               " padding: 0 %4px; }")
-                           .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
-                           .arg(entry_radius)
-                           .arg(entry_padding_x));
+  auto* field = new console_address_field(links_.console_port, panel);
   row->addWidget(field, 1);
   address_field_ = field;
 
   // Typing makes the address the choice: the list lets go of its console.
-  connect(field, &QLineEdit::textEdited, this, [this] {
+  connect(field, &console_address_field::edited, this, [this] {
     if (trying_.address != 0) stop_trying();
     address_typed_ = true;
     show_address_message(QString());
-    if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
-    lookup_id_ = -1;
     if (QAbstractButton* b = choices_ ? choices_->checkedButton() : nullptr) {
       choices_->setExclusive(false);
       b->setChecked(false);
@@ -707,6 +667,12 @@ void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
   // Return in the field connects to what it holds; the window leaves keys in a text field
   // to the field.
   connect(field, &QLineEdit::returnPressed, this, &connect_dialog::connect_typed);
+  connect(field, &console_address_field::message, this, &connect_dialog::show_address_message);
+  connect(field, &console_address_field::address_chosen, this, &connect_dialog::try_typed);
+  // Return in the empty field: the console chosen in the list, if any.
+  connect(field, &console_address_field::empty_submitted, this, [this] {
+    if (choices_ && choices_->checkedButton()) connect_checked();
+  });
 }
 
 void connect_dialog::show_address_message(const QString& text) {
@@ -716,45 +682,11 @@ void connect_dialog::show_address_message(const QString& text) {
   if (auto* layer = static_cast<connect_layer*>(layer_.data())) layer->place_panel();
 }
 
-void connect_dialog::connect_typed() {
-  if (!address_field_ || lookup_id_ >= 0 || trying_.address != 0) return;
-  const typed_address a = read_typed_address(address_field_->text().toStdString(), links_.console_port);
-  const QString host = QString::fromStdString(a.host);
-  switch (a.fault) {
-    case address_fault::empty:
-      // Return in the empty field: the console chosen in the list, if any.
-      if (choices_ && choices_->checkedButton()) connect_checked();
-      return;
-    case address_fault::bad_host:
-      show_address_message(tr_text("Not an IPv4 address or host name: %1").arg(host));
-      return;
-    case address_fault::bad_port:
-      show_address_message(tr_text("Not a port from 1 to 65535: %1").arg(QString::fromStdString(a.port_text)));
-      return;
-    case address_fault::none: break;
-  }
-  if (a.ipv4 != 0) {
-    try_typed(a.ipv4, a.port);
-    return;
-  }
-  // A name is looked up once, on Qt's lookup thread; the dialog stays usable meanwhile.
-  show_address_message(tr_text("Looking up %1...").arg(host));
-  const uint16_t port = a.port;
-  lookup_id_ = QHostInfo::lookupHost(host, this, [this, port](const QHostInfo& info) { looked_up(info, port); });
-}
+bool connect_dialog::looking_up() const { return address_field_ && address_field_->looking_up(); }
 
-void connect_dialog::looked_up(const QHostInfo& info, uint16_t port) {
-  if (info.lookupId() != lookup_id_ || !layer_) return;
-  lookup_id_ = -1;
-  for (const QHostAddress& address : info.addresses()) {
-    bool ipv4 = false;
-    const uint32_t value = address.toIPv4Address(&ipv4);
-    if (ipv4 && value != 0) {
-      try_typed(value, port);
-      return;
-    }
-  }
-  show_address_message(tr_text("Unknown host: %1").arg(info.hostName()));
+void connect_dialog::connect_typed() {
+  if (!address_field_ || address_field_->looking_up() || trying_.address != 0) return;
+  address_field_->submit();
 }
 
 void connect_dialog::demo() { close(); }
@@ -763,8 +695,7 @@ void connect_dialog::close() {
   step_timer_.stop();
   try_timer_.stop();
   trying_ = {};
-  if (lookup_id_ >= 0) QHostInfo::abortHostLookup(lookup_id_);
-  lookup_id_ = -1;
+  if (address_field_) address_field_->cancel_lookup();
   address_field_ = nullptr;
   address_message_ = nullptr;
   round_.reset();

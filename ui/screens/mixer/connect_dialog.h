@@ -16,11 +16,11 @@
 #include "app/os/adapters.h"
 #include "app/os/discovery.h"
 #include "app/os/udp_transport.h"
+#include "ui/screens/mixer/console_address_field.h"
 #include "ui/screens/mixer/link_health_section.h"
 
 class QAbstractButton;
 class QHBoxLayout;
-class QHostInfo;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -89,7 +89,8 @@ class connect_dialog : public QObject {
   // answers within typed_answer_wait_ms is named below the field and dropped; a wrong one
   // is named at once and connects nothing.
   void connect_typed();
-  bool looking_up() const { return lookup_id_ >= 0; }
+  // A host name typed in the field is being looked up.
+  bool looking_up() const;
   // A typed address is being tried.
   bool trying() const { return trying_.address != 0; }
   // "Demo": closes; the program runs on its local values.
@@ -147,7 +148,6 @@ class connect_dialog : public QObject {
   // The "Back to" button, or nullptr when there is no console to go back to.
   QAbstractButton* build_back_button(QWidget* panel, QVBoxLayout* column);
   void show_address_message(const QString& text);
-  void looked_up(const QHostInfo& info, uint16_t port);
   // The link's console becomes this one (remembered as the last used), everything is read
   // again and the dialog closes.
   void aim_at(uint32_t address, uint16_t port, const std::string& name);
@@ -171,9 +171,8 @@ class connect_dialog : public QObject {
   QWidget* list_ = nullptr;
   QVBoxLayout* list_column_ = nullptr;
   QLabel* status_ = nullptr;
-  QLineEdit* address_field_ = nullptr;
+  console_address_field* address_field_ = nullptr;
   QLabel* address_message_ = nullptr;
-  int lookup_id_ = -1;
   QAbstractButton* refresh_button_ = nullptr;
   QAbstractButton* connect_button_ = nullptr;
   QAbstractButton* demo_button_ = nullptr;

@@ -15,7 +15,7 @@ import struct
 import threading
 import time
 
-PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'remote', 'page')
+PAGE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'remote', 'page')
 WS_GUID = '258EAFA5-E914-47DA-95CA-C5AB0DC85B11'
 ASSETS = {
     '/remote.js': ('remote.js', 'text/javascript; charset=utf-8'),
