@@ -33,6 +33,7 @@
 #include "ui/screens/mixer/link_health_section.h"
 #include "ui/widgets/box_panel.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/labels.h"
@@ -687,7 +688,9 @@ void connect_dialog::build_address_field(QWidget* panel, QHBoxLayout* row) {
                                " padding: 0 %4px; }")
                            .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
                            .arg(entry_radius)
-                           .arg(entry_padding_x));
+                           .arg(entry_padding_x) +
+                       frame_clear_rule("QLineEdit"));
+  keep_frame_on_device(field, {to_qcolor(panel_border), 1, static_cast<qreal>(entry_radius)});
   row->addWidget(field, 1);
   address_field_ = field;
 
