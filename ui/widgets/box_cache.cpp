@@ -93,9 +93,12 @@ const QImage& rounded_box(QSize size, const box_look& look) {
 bool draws_scaled(const QPainter& p) { return p.deviceTransform().type() > QTransform::TxTranslate; }
 
 QRect device_pixels(const QPainter& p, const QRect& r) {
-  // The rounding Qt gives a widget's clip under a scale (QTransform::mapRect of a QRect):
-  // a card drawn on other pixels would lose its far edge to the clip or leave a seam.
-  QRect d = p.deviceTransform().mapRect(r);
+  // The rounding Qt gives a widget's clip under a scale (a region mapped through the
+  // transform: each edge rounded on its own): a card drawn on other pixels would lose its
+  // far edge to the clip or leave a seam.
+  const QRectF exact = p.deviceTransform().mapRect(QRectF(r));
+  const int left = qRound(exact.left()), top = qRound(exact.top());
+  QRect d(left, top, qRound(exact.right()) - left, qRound(exact.bottom()) - top);
   if (!r.isEmpty()) d.setSize(d.size().expandedTo(QSize(1, 1)));
   return d;
 }
@@ -173,6 +176,22 @@ void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColo
   p.setPen(border.isValid() ? QPen(border, 1) : QPen(Qt::NoPen));
   p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
   p.drawRoundedRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  p.restore();
+}
+
+void fill_line(QPainter& p, const QRect& r, const QColor& c) {
+  if (r.isEmpty()) return;
+  if (!draws_scaled(p)) {
+    p.fillRect(r, c);
+    return;
+  }
+  // Where the line starts, and as many pixels across as it is wide scaled and rounded: every
+  // line of one width comes out equally wide wherever it falls.
+  QRect device = p.deviceTransform().mapRect(r);
+  device.setSize(device.size().expandedTo(QSize(1, 1)));
+  p.save();
+  p.setWorldTransform(p.deviceTransform().inverted() * p.worldTransform());
+  p.fillRect(device, c);
   p.restore();
 }
 

@@ -55,6 +55,12 @@ void draw_card_on_device(QPainter& p, const QRect& target, const QColor& top, co
 // invalid colour leaves the fill or the border out.
 void draw_card(QPainter& p, const QRect& target, const QColor& fill, const QColor& border, qreal radius);
 
+// A line of whole pixels, `r` (one pixel across at 100 %), filled with `c`: as given at 1x, and
+// where the painter scales on the device's pixels under it, whole ones and never less than one
+// across. Drawn through the scale, such a line falls between the device's pixels: it fades
+// below 100 % or vanishes, and comes out one pixel here and two there above it.
+void fill_line(QPainter& p, const QRect& r, const QColor& c);
+
 // A bar drawn from two pictures of the same size at `at`: rows above `line` from `above`,
 // the rest from `below`. Level bars are painted this way, so a new level costs two copies.
 void draw_split(QPainter& p, QPoint at, const QImage& above, const QImage& below, int line);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/widgets/box_cache.h"
 #include "ui/widgets/fine_key.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -127,19 +128,19 @@ void dyn_curve::paint_labels(QPainter& p, const std::vector<dyn_mark>& x_marks,
 
 void dyn_curve::paint_grid(QPainter& p, const std::vector<dyn_mark>& x_marks, const std::vector<dyn_mark>& y_marks) const {
   const dyn_plot& pl = plot();
-  auto pen_for = [](std::size_t k, std::size_t n) {
-    return QPen(to_qcolor(k == 0 || k + 1 == n ? dyn_grid_edge : dyn_grid_line), 1);
+  auto colour_for = [](std::size_t k, std::size_t n) {
+    return to_qcolor(k == 0 || k + 1 == n ? dyn_grid_edge : dyn_grid_line);
   };
+  // 1 px lines, both ends drawn; on whole pixels of the window where it scales.
   for (std::size_t k = 0; k < x_marks.size(); ++k) {
-    p.setPen(pen_for(k, x_marks.size()));
     const int x = pl.x0 + x_marks[k].offset;
-    p.drawLine(x, pl.y0, x, pl.y0 + pl.h);
+    fill_line(p, QRect(QPoint(x, pl.y0), QPoint(x, pl.y0 + pl.h)), colour_for(k, x_marks.size()));
   }
   for (std::size_t k = 0; k < y_marks.size(); ++k) {
-    p.setPen(pen_for(k, y_marks.size()));
     const int y = pl.y0 + y_marks[k].offset;
     const bool last = k + 1 == y_marks.size();
-    p.drawLine(last ? pl.x0 : pl.x0 + 1, y, last ? pl.x0 + pl.w + 1 : pl.x0 + pl.w, y);
+    fill_line(p, QRect(QPoint(last ? pl.x0 : pl.x0 + 1, y), QPoint(last ? pl.x0 + pl.w + 1 : pl.x0 + pl.w, y)),
+              colour_for(k, y_marks.size()));
   }
 }
 

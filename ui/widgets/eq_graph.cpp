@@ -9,6 +9,7 @@
 
 #include "app/params/convert.h"
 #include "ui/foundation/assign.h"
+#include "ui/widgets/box_cache.h"
 #include "ui/widgets/fine_key.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -41,23 +42,23 @@ std::vector<eq_mark> marks_or(std::span<const eq_mark> given, std::span<const eq
   return {use.begin(), use.end()};
 }
 
-// Solid or dashed 1 px lines, pixel exact.
+// Solid or dashed 1 px lines, pixel exact (and on whole pixels of the window where it scales).
 void hline(QPainter& p, int x1, int x2, int y, const QColor& c, bool dashed) {
   if (!dashed) {
-    p.fillRect(QRect(QPoint(x1, y), QPoint(x2, y)), c);
+    fill_line(p, QRect(QPoint(x1, y), QPoint(x2, y)), c);
     return;
   }
   for (int x = x1; x <= x2; x += dash_on + dash_off)
-    p.fillRect(QRect(QPoint(x, y), QPoint(std::min(x + dash_on - 1, x2), y)), c);
+    fill_line(p, QRect(QPoint(x, y), QPoint(std::min(x + dash_on - 1, x2), y)), c);
 }
 
 void vline(QPainter& p, int x, int y1, int y2, const QColor& c, bool dashed) {
   if (!dashed) {
-    p.fillRect(QRect(QPoint(x, y1), QPoint(x, y2)), c);
+    fill_line(p, QRect(QPoint(x, y1), QPoint(x, y2)), c);
     return;
   }
   for (int y = y1; y <= y2; y += dash_on + dash_off)
-    p.fillRect(QRect(QPoint(x, y), QPoint(x, std::min(y + dash_on - 1, y2))), c);
+    fill_line(p, QRect(QPoint(x, y), QPoint(x, std::min(y + dash_on - 1, y2))), c);
 }
 
 }  // namespace

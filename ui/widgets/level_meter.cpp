@@ -1,11 +1,13 @@
 #include "ui/widgets/level_meter.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/foundation/assign.h"
 #include "ui/widgets/box_cache.h"
@@ -69,6 +71,7 @@ QLinearGradient lit_colours(int height) {
 
 level_meter::level_meter(QWidget* parent) : QWidget(parent) {
   setFont(ui_font(meter_default_text_px));
+  label_font_ = font();
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   resize(default_size);
 }
@@ -156,7 +159,41 @@ std::vector<meter_scale_label> meter_scale_layout(int width, int height, const Q
 
 std::vector<meter_scale_label> level_meter::scale_labels() const {
   if (!scale_shown_) return {};
-  return meter_scale_layout(bar_rect().x() - meter_scale_gap, bar_rect().height(), QFontMetrics(font()));
+  return meter_scale_layout(bar_rect().x() - meter_scale_gap, bar_rect().height(), QFontMetrics(label_font_));
+}
+
+bool level_meter::fit_label_font(double scale) {
+  // Scaled smaller, figures 7 px high at 100 % come out at 5 or 6 pixels of the window, too
+  // few to tell a 3 from an 8. They keep their height on the window instead, narrowed as far
+  // as the column is narrowed, so "-30" still fits beside the bar. Larger scales and 100 %
+  // keep the widget's font.
+  scale = std::clamp(scale, 0.5, 1.0);
+  if (scale == label_scale_ && label_font_.pixelSize() > 0) return false;
+  label_scale_ = scale;
+  QFont f = font();
+  if (scale < 1) {
+    f.setPixelSize(static_cast<int>(std::lround(font().pixelSize() / scale)));
+    f.setStretch(static_cast<int>(std::floor(100 * scale)));
+    // Never wider than the column: the narrowed font's "-30" against the widget's.
+    while (f.stretch() > 50 && QFontMetrics(f).horizontalAdvance(widest_label) > scale_width()) f.setStretch(f.stretch() - 1);
+  }
+  if (f == label_font_) return false;
+  label_font_ = f;
+  return true;
+}
+
+void level_meter::draw_scale(QPainter& p) const {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setFont(label_font_);
+  // Smaller than 100 %, the narrowed strokes come out fainter still: white keeps them at
+  // 4.5:1 on the selected strip's blue.
+  p.setPen(label_scale_ < 1 ? QColor(Qt::white) : to_qcolor(meter_scale_text));
+  const QFontMetrics fm(label_font_);
+  const int ink_top = label_ink(fm).top();
+  for (const meter_scale_label& l : scale_labels())
+    p.drawText(QPoint(l.rect.left(), l.rect.top() - ink_top), QString::number(level_meter_marks[static_cast<std::size_t>(l.mark)]));
+  p.restore();
 }
 
 // The scale's labels, drawn once for the widget's size and font.
@@ -170,13 +207,7 @@ void level_meter::rebuild_scale() {
   scale_ = QImage(QSize(right, height()), QImage::Format_ARGB32_Premultiplied);
   scale_.fill(Qt::transparent);
   QPainter p(&scale_);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setFont(font());
-  p.setPen(to_qcolor(meter_scale_text));
-  const QFontMetrics fm(font());
-  const int ink_top = label_ink(fm).top();
-  for (const meter_scale_label& l : scale_labels())
-    p.drawText(QPoint(l.rect.left(), l.rect.top() - ink_top), QString::number(level_meter_marks[static_cast<std::size_t>(l.mark)]));
+  draw_scale(p);
 }
 
 void level_meter::resizeEvent(QResizeEvent* e) {
@@ -187,20 +218,29 @@ void level_meter::resizeEvent(QResizeEvent* e) {
 
 void level_meter::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) {
+    label_font_ = font();
+    label_scale_ = 1;
     pictures_stale_ = true;
     updateGeometry();
   }
   QWidget::changeEvent(e);
 }
 
-void level_meter::paintEvent(QPaintEvent*) {
+void level_meter::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const bool scaled = draws_scaled(p);
+  if (fit_label_font(scaled ? std::sqrt(std::abs(p.deviceTransform().determinant())) : 1.0)) pictures_stale_ = true;
   if (pictures_stale_) {
     rebuild_pictures();
     pictures_stale_ = false;
   }
-  QPainter p(this);
   if (dimmed_) p.setOpacity(theme::offline_opacity);
-  if (scale_shown_ && !scale_.isNull()) p.drawImage(QPoint(0, 0), scale_);
+  if (scale_shown_ && !scale_.isNull()) {
+    // Scaled, the figures are drawn on the window's own pixels: the 1x picture of them,
+    // smoothed on its way, would blur strokes a pixel wide.
+    if (!scaled) p.drawImage(QPoint(0, 0), scale_);
+    else if (event->rect().intersects(scale_.rect())) draw_scale(p);
+  }
   const QRect bar = bar_rect();
   if (bar.isEmpty()) return;
   draw_split(p, bar.topLeft(), dark_, lit_, meter_line_y(value_, bar.height()));

@@ -59,6 +59,10 @@ class level_meter : public QWidget {
   int scale_width() const;
   // The labels as they are drawn now (none while the scale is hidden).
   std::vector<meter_scale_label> scale_labels() const;
+  // The font the labels are drawn in now: the widget's own, or, while the window shows the
+  // screen smaller than 100 %, one as tall on the window as the widget's is at 100 % and
+  // narrowed to keep to the column.
+  const QFont& label_font() const { return label_font_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -71,6 +75,9 @@ class level_meter : public QWidget {
  private:
   void rebuild_pictures();
   void rebuild_scale();
+  // The label font for a painter drawing at `scale`; true when it changed.
+  bool fit_label_font(double scale);
+  void draw_scale(QPainter& p) const;
 
   bool scale_shown_ = true;
   bool dimmed_ = false;
@@ -80,6 +87,8 @@ class level_meter : public QWidget {
   QImage dark_;
   QImage scale_;
   bool pictures_stale_ = true;
+  QFont label_font_;
+  double label_scale_ = 1;
 };
 
 }  // namespace vorante

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/widgets/box_cache.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -20,10 +21,36 @@ constexpr rgb565 pressed_colour = 0xFFE0;
 constexpr QColor marker_border{0x21, 0x96, 0xF3, 178};
 constexpr int matrix_font_px = 12;
 
+constexpr int dash_on = 4;
+constexpr int dash_off = 6;
+
 QPen line_pen(rgb565 colour, bool solid) {
   QPen pen(to_qcolor(colour), 1);
-  if (!solid) pen.setDashPattern({4, 6});
+  if (!solid) pen.setDashPattern({dash_on, dash_off});
   return pen;
+}
+
+// A grid line from `a` to `b` (one of them level or upright), both ends drawn. Where the
+// window scales, the line and its dashes go on whole pixels of it, a pixel across at least.
+void grid_line(QPainter& p, QPoint a, QPoint b, rgb565 colour, bool solid) {
+  if (!draws_scaled(p)) {
+    p.setPen(line_pen(colour, solid));
+    p.drawLine(a, b);
+    return;
+  }
+  const QRect whole(a, b);
+  const QColor c = to_qcolor(colour);
+  if (solid) {
+    fill_line(p, whole, c);
+    return;
+  }
+  const bool level = a.y() == b.y();
+  const int from = level ? whole.left() : whole.top();
+  const int to = level ? whole.right() : whole.bottom();
+  for (int at = from; at <= to; at += dash_on + dash_off) {
+    const int end = std::min(at + dash_on - 1, to);
+    fill_line(p, level ? QRect(QPoint(at, a.y()), QPoint(end, a.y())) : QRect(QPoint(a.x(), at), QPoint(a.x(), end)), c);
+  }
 }
 
 }  // namespace
@@ -106,16 +133,15 @@ void routing_matrix::paintEvent(QPaintEvent*) {
 
   for (int r = 0; r < rows; ++r) {
     const int y = row_y_[static_cast<std::size_t>(r)];
-    p.setPen(line_pen(r == pressed_row_ ? pressed_colour : grid_colour, r == 0 || r == rows - 1));
-    p.drawLine(left, y, right, y);
+    grid_line(p, QPoint(left, y), QPoint(right, y), r == pressed_row_ ? pressed_colour : grid_colour, r == 0 || r == rows - 1);
     p.setPen(Qt::white);
     p.drawText(QRect(left - row_label_gap - 1 - label_width_, y - h / 2, label_width_, h), Qt::AlignRight | Qt::AlignVCenter,
                row_labels_[static_cast<std::size_t>(r)]);
   }
   for (int c = 0; c < columns; ++c) {
     const int x = column_x_[static_cast<std::size_t>(c)];
-    p.setPen(line_pen(c == pressed_column_ ? pressed_colour : grid_colour, c == 0 || c == columns - 1));
-    p.drawLine(x, top, x, bottom);
+    grid_line(p, QPoint(x, top), QPoint(x, bottom), c == pressed_column_ ? pressed_colour : grid_colour,
+              c == 0 || c == columns - 1);
     p.setPen(Qt::white);
     const QString& label = column_labels_[static_cast<std::size_t>(c)];
     const int w = fm.horizontalAdvance(label) + 2;

@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -46,7 +47,9 @@ class entry_edit : public QLineEdit {
     setValidator(new length_limit(this));
     setStyleSheet("QLineEdit#text_entry { background: #FFFFFF; color: #000000;"
                   " border: 2px solid #319AFF; padding: 0 4px;"
-                  " selection-background-color: #319AFF; selection-color: #FFFFFF; }");
+                  " selection-background-color: #319AFF; selection-color: #FFFFFF; }" +
+                  frame_clear_rule("QLineEdit#text_entry"));
+    keep_frame_on_device(this, {QColor(0x31, 0x9A, 0xFF), 2, 0});
     hide();
   }
 

@@ -10,6 +10,7 @@
 
 #include "ui/foundation/assign.h"
 #include "ui/foundation/colour.h"
+#include "ui/widgets/box_cache.h"
 #include "ui/widgets/param_tag.h"
 
 namespace vorante {
@@ -358,16 +359,14 @@ void text_list::paintEvent(QPaintEvent*) {
   QColor separator = QColor::fromRgb(separator_grey);
   separator.setAlpha(separator_opacity);
   const QColor fill = to_qcolor(selected_fill);
+  int last = first - 1;
   for (int k = first; k < count(); ++k) {
     const int top = content.top() + offset_ + k * row_height_;
     if (top >= content.bottom() + 1) break;
+    last = k;
     if (top + row_height_ <= content.top()) continue;
     ++rows_drawn_;
     const int bottom = top + row_height_ - 1;
-    if (k + 1 < count()) {
-      p.setPen(separator);
-      p.drawLine(content.left(), bottom, content.right() + 1, bottom);
-    }
     if (k == selected_) {
       const int from = k == 0 ? top + 1 : top;
       p.fillRect(QRect(content.left(), from, content.width(), bottom - from), fill);
@@ -375,6 +374,12 @@ void text_list::paintEvent(QPaintEvent*) {
     p.setPen(text_colour_);
     p.drawText(QRect(content.left() + text_list_text_indent, top, content.width() - text_list_text_indent, row_height_),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown_text(k));
+  }
+  // The lines between the rows last, over the selected row's fill: scaled, the window's
+  // pixel row of a line can be the first of the row below it.
+  for (int k = first; k <= last && k + 1 < count(); ++k) {
+    const int bottom = content.top() + offset_ + (k + 1) * row_height_ - 1;
+    fill_line(p, QRect(QPoint(content.left(), bottom), QPoint(content.right(), bottom)), separator);
   }
 }
 

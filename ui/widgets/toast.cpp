@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/core/steady_clock.h"
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/overlay_layer.h"
 #include "ui/widgets/widget_colours.h"
 #include "ui/widgets/widget_fonts.h"
@@ -37,6 +38,7 @@ class toast_layer : public overlay_layer {
     bubble->setObjectName("toast_bubble");
     bubble->setAlignment(Qt::AlignCenter);
     bubble->setWordWrap(true);
+    keep_frame_on_device(bubble, {Qt::white, 1, toast_radius});
   }
 
   void set_modal(bool modal) { setAttribute(Qt::WA_TransparentForMouseEvents, !modal); }
@@ -75,7 +77,8 @@ QString bubble_style(rgb565 colour) {
       .arg(ground.name(), readable_text(to_qcolor(colour), ground, toast_text_contrast).name())
       .arg(toast_radius)
       .arg(toast_padding_y)
-      .arg(toast_padding_x);
+      .arg(toast_padding_x) +
+      frame_clear_rule("QLabel#toast_bubble");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/os/console_address.h"
 #include "ui/foundation/colour.h"
 #include "ui/screens/mixer/connect_look.h"
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/widget_fonts.h"
 
@@ -56,7 +57,9 @@ console_address_field::console_address_field(uint16_t console_port, QWidget* par
                         " padding: 0 %4px; }")
                     .arg(to_qcolor(entry_background).name(), to_qcolor(panel_border).name())
                     .arg(entry_radius)
-                    .arg(entry_padding_x));
+                    .arg(entry_padding_x) +
+                frame_clear_rule("QLineEdit"));
+  keep_frame_on_device(this, {to_qcolor(panel_border), 1, static_cast<qreal>(entry_radius)});
   connect(this, &QLineEdit::textEdited, this, [this] {
     cancel_lookup();
     emit edited();

@@ -23,10 +23,10 @@ namespace {
 constexpr int bridge_label_row_height = 12;
 constexpr rgb565 bridge_background = 0x1988;
 constexpr rgb565 bridge_border = 0x5DFD;
-// The label row: the described 0x43F4 taken a little darker, so that its small white labels
-// read at 4.5:1 as drawn (their strokes come out fainter than white; on 0x43F4 even white
-// itself gives 4.46:1).
-constexpr rgb565 bridge_label_background = 0x3B93;
+// The label row: the described 0x43F4 taken darker, so that its small white labels read at
+// 4.5:1 as drawn, in a window showing the screen at 0.8x too (their strokes come out fainter
+// than white, the more so the smaller; on 0x43F4 even white itself gives 4.46:1).
+constexpr rgb565 bridge_label_background = 0x3353;
 constexpr rgb565 bridge_separator = 0x4476;
 
 constexpr int bridge_radius = 4;

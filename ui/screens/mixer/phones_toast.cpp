@@ -5,6 +5,7 @@
 #include "app/core/translate.h"
 #include "app/params/convert.h"
 #include "app/params/store.h"
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/widget_fonts.h"
 
 namespace vorante {
@@ -26,7 +27,9 @@ phones_toast::phones_toast(const param_store& store, QWidget* parent) : QLabel(p
                         " border-radius: %2px; padding: %3px; }")
                     .arg(to_qcolor(phones_toast_background).name())
                     .arg(phones_toast_radius)
-                    .arg(phones_toast_padding));
+                    .arg(phones_toast_padding) +
+                frame_clear_rule("QLabel#phones_toast"));
+  keep_frame_on_device(this, {Qt::white, 1, phones_toast_radius});
   hide();
   timer_.setSingleShot(true);
   timer_.setInterval(phones_toast_ms);

@@ -20,6 +20,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/overlays.h"
 #include "ui/widgets/widget_fonts.h"
+#include "ui/widgets/device_frame.h"
 #include "ui/widgets/dialog_keys.h"
 #include "ui/widgets/list_keys.h"
 #include "ui/widgets/param_tag.h"
@@ -44,18 +45,22 @@ constexpr std::uint16_t entry_flags = entry_touch_commits | entry_empty_commits;
 constexpr std::array<const char*, address_field_count> address_names{"IP address:", "Subnet mask:", "Gateway:",
                                                                       "DNS:"};
 
+int check_box_radius(bool round) { return round ? 12 : 4; }
+
 QString check_box_style(bool round) {
   return QString("QCheckBox { color: white; spacing: 8px; }"
                  "QCheckBox::indicator { width: 20px; height: 20px; border: 2px solid white; border-radius: %1px;"
                  " background: #313031; }"
                  "QCheckBox::indicator:checked { background: #2196F3; }")
-      .arg(round ? 12 : 4);
+             .arg(check_box_radius(round)) +
+         frame_clear_rule("QCheckBox", "::indicator");
 }
 
 QCheckBox* make_check_box(QWidget* parent, const QString& text, bool round) {
   auto* box = new QCheckBox(text, parent);
   box->setFont(ui_font(20));
   box->setStyleSheet(check_box_style(round));
+  keep_frame_on_device(box, {Qt::white, 2, static_cast<qreal>(check_box_radius(round))}, check_box_indicator);
   return box;
 }
 
@@ -286,7 +291,10 @@ QWidget* network_page::build_popup() {
 
   auto* scroll = new QScrollArea(box);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet("QScrollArea { background: transparent; border: 1px solid rgba(255,255,255,102); }");
+  const QColor list_frame(255, 255, 255, 102);
+  scroll->setStyleSheet("QScrollArea { background: transparent; border: 1px solid rgba(255,255,255,102); }" +
+                        frame_clear_rule("QScrollArea"));
+  keep_frame_on_device(scroll, {list_frame, 1, 0});
   list_ = new QWidget;
   list_->setObjectName("ssid_list");
   list_->setStyleSheet("background: transparent;");
