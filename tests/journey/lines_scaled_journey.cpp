@@ -19,6 +19,7 @@
 #include <map>
 
 #include "tests/support/journey_rig.h"
+#include "tests/support/page_lookup.h"
 #include "tests/journey/strips.h"
 #include "ui/platform/qt_ui_port.h"
 #include "ui/platform/screen_view.h"
@@ -335,7 +336,7 @@ class lines_scaled : public journey::journey_test {
   // The compressor's graph: its grid's lines, the inner ones between the edges as well.
   QList<line_at> compressor_grid() {
     if (!ch1_editor() || !user().click_text("COMP")) return {};
-    const comp_curve* curve = qobject_cast<edit_input_page*>(prog().nav().page_on_screen())->comp_large();
+    const comp_curve* curve = test::part<comp_curve>(prog().nav().page_on_screen(), "comp_curve");
     if (!QTest::qWaitFor([&] { return journey::on_screen(window(), curve); })) return {};
     const dyn_plot& pl = curve->plot();
     QList<line_at> lines;
