@@ -110,7 +110,9 @@ class phantom_copies_journey : public journey::journey_test {
     QVERIFY(user().click(journey::reachable_named(window(), "copy_button_0")));
     QTRY_VERIFY(journey::text_on_screen(window(), "Turn on the phantom power of CH6, CH7?"));
     QVERIFY(console().writes_to(in_param(5, code_input_gain)).empty());
-    QVERIFY(user().click_text("YES"));
+    // The answer is clicked once it can be reached where it is drawn.
+    QTRY_VERIFY(journey::reachable_named(window(), "phantom_yes"));
+    QVERIFY(user().click(journey::reachable_named(window(), "phantom_yes")));
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(5, code_input_phantom)), 1, change_wait_ms);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(6, code_input_phantom)), 1, change_wait_ms);
     QTRY_COMPARE_WITH_TIMEOUT(console().value(in_param(5, code_input_gain)), 33, change_wait_ms);
